@@ -1,0 +1,97 @@
+#include "app/Controls.h"
+
+#include <QLineEdit>
+
+namespace {
+
+const QDateTime firstValue(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+const QDateTime lastValue(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+
+// The locale's short date with a four-digit year; the locale's time of day with seconds
+// and no zone name.
+QString displayFormatFor(TDateTimePicker::Kind kind) {
+    QLocale locale;
+    if (kind == TDateTimePicker::Kind::Date) {
+        QString format = locale.dateFormat(QLocale::ShortFormat);
+        if (!format.contains(QLatin1String("yyyy")))
+            format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        return format;
+    }
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return format.trimmed();
+}
+
+} // namespace
+
+TDateTimePicker::TDateTimePicker(Kind kind, QWidget* parent) : QDateTimeEdit(parent), kind_(kind) {
+    setTimeSpec(Qt::UTC);
+    setDisplayFormat(displayFormatFor(kind));
+    setDateTimeRange(firstValue, lastValue);
+    setCalendarPopup(kind == Kind::Date);
+    value_ = dateTime();
+    connect(this, &QDateTimeEdit::dateTimeChanged, this, &TDateTimePicker::takeEditedValue);
+}
+
+void TDateTimePicker::setValue(const QDateTime& value) {
+    value_ = QDateTime(value.date(), value.time(), Qt::UTC);
+    notRead_ = false;
+    syncing_ = true;
+    setDateTime(value_);
+    syncing_ = false;
+    lineEdit()->setText(textFromDateTime(value_));
+}
+
+void TDateTimePicker::setNotRead() {
+    notRead_ = true;
+    lineEdit()->setText(textFromDateTime(value_));
+}
+
+QString TDateTimePicker::textFromDateTime(const QDateTime& dateTime) const {
+    return notRead_ ? tr("not read") : QDateTimeEdit::textFromDateTime(dateTime);
+}
+
+void TDateTimePicker::focusInEvent(QFocusEvent* event) {
+    // The field shows its value again as soon as the user starts working in it.
+    if (notRead_ && isEnabled()) {
+        notRead_ = false;
+        lineEdit()->setText(textFromDateTime(value_));
+    }
+    QDateTimeEdit::focusInEvent(event);
+}
+
+void TDateTimePicker::takeEditedValue(const QDateTime& edited) {
+    if (syncing_)
+        return;
+    notRead_ = false;
+    if (kind_ == Kind::Date)
+        value_ = QDateTime(edited.date(), value_.time(), Qt::UTC);
+    else
+        value_ = QDateTime(value_.date(), edited.time(), Qt::UTC);
+}
+
+TImage::TImage(QWidget* parent) : QLabel(parent) {
+    setAlignment(Qt::AlignCenter);
+    setTextFormat(Qt::PlainText);
+}
+
+void TImage::setBitmap(const QPixmap& bitmap) {
+    bitmap_ = bitmap;
+    icon_ = QIcon();
+    iconSize_ = 0;
+    holdsIcon_ = false;
+    setPixmap(bitmap);
+}
+
+void TImage::setIcon(const QIcon& icon, int size) {
+    bitmap_ = QPixmap();
+    icon_ = icon;
+    iconSize_ = size;
+    holdsIcon_ = true;
+    setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(size, size));
+}
+
+TBevel::TBevel(QWidget* parent) : QFrame(parent) {
+    setFrameShape(QFrame::HLine);
+    setFrameShadow(QFrame::Sunken);
+}

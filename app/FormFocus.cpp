@@ -1,0 +1,88 @@
+// Keyboard order and the names a screen reader speaks for every control.
+#include "app/Controls.h"
+#include "app/TForm5.h"
+#include "browse/FilterComboBox.h"
+#include "browse/ShellListView.h"
+#include "browse/ShellTreeView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabBar>
+
+void TForm5::setTabOrders() {
+    // Within each parent the focus moves by ascending tab number; a container's place in
+    // its parent's order is where the focus enters its own controls.
+    const QList<QWidget*> chain = {
+        FilterComboBox1, TabControl1, Button9, Button10,
+        // S
+        Edit3, Edit4, Button5, Button6, DateTimePicker4, DateTimePicker1, Button8, DateTimePicker6,
+        DateTimePicker3, CheckBox2, CheckBox1, CheckBox4, CheckBox3, Button1, Button2, Button4,
+        ComboBox1, Button7, DateTimePicker5, DateTimePicker2, Button3,
+        // Panel2
+        DateTimePicker7, DateTimePicker8, Button11, DateTimePicker9, DateTimePicker10, Button12,
+        DateTimePicker11, DateTimePicker12, Button13, Edit1, CheckBox5, CheckBox6, CheckBox7,
+        CheckBox8, Button15, Button16, Button17,
+        // the tree and the list
+        DirectoryListBox1, ShellListView1};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TForm5::setAccessibleNames() {
+    // A control with a caption is spoken by it; the others get a name from their group
+    // and role, and labels name the fields they stand beside.
+    const std::pair<QWidget*, const char*> names[] = {
+        {DirectoryListBox1, "Folder tree"},
+        {ShellListView1, "File list"},
+        {FilterComboBox1, "File type"},
+        {TabControl1, "Properties tabs"},
+        {S, "File properties"},
+        {Panel2, "Folder properties"},
+        {StatusBar1, "Status"},
+        {StatusPanel0, "Status"},
+        {StatusPanel1, "Selected file path"},
+        {Image2, "File icon"},
+        {Image3, "Folder icon"},
+        {Edit3, "File name"},
+        {Edit4, "Extension"},
+        {ComboBox1, "Size unit"},
+        {Label4, "Approximate file size"},
+        {Edit1, "Folder name"},
+        {DateTimePicker1, "Created Time time"},
+        {DateTimePicker4, "Created Time date"},
+        {DateTimePicker2, "Last Accessed Time time"},
+        {DateTimePicker5, "Last Accessed Time date"},
+        {DateTimePicker3, "Last Modified Time time"},
+        {DateTimePicker6, "Last Modified Time date"},
+        {DateTimePicker8, "Folder Created Time time"},
+        {DateTimePicker7, "Folder Created Time date"},
+        {DateTimePicker10, "Folder Last Accessed Time time"},
+        {DateTimePicker9, "Folder Last Accessed Time date"},
+        {DateTimePicker12, "Folder Last Modified Time time"},
+        {DateTimePicker11, "Folder Last Modified Time date"},
+        {Button6, "Use Current Created Time"},
+        {Button7, "Use Current Last Accessed Time"},
+        {Button8, "Use Current Last Modified Time"},
+        {Button11, "Use Current Folder Created Time"},
+        {Button12, "Use Current Folder Last Accessed Time"},
+        {Button13, "Use Current Folder Last Modified Time"},
+        {Button1, "Apply!"},
+        {Button15, "Apply! to folder"},
+    };
+    for (const auto& [control, name] : names)
+        control->setAccessibleName(QString::fromLatin1(name));
+
+    Label1->setBuddy(DirectoryListBox1);
+    Label2->setBuddy(ShellListView1);
+    Label15->setBuddy(Edit3);
+    Label14->setBuddy(Edit4);
+    Label3->setBuddy(ComboBox1);
+    Label17->setBuddy(Image2);
+    Label5->setBuddy(Edit1);
+    Label6->setBuddy(Image3);
+}

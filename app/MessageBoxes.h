@@ -1,0 +1,21 @@
+// The program's modal boxes.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// The application title, on the window and on every plain message box.
+inline const QString ApplicationTitle = QStringLiteral("Quorvane");
+
+// The text of the standard error box: the message with a full stop appended when its last
+// character comes after the full stop in the character table.
+QString ErrorBoxText(const QString& message);
+void ShowErrorBox(QWidget* parent, const QString& message);
+
+// A box titled with the application title, with no icon and one OK button.
+void ShowPlainMessage(QWidget* parent, const QString& text);
+
+// A Yes/No question; Yes is the default button and Esc answers No. True for Yes.
+bool AskYesNo(QWidget* parent, const QString& title, QMessageBox::Icon icon, const QString& text);

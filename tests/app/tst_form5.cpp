@@ -1,0 +1,308 @@
+// The main window as the user meets it: its layout, start-up, closing and error handling.
+#include "app/Controls.h"
+#include "app/Fonts.h"
+#include "app/MessageBoxes.h"
+#include "app/TForm5.h"
+#include "browse/FilterComboBox.h"
+#include "browse/ShellListView.h"
+#include "browse/ShellTreeView.h"
+#include "iconexport/SaveDialog.h"
+#include "tests/support/ModalBox.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <stdexcept>
+
+class TestForm5 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyCaptionFitsItsControl();
+    void labelsShowPlainText();
+    void radioButtonsAreExclusiveWithinTheirGroup();
+    void tabOrderAscendsWithinEachParent();
+    void windowHasFixedOuterSizeAndNoMaximise();
+    void startUpFinishesWithTheListReady();
+    void pickersStartAtNow();
+    void filtersAreTheLayoutsOwn();
+    void closeAsksAndNoKeepsTheWindow_data();
+    void closeAsksAndNoKeepsTheWindow();
+    void exitAsksLikeTheCloseBox();
+    void aboutShowsTwoLines();
+    void errorInHandlerIsShownAndWindowCarriesOn();
+    void errorBoxTextGetsFullStop_data();
+    void errorBoxTextGetsFullStop();
+};
+
+void TestForm5::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    LoadLayoutFonts();
+}
+
+void TestForm5::everyCaptionFitsItsControl() {
+    TForm5 form;
+    QStringList clipped;
+    const auto check = [&](QWidget* control, int needed) {
+        if (needed > control->width())
+            clipped << QStringLiteral("%1 needs %2 has %3")
+                           .arg(control->objectName())
+                           .arg(needed)
+                           .arg(control->width());
+    };
+    for (QPushButton* button : form.findChildren<QPushButton*>()) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const int margin = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option);
+        check(button, button->fontMetrics().horizontalAdvance(button->text()) + margin);
+    }
+    for (QAbstractButton* box : form.findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box))
+            check(box, box->sizeHint().width());
+    }
+    for (QLabel* label : form.findChildren<QLabel*>()) {
+        if (!label->wordWrap() && !label->text().isEmpty() && label->parent() != form.StatusBar1)
+            check(label, label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    for (QGroupBox* group : form.findChildren<QGroupBox*>())
+        check(group, group->fontMetrics().horizontalAdvance(group->title()) + 16);
+    int tabs = 0;
+    for (int i = 0; i < form.TabControl1->count(); ++i)
+        tabs += form.TabControl1->tabRect(i).width();
+    check(form.TabControl1, tabs);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1String("; "))));
+
+    // The wrapped fixed-size labels must show all their lines.
+    for (QLabel* label : {form.Panel1, form.Label9})
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height() + 1,
+                 qPrintable(label->objectName()));
+}
+
+void TestForm5::labelsShowPlainText() {
+    TForm5 form;
+    for (QLabel* label : form.findChildren<QLabel*>())
+        QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+}
+
+void TestForm5::radioButtonsAreExclusiveWithinTheirGroup() {
+    TForm5 form;
+    form.CheckBox2->setChecked(true);
+    form.CheckBox1->setChecked(true);
+    form.CheckBox3->setChecked(true);
+    QVERIFY(!form.CheckBox1->isChecked());
+    QVERIFY(form.CheckBox2->isChecked()); // the check box is independent
+    // The folder panel's group is a group of its own.
+    form.CheckBox6->setChecked(true);
+    QVERIFY(form.CheckBox3->isChecked());
+    QTest::mouseClick(form.CheckBox4, Qt::LeftButton);
+    QVERIFY(form.CheckBox4->isChecked());
+    QVERIFY(!form.CheckBox3->isChecked());
+    QVERIFY(form.CheckBox6->isChecked());
+}
+
+void TestForm5::tabOrderAscendsWithinEachParent() {
+    TForm5 form;
+    const QHash<QWidget*, QList<QWidget*>> expected = {
+        {form.GroupBox4, {form.Button6, form.DateTimePicker4, form.DateTimePicker1}},
+        {form.GroupBox1, {form.CheckBox2, form.CheckBox1, form.CheckBox4, form.CheckBox3}},
+        {form.S,
+         {form.Edit3, form.Edit4, form.Button5, form.Button1, form.Button2, form.Button4,
+          form.ComboBox1, form.Button3}},
+        {form.Panel2, {form.Edit1, form.Button15, form.Button16, form.Button17}},
+        {form.GroupBox8, {form.CheckBox5, form.CheckBox6, form.CheckBox7, form.CheckBox8}},
+        {form.ClientArea,
+         {form.FilterComboBox1, form.TabControl1, form.Button9, form.Button10,
+          form.DirectoryListBox1, form.ShellListView1}},
+    };
+    QHash<QWidget*, QList<QWidget*>> seen;
+    QWidget* start = form.FilterComboBox1;
+    QWidget* widget = start;
+    do {
+        if (expected.contains(widget->parentWidget()) &&
+            expected[widget->parentWidget()].contains(widget))
+            seen[widget->parentWidget()] << widget;
+        widget = widget->nextInFocusChain();
+    } while (widget != start);
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QCOMPARE(seen[it.key()], it.value());
+}
+
+void TestForm5::windowHasFixedOuterSizeAndNoMaximise() {
+    TForm5 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.frameGeometry().size(), QSize(840, 536));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(form.StatusBar1->isVisible());
+    QCOMPARE(form.StatusBar1->height(), 18);
+}
+
+void TestForm5::startUpFinishesWithTheListReady() {
+    TForm5 form;
+    // Before any hand-over has run.
+    QVERIFY(form.ShellListView1->isHidden());
+    QVERIFY(!form.ShellListView1->isEnabled());
+    QCOMPARE(form.StatusPanel0->text(), QStringLiteral("Initializing..."));
+    QVERIFY(form.StatusPanel1->text().isEmpty());
+    QVERIFY(!form.Image2->holdsIcon());
+    QVERIFY(form.Image2->bitmap().isNull());
+    QCOMPARE(form.Image3->bitmap().size(), QSize(16, 24)); // FormCreate's placeholder
+    QCOMPARE(form.StoredFileSize, 0);
+
+    form.show();
+    QTRY_COMPARE(form.StatusPanel0->text(), QStringLiteral("Ready"));
+    QVERIFY(form.ShellListView1->isVisible());
+    QVERIFY(form.ShellListView1->isEnabled());
+    QCOMPARE(form.Image2->bitmap().size(), QSize(16, 24));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quorvane"));
+}
+
+void TestForm5::pickersStartAtNow() {
+    const QDateTime before = QDateTime::currentDateTime();
+    TForm5 form;
+    const QDateTime after = QDateTime::currentDateTime();
+    const QList<TDateTimePicker*> pickers = form.findChildren<TDateTimePicker*>();
+    QCOMPARE(pickers.size(), 12);
+    for (TDateTimePicker* picker : pickers) {
+        const QDateTime value = picker->value();
+        const QDateTime local(value.date(), value.time());
+        QVERIFY2(local >= before.addMSecs(-1) && local <= after.addMSecs(1),
+                 qPrintable(picker->objectName()));
+    }
+    QCOMPARE(form.DateTimePicker1->kind(), TDateTimePicker::Kind::Time);
+    QCOMPARE(form.DateTimePicker4->kind(), TDateTimePicker::Kind::Date);
+}
+
+void TestForm5::filtersAreTheLayoutsOwn() {
+    TForm5 form;
+    QCOMPARE(form.FilterComboBox1->count(), 16);
+    QCOMPARE(form.FilterComboBox1->currentText(), QStringLiteral("All files (*.*)"));
+    QCOMPARE(form.FilterComboBox1->mask(), QStringLiteral("*.*"));
+    QCOMPARE(form.FilterComboBox1->itemText(2), QStringLiteral("Images"));
+    QCOMPARE(form.FilterComboBox1->itemData(7).toString(),
+             QStringLiteral("*.cpp;*.h;*.pas;*.js;*.pl;*.java;"));
+    QCOMPARE(form.FilterComboBox1->itemText(15), QStringLiteral("Disk Images"));
+    QVERIFY(form.FilterComboBox1->filter().startsWith(QLatin1String("All files (*.*)|*.*|Office")));
+    QCOMPARE(form.SaveDialog1->filter(),
+             QStringLiteral("Jpeg(*.jpg;*.jpeg;)|*.jpg;*.jpeg;|Icons(*.ico)|*.ico|Metafiles(*.emf;"
+                            "*.wmf)|*.emf;*.wmf|Bitmap(*.bmp)|*.bmp|Gif(*.gif)|*.gif"));
+}
+
+void TestForm5::closeAsksAndNoKeepsTheWindow_data() {
+    QTest::addColumn<bool>("pressEscape");
+    QTest::newRow("No") << false;
+    QTest::newRow("Esc") << true;
+}
+
+void TestForm5::closeAsksAndNoKeepsTheWindow() {
+    QFETCH(bool, pressEscape);
+    TForm5 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QSignalSpy terminated(&form, &TForm5::terminationRequested);
+    SeenBox seen;
+    WhenModalBox([&](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.defaultButton = box->standardButton(box->defaultButton());
+        if (pressEscape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->button(QMessageBox::No)->click();
+    });
+    form.close();
+    QCOMPARE(seen.title, QStringLiteral("Confirm"));
+    QCOMPARE(seen.text, QStringLiteral("Are You Sure?"));
+    QCOMPARE(seen.icon, QMessageBox::Question);
+    QCOMPARE(seen.defaultButton, QMessageBox::Yes);
+    QVERIFY(form.isVisible());
+    QCOMPARE(terminated.count(), 0);
+}
+
+void TestForm5::exitAsksLikeTheCloseBox() {
+    TForm5 form;
+    form.show();
+    QSignalSpy terminated(&form, &TForm5::terminationRequested);
+    SeenBox seen;
+    AnswerMessageBox(seen, QMessageBox::Yes);
+    form.Button10->click();
+    QCOMPARE(seen.text, QStringLiteral("Are You Sure?"));
+    QCOMPARE(terminated.count(), 1);
+    // The window is not closed by the handler: termination ends the loop.
+    QVERIFY(form.isVisible());
+}
+
+void TestForm5::aboutShowsTwoLines() {
+    TForm5 form;
+    form.show();
+    SeenBox seen;
+    AnswerMessageBox(seen, QMessageBox::Ok);
+    form.Button9->click();
+    QCOMPARE(seen.title, QStringLiteral("Quorvane"));
+    QCOMPARE(seen.text, QStringLiteral("Quorvane\rV1.5.2"));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.buttons, 1);
+    QVERIFY(form.isVisible());
+}
+
+void TestForm5::errorInHandlerIsShownAndWindowCarriesOn() {
+    TForm5 form;
+    form.show();
+    SeenBox seen;
+    AnswerMessageBox(seen, QMessageBox::Ok);
+    bool after = false;
+    form.runHandler([&] {
+        throw std::runtime_error("Rename to new.txt failed");
+        after = true; // never reached: the error ends the handler
+    });
+    QCOMPARE(seen.title, QStringLiteral("Quorvane"));
+    QCOMPARE(seen.text, QStringLiteral("Rename to new.txt failed."));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QVERIFY(!after);
+    // The window still answers: the About box comes as usual.
+    SeenBox about;
+    AnswerMessageBox(about, QMessageBox::Ok);
+    form.Button9->click();
+    QCOMPARE(about.text, QStringLiteral("Quorvane\rV1.5.2"));
+}
+
+void TestForm5::errorBoxTextGetsFullStop_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Disk full"
+                            << "Disk full.";
+    QTest::newRow("full stop") << "Done."
+                               << "Done.";
+    QTest::newRow("closing bracket") << "Failed (5)"
+                                     << "Failed (5)";
+    QTest::newRow("digit") << "Error 5"
+                           << "Error 5.";
+    QTest::newRow("slash") << "a/"
+                           << "a/.";
+    QTest::newRow("hyphen") << "a-"
+                            << "a-";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestForm5::errorBoxTextGetsFullStop() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorBoxText(message), shown);
+}
+
+QTEST_MAIN(TestForm5)
+#include "tst_form5.moc"

@@ -109,15 +109,19 @@ void TForm5::Button10Click() {
 void TForm5::confirmTermination() {
     if (AskYesNo(this, QStringLiteral("Confirm"), QMessageBox::Question,
                  QStringLiteral("Are You Sure?"))) {
+        ending_ = true;
         emit terminationRequested();
-        QCoreApplication::quit();
+        // exit(), not quit(): quit() would first ask every window to close, and the close
+        // box of this window asks its question instead.
+        QCoreApplication::exit(0);
     }
 }
 
 void TForm5::closeEvent(QCloseEvent* event) {
     // The window never closes itself: only a confirmed termination ends the program.
     event->ignore();
-    runHandler([this] { confirmTermination(); });
+    if (!ending_)
+        runHandler([this] { confirmTermination(); });
 }
 
 void TForm5::showEvent(QShowEvent* event) {

@@ -225,6 +225,7 @@ private:
     void fitOuterSize();
 
     bool activated_ = false;
+    bool ending_ = false;
 
     // Browsing helpers.
     // The re-read that the tree's mouse handlers make.

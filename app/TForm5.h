@@ -24,6 +24,7 @@ class QRadioButton;
 class QStatusBar;
 class QTabBar;
 class TBevel;
+struct FileEdits;
 class TDateTimePicker;
 class TFilterComboBox;
 class TImage;
@@ -223,6 +224,11 @@ private:
     // Asks "Are You Sure?" and requests termination on Yes.
     void confirmTermination();
     void fitOuterSize();
+
+    // Applying changes.
+    void applyToSelectedFile();
+    void applyToSelectedFiles();
+    FileEdits timesFromFilePanel() const;
 
     bool activated_ = false;
     bool ending_ = false;

@@ -13,6 +13,8 @@ packages=(
   fonts-wine fonts-liberation fonts-dejavu-core
   # GIF writing for icon export
   libgif-dev
+  # independent readers of the saved metafiles, for the icon export tests
+  libwmf-bin emf2svg
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev attr dbus
   # a virtual display for headless runs, screenshots and end-to-end checks

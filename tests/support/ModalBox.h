@@ -48,6 +48,30 @@ inline void AnswerMessageBox(SeenBox& seen, QMessageBox::StandardButton button) 
         seen.buttons = static_cast<int>(box->buttons().size());
         if (QAbstractButton* def = box->defaultButton())
             seen.defaultButton = box->standardButton(def);
-        box->button(button)->click();
+        if (QAbstractButton* answer = box->button(button))
+            answer->click();
+        else
+            box->reject();
     });
 }
+
+// For as long as it lives, closes every message box that comes up and keeps its text, so a
+// test can check that none came where none should.
+class BoxCatcher {
+public:
+    BoxCatcher() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts_ << box->text();
+                box->reject();
+            }
+        });
+        timer_.start();
+    }
+    const QStringList& texts() const { return texts_; }
+
+private:
+    QTimer timer_;
+    QStringList texts_;
+};

@@ -1,0 +1,148 @@
+// The two "Apply!" operations: the file panel's and the folder panel's.
+#include "app/Controls.h"
+#include "app/MessageBoxes.h"
+#include "app/TForm5.h"
+#include "apply/ApplyReport.h"
+#include "apply/FileEdits.h"
+#include "apply/NewFileName.h"
+#include "browse/NativeNames.h"
+#include "browse/ShellTreeView.h"
+#include "services/FileAttributes.h"
+#include "services/Rename.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
+
+#include <stdexcept>
+
+namespace {
+
+// After this long, applying to many files shows its progress in the status bar.
+const qint64 progressAfterMs = 1000;
+
+struct AttributeChoice {
+    const QAbstractButton* control;
+    std::uint32_t value;
+};
+
+// The attribute calls that the checked controls ask for, in the order they are tested.
+std::vector<std::uint32_t> attributeCalls(std::initializer_list<AttributeChoice> choices) {
+    std::vector<std::uint32_t> calls;
+    for (const AttributeChoice& choice : choices)
+        if (choice.control->isChecked())
+            calls.push_back(choice.value);
+    return calls;
+}
+
+} // namespace
+
+void TForm5::Button1Click() {
+    // Anything unexpected ends the operation with a plain "Error"; what was done stays done.
+    try {
+        if (TabControl1->currentIndex() == 1)
+            applyToSelectedFiles();
+        else
+            applyToSelectedFile();
+    } catch (...) {
+        ShowPlainMessage(this, QStringLiteral("Error"));
+    }
+}
+
+FileEdits TForm5::timesFromFilePanel() const {
+    FileEdits edits;
+    edits.created = ComposeTime(DateTimePicker4->value(), DateTimePicker1->value());
+    edits.accessed = ComposeTime(DateTimePicker5->value(), DateTimePicker2->value());
+    edits.modified = ComposeTime(DateTimePicker6->value(), DateTimePicker3->value());
+    return edits;
+}
+
+void TForm5::applyToSelectedFile() {
+    const ShellItem* item = SelectedListItem();
+    if (!item || !item->hasPath())
+        throw std::runtime_error("no file is selected");
+    const NativePath path = item->path;
+
+    // The new name is checked before anything is written.
+    const NewFileName newName = NewFileNameFrom(path, Edit3->text(), Edit4->text());
+    if (!newName.problem.isEmpty()) {
+        ShowErrorBox(this, newName.problem);
+        return;
+    }
+
+    FileEdits edits = timesFromFilePanel();
+    edits.attributeCalls = attributeCalls({{CheckBox1, attr::ReadOnly},
+                                           {CheckBox3, attr::Hidden},
+                                           {CheckBox4, attr::System},
+                                           {CheckBox2, attr::Normal}});
+    ApplyReport report;
+    const QString shownName = NameOf(path);
+    ApplyTimesAndAttributes(path, shownName, edits, report);
+
+    NativePath selectAfter = path;
+    if (newName.changed) {
+        const NativePath renamed = ChildOf(FolderOf(path), newName.name);
+        std::error_code error;
+        if (RenameWithoutReplacing(path, renamed, error))
+            selectAfter = renamed;
+        else
+            report.fail(shownName, ApplyReport::Step::Rename, error);
+    }
+    RereadList(selectAfter);
+    ShowApplyReport(this, report);
+}
+
+void TForm5::applyToSelectedFiles() {
+    if (!AskYesNo(this, QStringLiteral("Warning"), QMessageBox::Warning,
+                  QStringLiteral("Warning!\rThis Will Apply These Setting To ALL OF THE SELECTED "
+                                 "FILES\rDo You Want To Continue")))
+        return;
+
+    FileEdits edits = timesFromFilePanel();
+    edits.attributeCalls = attributeCalls({{CheckBox3, attr::Hidden},
+                                           {CheckBox4, attr::System},
+                                           {CheckBox2, attr::Normal},
+                                           {CheckBox1, attr::ReadOnly}});
+    const std::vector<NativePath> paths = SelectedFilePaths();
+    ApplyReport report;
+    const QString statusBefore = StatusPanel1->text();
+    QElapsedTimer clock;
+    clock.start();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        ApplyTimesAndAttributes(paths[i], NameOf(paths[i]), edits, report);
+        if (clock.elapsed() > progressAfterMs && i % 64 == 0) {
+            // Painted at once: no other event may run before the list is re-read.
+            StatusPanel1->setText(
+                QStringLiteral("Applying: %1 of %2 files").arg(i + 1).arg(paths.size()));
+            StatusPanel1->repaint();
+        }
+    }
+    StatusPanel1->setText(statusBefore);
+    RereadList();
+    ShowApplyReport(this, report);
+}
+
+void TForm5::Button15Click() {
+    const ShellItem* folder = TreeFolder();
+    const NativePath path = folder && folder->hasPath() ? folder->path : NativePath();
+    ApplyReport report;
+    std::error_code error;
+    ReplaceAttributes(path, attr::Normal, error);
+    for (std::uint32_t value : attributeCalls({{CheckBox5, attr::Normal},
+                                               {CheckBox8, attr::Hidden},
+                                               {CheckBox7, attr::System},
+                                               {CheckBox6, attr::ReadOnly}})) {
+        error.clear();
+        ReplaceAttributes(path, value, error);
+    }
+    if (error)
+        report.fail(folder ? folder->displayName : QString(), ApplyReport::Step::Attributes, error);
+    DirectoryListBox1->setEnabled(false);
+    DirectoryListBox1->setEnabled(true);
+    // Switching the automatic refresh on again starts its watching afresh.
+    DirectoryListBox1->setAutoRefresh(true);
+    ShowApplyReport(this, report);
+}

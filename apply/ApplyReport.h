@@ -1,0 +1,32 @@
+// What could not be done while applying changes, told to the user once at the end.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <system_error>
+
+class QWidget;
+
+class ApplyReport {
+public:
+    enum class Step { Times, Attributes, Rename };
+
+    // Notes that `step` failed for the file named `fileName`, with the system's reason.
+    void fail(const QString& fileName, Step step, const std::error_code& reason);
+    bool empty() const { return files_.isEmpty(); }
+    // How many files could not be fully changed, then for each of the first twenty its name,
+    // what failed and why, then "and N more".
+    QString text() const;
+
+private:
+    struct FileFailures {
+        QString fileName;
+        QStringList steps;
+    };
+    QList<FileFailures> files_;
+};
+
+// Shows the report in a box titled "Quorvane" with the warning icon; nothing when it is empty.
+void ShowApplyReport(QWidget* parent, const ApplyReport& report);

@@ -1,0 +1,14 @@
+#include "browse/FilterComboBox.h"
+
+TFilterComboBox::TFilterComboBox(const QString& filter, QWidget* parent)
+    : QComboBox(parent), filter_(filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        addItem(parts[i], parts[i + 1]);
+    setEditable(false);
+    setCurrentIndex(0);
+}
+
+QString TFilterComboBox::mask() const {
+    return currentData().toString();
+}

@@ -1,0 +1,21 @@
+// Reads the entries of one folder straight from the file system, hidden ones included.
+#pragma once
+
+#include "browse/ShellItem.h"
+
+#include <functional>
+#include <system_error>
+#include <vector>
+
+// Hands every entry that is not a folder to `each`, in the order the system gives them.
+std::error_code ReadNonFolders(const NativePath& folder,
+                               const std::function<void(ShellItem&& item)>& each);
+
+struct SubFolder {
+    ShellItem item;
+    // False only when the folder is known to hold no folder of its own.
+    bool mayHaveSubFolders = true;
+};
+
+// The folders inside `folder` (links to folders count), in the order the system gives them.
+std::error_code ReadSubFolders(const NativePath& folder, std::vector<SubFolder>& into);

@@ -1,0 +1,29 @@
+#include "browse/InPlaceRename.h"
+
+#include "app/MessageBoxes.h"
+#include "browse/NativeNames.h"
+#include "services/shell/Shell.h"
+#include "services/Rename.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+bool IsPlainName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
+}
+
+NativePath RenameInPlace(QWidget* window, const NativePath& path, const QString& newName) {
+    std::error_code error;
+    if (IsPlainName(newName)) {
+        const NativePath renamed = ChildOf(FolderOf(path), NativePathOf(newName));
+        if (RenameWithoutReplacing(path, renamed, error))
+            return renamed;
+    }
+    // The editor is still closing: the box waits until it has gone.
+    QTimer::singleShot(0, window, [window = QPointer<QWidget>(window), newName] {
+        ShowErrorBox(window, QStringLiteral("Rename to %1 failed").arg(newName));
+    });
+    return {};
+}

@@ -1,0 +1,13 @@
+// The name order of a file manager: "file2" before "file10", letter case ignored.
+#pragma once
+
+#include <QStringView>
+
+// Negative, zero or positive as `a` sorts before, with or after `b`. Runs of the digits 0 to 9
+// compare by their value and letters by their case-folded form; names that still tie are told
+// apart by their leading zeros and then by their exact characters, so only equal names compare 0.
+int NaturalCompare(QStringView a, QStringView b);
+
+inline bool NaturalLess(QStringView a, QStringView b) {
+    return NaturalCompare(a, b) < 0;
+}

@@ -1,0 +1,76 @@
+#include "browse/ShellListModel.h"
+
+#include "browse/InPlaceRename.h"
+#include "browse/NativeNames.h"
+#include "browse/NaturalOrder.h"
+#include "services/shell/Shell.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+void ShellListModel::setItems(std::vector<ShellItem> items) {
+    std::sort(items.begin(), items.end(), [](const ShellItem& a, const ShellItem& b) {
+        if (a.isFolder != b.isFolder)
+            return a.isFolder;
+        return NaturalLess(a.displayName, b.displayName);
+    });
+    beginResetModel();
+    items_ = std::move(items);
+    icons_.assign(items_.size(), QIcon());
+    endResetModel();
+}
+
+int ShellListModel::rowOf(const NativePath& path) const {
+    const auto found = std::find_if(items_.begin(), items_.end(),
+                                    [&](const ShellItem& item) { return item.path == path; });
+    return found == items_.end() ? -1 : static_cast<int>(found - items_.begin());
+}
+
+int ShellListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(items_.size());
+}
+
+QVariant ShellListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    const ShellItem& shown = item(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return shown.displayName;
+    case Qt::DecorationRole: {
+        QIcon& icon = icons_[static_cast<std::size_t>(index.row())];
+        if (icon.isNull())
+            icon = ShellIconOf(TextOf(shown.path), true);
+        return icon;
+    }
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags ShellListModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    if (index.isValid() && item(index.row()).hasPath())
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool ShellListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    ShellItem& edited = items_[static_cast<std::size_t>(index.row())];
+    const QString newName = value.toString();
+    if (newName == edited.displayName)
+        return false;
+    auto* window = qobject_cast<QWidget*>(QObject::parent());
+    const NativePath newPath = RenameInPlace(window ? window->window() : nullptr, edited.path, newName);
+    if (newPath.empty())
+        return false;
+    edited.path = newPath;
+    edited.displayName = newName;
+    emit dataChanged(index, index);
+    emit renamed(newPath);
+    return true;
+}

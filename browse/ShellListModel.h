@@ -1,0 +1,35 @@
+// The rows of the file list: one shell item each, in name order. A row's icon is looked up
+// only when the row is drawn.
+#pragma once
+
+#include "browse/ShellItem.h"
+
+#include <QAbstractListModel>
+#include <QIcon>
+
+#include <vector>
+
+class ShellListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit ShellListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+    // Replaces every row; the items are sorted here.
+    void setItems(std::vector<ShellItem> items);
+    const ShellItem& item(int row) const { return items_[static_cast<std::size_t>(row)]; }
+    // The row of the item with that path; -1 when it is not listed.
+    int rowOf(const NativePath& path) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+signals:
+    // A row was renamed in place; the list re-reads to put it where its new name sorts.
+    void renamed(const NativePath& path);
+
+private:
+    std::vector<ShellItem> items_;
+    mutable std::vector<QIcon> icons_;
+};

@@ -1,0 +1,201 @@
+#include "browse/ShellListView.h"
+
+#include "browse/AutoRefresh.h"
+#include "browse/FolderReader.h"
+#include "browse/ShellListModel.h"
+
+#include "app/TForm5.h"
+#include "browse/BrowseLink.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScopeGuard>
+
+namespace {
+
+// Shows the hourglass for as long as it lives.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+bool sameFolder(const ShellItem& a, const ShellItem& b) {
+    return a.path == b.path && a.displayName == b.displayName;
+}
+
+} // namespace
+
+TShellListView::TShellListView(QWidget* parent)
+    : QListView(parent), model_(new ShellListModel(this)),
+      autoRefresh_(new AutoRefresh(
+          this, [this] { refreshAfterChange(); }, [this] { return state() == EditingState; })) {
+    setViewMode(QListView::ListMode);
+    setFlow(QListView::TopToBottom);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    // The selection stays as visible when the focus is elsewhere.
+    QPalette shades = palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        shades.setColor(QPalette::Inactive, role, shades.color(QPalette::Active, role));
+    setPalette(shades);
+    setModel(model_);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!reading_)
+            emit change();
+    });
+    connect(model_, &ShellListModel::renamed, this, [this](const NativePath& path) {
+        // Once the editor has closed: the renamed row moves to where its new name sorts.
+        QMetaObject::invokeMethod(
+            this, [this, path] { rereadSelecting(path); }, Qt::QueuedConnection);
+    });
+    // The window makes the list right after the tree.
+    if (auto* form = qobject_cast<TForm5*>(parent ? parent->window() : nullptr))
+        LinkBrowsing(*form, *this);
+}
+
+void TShellListView::showFolder(const ShellItem& folder) {
+    if (sameFolder(folder, folder_))
+        return;
+    folder_ = folder;
+    read({}, -1);
+}
+
+void TShellListView::reread() {
+    read({}, lowestSelectedRow());
+}
+
+void TShellListView::rereadSelecting(const NativePath& path) {
+    read(path, -1);
+}
+
+void TShellListView::notePress() {
+    readsAtPress_ = reads_;
+}
+
+bool TShellListView::readSincePress() const {
+    return reads_ > readsAtPress_ && !autoRefresh_->changeSeen();
+}
+
+void TShellListView::read(NativePath path, int row) {
+    const bool hadSelection = selectionModel()->hasSelection();
+    std::error_code error;
+    {
+        const WaitCursor hourglass;
+        reading_ = true;
+        const auto readingEnds = qScopeGuard([this] { reading_ = false; });
+        // Watching starts first, so that nothing that changes during the read is missed.
+        autoRefresh_->watch(folder_.path);
+        std::vector<ShellItem> kept;
+        if (folder_.hasPath()) {
+            error = ReadNonFolders(folder_.path, [&](ShellItem&& item) {
+                bool canAdd = true;
+                if (onAddFolder)
+                    onAddFolder(item, canAdd);
+                if (canAdd)
+                    kept.push_back(std::move(item));
+            });
+        }
+        model_->setItems(std::move(kept));
+        ++reads_;
+        if (!path.empty())
+            row = model_->rowOf(path);
+        if (row >= 0 && row < model_->rowCount()) {
+            const QModelIndex selected = model_->index(row);
+            selectionModel()->setCurrentIndex(selected, QItemSelectionModel::ClearAndSelect);
+            scrollTo(selected);
+        }
+    }
+    emit folderRead(error);
+    if (hadSelection || selectionModel()->hasSelection())
+        emit change();
+}
+
+void TShellListView::refreshAfterChange() {
+    // Another program's change must not move the selection to another file.
+    const int selected = lowestSelectedRow();
+    if (selected < 0)
+        reread();
+    else
+        rereadSelecting(model_->item(selected).path);
+}
+
+std::vector<int> TShellListView::selectedRows() const {
+    std::vector<bool> marked(static_cast<std::size_t>(model_->rowCount()), false);
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            marked[static_cast<std::size_t>(row)] = true;
+    }
+    std::vector<int> rows;
+    for (std::size_t row = 0; row < marked.size(); ++row) {
+        if (marked[row])
+            rows.push_back(static_cast<int>(row));
+    }
+    return rows;
+}
+
+int TShellListView::lowestSelectedRow() const {
+    int lowest = -1;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (lowest < 0 || range.top() < lowest)
+            lowest = range.top();
+    }
+    return lowest;
+}
+
+void TShellListView::selectEveryRow() {
+    if (model_->rowCount() == 0)
+        return;
+    selectionModel()->select(
+        QItemSelection(model_->index(0), model_->index(model_->rowCount() - 1)),
+        QItemSelectionModel::Select);
+}
+
+void TShellListView::mouseReleaseEvent(QMouseEvent* event) {
+    QListView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit click();
+}
+
+void TShellListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+        emit openRequested();
+}
+
+void TShellListView::keyPressEvent(QKeyEvent* event) {
+    // Keys the caption editor leaves over are the editor's, not the list's.
+    if (state() == EditingState) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    int key = event->key();
+    emit keyDown(key);
+    if (key == 0)
+        return;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->modifiers() & Qt::AltModifier)
+            emit propertiesRequested();
+        else
+            emit openRequested();
+        return;
+    case Qt::Key_F5:
+        reread();
+        return;
+    case Qt::Key_Backspace:
+        emit parentRequested();
+        return;
+    default:
+        QListView::keyPressEvent(event);
+    }
+}

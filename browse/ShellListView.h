@@ -1,0 +1,81 @@
+// The file list: the items of one folder that are not folders, hidden ones included, as far as
+// the window's filter lets them in, in name order. It reports the mouse and key events the
+// window's handlers hang on and re-reads itself when entries of its folder come or go.
+#pragma once
+
+#include "browse/ShellItem.h"
+
+#include <QListView>
+
+#include <functional>
+#include <system_error>
+#include <vector>
+
+class AutoRefresh;
+class ShellListModel;
+
+class TShellListView : public QListView {
+    Q_OBJECT
+public:
+    explicit TShellListView(QWidget* parent);
+
+    // Asked about every item read; an item is listed while `canAdd` stays true.
+    std::function<void(const ShellItem& item, bool& canAdd)> onAddFolder;
+
+    ShellListModel* shellModel() const { return model_; }
+    const ShellItem& folder() const { return folder_; }
+
+    // Shows `folder` from the next read on.
+    void setFolder(const ShellItem& folder) { folder_ = folder; }
+    // Shows `folder`, reading it unless the list shows it already.
+    void showFolder(const ShellItem& folder);
+    // Reads the shown folder again and selects the row at the lowest position that was selected.
+    void reread();
+    // Reads the shown folder again and selects the item at `path` when it is still listed.
+    void rereadSelecting(const NativePath& path);
+    // Notes that a mouse button went down over the tree: see readSincePress().
+    void notePress();
+    // True when the list has been read since the last press and no entry of its folder has come
+    // or gone since: a read now would give the same rows.
+    bool readSincePress() const;
+
+    // The selected rows, in ascending order.
+    std::vector<int> selectedRows() const;
+    // The selected row with the lowest position; -1 when none is selected.
+    int lowestSelectedRow() const;
+    void selectEveryRow();
+
+signals:
+    void click();
+    // Raised before the list acts on the key; a handler that sets the key to 0 discards it.
+    void keyDown(int& key);
+    // Rows were selected or deselected.
+    void change();
+    // A read has ended; `error` tells why the folder could not be read.
+    void folderRead(const std::error_code& error);
+    // Enter or a double-click on a row: the selected item is to be opened.
+    void openRequested();
+    // Alt+Enter with a row selected.
+    void propertiesRequested();
+    // Backspace: the folder above is to be shown.
+    void parentRequested();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Reads the shown folder; then selects `path` when given, otherwise the row at `row`.
+    // (`path` is a copy: it may name a row that the read replaces.)
+    void read(NativePath path, int row);
+    void refreshAfterChange();
+
+    ShellListModel* model_;
+    AutoRefresh* autoRefresh_;
+    ShellItem folder_;
+    // Changes made by a read itself are reported once, when it ends.
+    bool reading_ = false;
+    int reads_ = 0;
+    int readsAtPress_ = 0;
+};

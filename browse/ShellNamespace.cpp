@@ -1,0 +1,92 @@
+#include "browse/ShellNamespace.h"
+
+#include "browse/FolderReader.h"
+#include "browse/NativeNames.h"
+#include "services/shell/Shell.h"
+#include "browse/NaturalOrder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStorageInfo>
+
+#include <algorithm>
+
+namespace {
+
+using Kind = NamespaceEntry::Kind;
+
+NamespaceEntry entry(Kind kind, const QString& shown, const NativePath& path) {
+    NamespaceEntry made;
+    made.kind = kind;
+    made.item.displayName = shown;
+    made.item.path = path;
+    made.item.isFolder = true;
+    return made;
+}
+
+void sortByName(std::vector<NamespaceEntry>& entries) {
+    std::sort(entries.begin(), entries.end(), [](const NamespaceEntry& a, const NamespaceEntry& b) {
+        return NaturalLess(a.item.displayName, b.item.displayName);
+    });
+}
+
+std::vector<NamespaceEntry> subFoldersOf(const NativePath& folder, std::error_code& error) {
+    std::vector<SubFolder> found;
+    error = ReadSubFolders(folder, found);
+    std::vector<NamespaceEntry> entries;
+    entries.reserve(found.size());
+    for (SubFolder& sub : found)
+        entries.push_back({std::move(sub.item), Kind::Folder, sub.mayHaveSubFolders});
+    sortByName(entries);
+    return entries;
+}
+
+std::vector<NamespaceEntry> volumes() {
+    std::vector<NamespaceEntry> roots{entry(Kind::Volume, QStringLiteral("/"), "/")};
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        const QString root = volume.rootPath();
+        // Files mounted over files (as in containers) are no volumes to browse.
+        if (!volume.isValid() || !volume.isReady() || root == QLatin1String("/") ||
+            !QFileInfo(root).isDir())
+            continue;
+        roots.push_back(entry(Kind::Volume, root, NativePathOf(root)));
+    }
+    std::sort(roots.begin() + 1, roots.end(), [](const NamespaceEntry& a, const NamespaceEntry& b) {
+        return NaturalLess(a.item.displayName, b.item.displayName);
+    });
+    // A folder mounted twice is one place.
+    roots.erase(std::unique(roots.begin(), roots.end(),
+                            [](const NamespaceEntry& a, const NamespaceEntry& b) {
+                                return a.item.path == b.item.path;
+                            }),
+                roots.end());
+    return roots;
+}
+
+} // namespace
+
+NamespaceEntry DesktopEntry() {
+    QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty() || !QFileInfo(desktop).isDir())
+        desktop = QDir::homePath();
+    return entry(Kind::Desktop, QStringLiteral("Desktop"), NativePathOf(desktop));
+}
+
+std::vector<NamespaceEntry> ChildrenOf(const NamespaceEntry& parent, std::error_code& error) {
+    error.clear();
+    switch (parent.kind) {
+    case Kind::Computer:
+        return volumes();
+    case Kind::Desktop: {
+        std::vector<NamespaceEntry> children{
+            entry(Kind::Home, QStringLiteral("Home"), NativePathOf(QDir::homePath())),
+            entry(Kind::Computer, QStringLiteral("Computer"), {})};
+        for (NamespaceEntry& folder : subFoldersOf(parent.item.path, error))
+            children.push_back(std::move(folder));
+        return children;
+    }
+    default:
+        return subFoldersOf(parent.item.path, error);
+    }
+}

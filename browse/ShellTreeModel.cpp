@@ -1,0 +1,223 @@
+#include "browse/ShellTreeModel.h"
+
+#include "browse/InPlaceRename.h"
+#include "browse/NativeNames.h"
+#include "browse/NaturalOrder.h"
+#include "services/shell/Shell.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+struct ShellTreeModel::Node {
+    NamespaceEntry entry;
+    Node* parent = nullptr;
+    std::vector<std::unique_ptr<Node>> children;
+    bool childrenRead = false;
+    mutable QIcon icon;
+
+    int row() const {
+        const auto& siblings = parent->children;
+        const auto found = std::find_if(siblings.begin(), siblings.end(),
+                                        [this](const auto& sibling) { return sibling.get() == this; });
+        return static_cast<int>(found - siblings.begin());
+    }
+
+    std::unique_ptr<Node> makeChild(NamespaceEntry childEntry) {
+        auto child = std::make_unique<Node>();
+        child->entry = std::move(childEntry);
+        child->parent = this;
+        return child;
+    }
+
+    // After a rename every path inside the folder starts with its new path.
+    void replacePathPrefix(const NativePath& from, const NativePath& to) {
+        for (auto& child : children) {
+            child->entry.item.path = to + child->entry.item.path.substr(from.size());
+            child->replacePathPrefix(from, to);
+        }
+    }
+};
+
+namespace {
+
+bool sameEntry(const NamespaceEntry& a, const NamespaceEntry& b) {
+    return a.kind == b.kind && a.item.path == b.item.path &&
+           a.item.displayName == b.item.displayName;
+}
+
+QIcon iconFor(const NamespaceEntry& entry) {
+    if (!entry.item.hasPath())
+        return QIcon::fromTheme(QStringLiteral("computer"));
+    return ShellIconOf(TextOf(entry.item.path), true);
+}
+
+} // namespace
+
+ShellTreeModel::ShellTreeModel(QObject* parent)
+    : QAbstractItemModel(parent), root_(std::make_unique<Node>()) {
+    root_->childrenRead = true;
+    root_->children.push_back(root_->makeChild(DesktopEntry()));
+}
+
+ShellTreeModel::~ShellTreeModel() = default;
+
+QModelIndex ShellTreeModel::desktopIndex() const {
+    return index(0, 0);
+}
+
+const NamespaceEntry& ShellTreeModel::entry(const QModelIndex& index) const {
+    return nodeOf(index)->entry;
+}
+
+ShellTreeModel::Node* ShellTreeModel::nodeOf(const QModelIndex& index) const {
+    return index.isValid() ? static_cast<Node*>(index.internalPointer()) : root_.get();
+}
+
+QModelIndex ShellTreeModel::indexOf(Node* node) const {
+    return node == root_.get() ? QModelIndex() : createIndex(node->row(), 0, node);
+}
+
+QModelIndex ShellTreeModel::index(int row, int column, const QModelIndex& parent) const {
+    const Node* node = nodeOf(parent);
+    if (column != 0 || row < 0 || row >= static_cast<int>(node->children.size()))
+        return {};
+    return createIndex(row, 0, node->children[static_cast<std::size_t>(row)].get());
+}
+
+QModelIndex ShellTreeModel::parent(const QModelIndex& index) const {
+    if (!index.isValid())
+        return {};
+    return indexOf(nodeOf(index)->parent);
+}
+
+int ShellTreeModel::rowCount(const QModelIndex& parent) const {
+    return static_cast<int>(nodeOf(parent)->children.size());
+}
+
+int ShellTreeModel::columnCount(const QModelIndex&) const {
+    return 1;
+}
+
+bool ShellTreeModel::hasChildren(const QModelIndex& parent) const {
+    const Node* node = nodeOf(parent);
+    return node->childrenRead ? !node->children.empty() : node->entry.mayHaveSubFolders;
+}
+
+bool ShellTreeModel::canFetchMore(const QModelIndex& parent) const {
+    return !nodeOf(parent)->childrenRead;
+}
+
+void ShellTreeModel::fetchMore(const QModelIndex& parent) {
+    Node* node = nodeOf(parent);
+    if (node->childrenRead)
+        return;
+    node->childrenRead = true;
+    std::error_code unreadable;
+    std::vector<NamespaceEntry> found = ChildrenOf(node->entry, unreadable);
+    if (found.empty()) {
+        // No expand button any more: the folder has nothing to show.
+        emit dataChanged(parent, parent);
+        return;
+    }
+    beginInsertRows(parent, 0, static_cast<int>(found.size()) - 1);
+    for (NamespaceEntry& child : found)
+        node->children.push_back(node->makeChild(std::move(child)));
+    endInsertRows();
+}
+
+void ShellTreeModel::rereadChildren(const QModelIndex& index) {
+    Node* node = nodeOf(index);
+    if (!node->childrenRead) {
+        node->entry.mayHaveSubFolders = true;
+        emit dataChanged(index, index);
+        return;
+    }
+    std::error_code unreadable;
+    const std::vector<NamespaceEntry> found = ChildrenOf(node->entry, unreadable);
+    auto& children = node->children;
+    for (int row = static_cast<int>(children.size()) - 1; row >= 0; --row) {
+        const NamespaceEntry& old = children[static_cast<std::size_t>(row)]->entry;
+        if (std::none_of(found.begin(), found.end(),
+                         [&](const NamespaceEntry& now) { return sameEntry(now, old); })) {
+            beginRemoveRows(index, row, row);
+            children.erase(children.begin() + row);
+            endRemoveRows();
+        }
+    }
+    // Both lists are in name order, so what stays is in the order of what was found.
+    for (std::size_t row = 0; row < found.size(); ++row) {
+        if (row < children.size() && sameEntry(children[row]->entry, found[row]))
+            continue;
+        beginInsertRows(index, static_cast<int>(row), static_cast<int>(row));
+        children.insert(children.begin() + static_cast<std::ptrdiff_t>(row),
+                        node->makeChild(found[row]));
+        endInsertRows();
+    }
+}
+
+QVariant ShellTreeModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    const Node* node = nodeOf(index);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return node->entry.item.displayName;
+    case Qt::DecorationRole:
+        if (node->icon.isNull())
+            node->icon = iconFor(node->entry);
+        return node->icon;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags ShellTreeModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+    if (index.isValid() && nodeOf(index)->entry.renamable())
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool ShellTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    Node* node = nodeOf(index);
+    const QString newName = value.toString();
+    if (!node->entry.renamable() || newName == node->entry.item.displayName)
+        return false;
+    auto* window = qobject_cast<QWidget*>(QObject::parent());
+    const NativePath old = node->entry.item.path;
+    const NativePath newPath = RenameInPlace(window ? window->window() : nullptr, old, newName);
+    if (newPath.empty())
+        return false;
+    node->entry.item.path = newPath;
+    node->entry.item.displayName = newName;
+    node->replacePathPrefix(old, newPath);
+    emit dataChanged(index, index);
+    moveToSortedPlace(node);
+    emit renamed(indexOf(node));
+    return true;
+}
+
+void ShellTreeModel::moveToSortedPlace(Node* node) {
+    auto& siblings = node->parent->children;
+    const int from = node->row();
+    // Places the namespace names itself stay in front; folders follow in name order.
+    int to = 0;
+    for (const auto& sibling : siblings) {
+        if (sibling.get() != node && (!sibling->entry.renamable() ||
+                                      NaturalLess(sibling->entry.item.displayName,
+                                                  node->entry.item.displayName)))
+            ++to;
+    }
+    if (to == from)
+        return;
+    const QModelIndex parentIndex = indexOf(node->parent);
+    beginMoveRows(parentIndex, from, from, parentIndex, to > from ? to + 1 : to);
+    std::unique_ptr<Node> moving = std::move(siblings[static_cast<std::size_t>(from)]);
+    siblings.erase(siblings.begin() + from);
+    siblings.insert(siblings.begin() + to, std::move(moving));
+    endMoveRows();
+}

@@ -1,0 +1,46 @@
+// The folders of the namespace as a tree whose nodes read their sub-folders when first expanded.
+#pragma once
+
+#include "browse/ShellNamespace.h"
+
+#include <QAbstractItemModel>
+#include <QIcon>
+
+#include <memory>
+#include <vector>
+
+class ShellTreeModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    explicit ShellTreeModel(QObject* parent);
+    ~ShellTreeModel() override;
+
+    QModelIndex desktopIndex() const;
+    const NamespaceEntry& entry(const QModelIndex& index) const;
+    // Reads the sub-folders of an already read node again: vanished ones go, new ones come in
+    // at their place, and those that stay keep their own nodes (and their expansion).
+    void rereadChildren(const QModelIndex& index);
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& index) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+signals:
+    // A folder was renamed in place; every node inside it has its new path.
+    void renamed(const QModelIndex& index);
+
+private:
+    struct Node;
+    Node* nodeOf(const QModelIndex& index) const;
+    QModelIndex indexOf(Node* node) const;
+    void moveToSortedPlace(Node* node);
+
+    std::unique_ptr<Node> root_;
+};

@@ -1,0 +1,117 @@
+#include "browse/ShellTreeView.h"
+
+#include "browse/AutoRefresh.h"
+#include "browse/ShellTreeModel.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+TShellTreeView::TShellTreeView(QWidget* parent)
+    : QTreeView(parent), model_(new ShellTreeModel(this)),
+      autoRefresh_(new AutoRefresh(
+          this, [this] { refreshSelectedNode(); }, [this] { return state() == EditingState; })) {
+    setHeaderHidden(true);
+    setIndentation(19);
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setModel(model_);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TShellTreeView::selectionMoved);
+    connect(model_, &ShellTreeModel::renamed, this, [this](const QModelIndex& renamed) {
+        const QModelIndex selected = selectionModel()->currentIndex();
+        for (QModelIndex at = selected; at.isValid(); at = at.parent()) {
+            if (at == renamed) {
+                selectionMoved();
+                return;
+            }
+        }
+    });
+    const QModelIndex desktop = model_->desktopIndex();
+    expand(desktop);
+    setCurrentIndex(desktop);
+}
+
+const ShellItem* TShellTreeView::selectedItem() const {
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? nullptr : &model_->entry(selected.first()).item;
+}
+
+void TShellTreeView::selectParent() {
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (!selected.isEmpty() && selected.first().parent().isValid())
+        setCurrentIndex(selected.first().parent());
+}
+
+void TShellTreeView::setAutoRefresh(bool on) {
+    const ShellItem* folder = selectedItem();
+    autoRefresh_->watch(on && folder ? folder->path : NativePath());
+}
+
+void TShellTreeView::selectionMoved() {
+    setAutoRefresh(true);
+    if (const ShellItem* folder = selectedItem())
+        emit folderSelected(*folder);
+}
+
+void TShellTreeView::refreshSelectedNode() {
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (!selected.isEmpty())
+        model_->rereadChildren(selected.first());
+}
+
+void TShellTreeView::mousePressEvent(QMouseEvent* event) {
+    emit pressStarting();
+    // A right-click names a folder for its menu; the selection stays where it is.
+    if (event->button() != Qt::RightButton)
+        QTreeView::mousePressEvent(event);
+    emit mouseDown(event->button());
+}
+
+void TShellTreeView::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeView::mouseReleaseEvent(event);
+    const bool endsDoubleClick = std::exchange(releaseEndsDoubleClick_, false);
+    if (event->button() == Qt::LeftButton && !endsDoubleClick &&
+        rect().contains(event->position().toPoint()))
+        emit click();
+}
+
+void TShellTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Qt has delivered the second press already, with its mouseDown; this expands or collapses.
+    QTreeView::mouseDoubleClickEvent(event);
+    releaseEndsDoubleClick_ = true;
+    emit dblClick();
+}
+
+void TShellTreeView::keyPressEvent(QKeyEvent* event) {
+    int key = event->key();
+    emit keyDown(key);
+    if (key == 0)
+        return;
+    const QModelIndex before = currentIndex();
+    QTreeView::keyPressEvent(event);
+    if (currentIndex() != before)
+        emit selectionMovedByKey();
+}
+
+void TShellTreeView::contextMenuEvent(QContextMenuEvent* event) {
+    const QModelIndex at = indexAt(event->pos());
+    if (!at.isValid())
+        return;
+    // A copy: the node may change while the menu is open.
+    const ShellItem folder = model_->entry(at).item;
+    QMenu menu(this);
+    QAction* open = menu.addAction(QStringLiteral("Open"));
+    QAction* properties = menu.addAction(QStringLiteral("Properties"));
+    // A place without a path of its own is nothing the file manager could open.
+    open->setEnabled(folder.hasPath());
+    properties->setEnabled(folder.hasPath());
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == open)
+        emit openRequested(folder);
+    else if (chosen == properties)
+        emit propertiesRequested(folder);
+}

@@ -1,0 +1,56 @@
+// The folder tree. It reports the mouse and key events the window's handlers hang on, tells
+// the list which folder it selects, offers "Open" and "Properties" on a right-click, and
+// re-reads the sub-folders of its selected node when they change on disk.
+#pragma once
+
+#include "browse/ShellItem.h"
+
+#include <QTreeView>
+
+class AutoRefresh;
+class ShellTreeModel;
+
+class TShellTreeView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit TShellTreeView(QWidget* parent);
+
+    ShellTreeModel* shellModel() const { return model_; }
+    // The selected node's item; null when no node is selected.
+    const ShellItem* selectedItem() const;
+    // Selects the node above the selected one (the desktop has none).
+    void selectParent();
+    // Watches the selected node's folder afresh, or stops watching.
+    void setAutoRefresh(bool on);
+
+signals:
+    // A mouse button goes down over the tree, before the tree acts on it.
+    void pressStarting();
+    void mouseDown(Qt::MouseButton button);
+    void click();
+    void dblClick();
+    // Raised before the tree acts on the key; a handler that sets the key to 0 discards it.
+    void keyDown(int& key);
+    // A key moved the selection to another node.
+    void selectionMovedByKey();
+    // The selected node changed, or its folder was renamed: the list shows this folder.
+    void folderSelected(const ShellItem& folder);
+    void openRequested(const ShellItem& folder);
+    void propertiesRequested(const ShellItem& folder);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void selectionMoved();
+    void refreshSelectedNode();
+
+    ShellTreeModel* model_;
+    AutoRefresh* autoRefresh_;
+    // The release that ends a double-click is no click.
+    bool releaseEndsDoubleClick_ = false;
+};

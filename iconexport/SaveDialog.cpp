@@ -1,0 +1,64 @@
+#include "iconexport/SaveDialog.h"
+
+#include "app/MessageBoxes.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+// A save dialog that asks before it hands back the name of an existing file; No keeps the
+// dialog open for another name.
+class ReplaceAskingDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        if (!chosen.isEmpty()) {
+            const QFileInfo target(chosen.first());
+            if (target.exists() && !target.isDir() &&
+                !AskYesNo(this, QStringLiteral("Confirm"), QMessageBox::Question,
+                          QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                              .arg(target.fileName())))
+                return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+} // namespace
+
+QStringList DialogNameFilters(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList nameFilters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        // With the details hidden the dialog shows everything before the last "(...)".
+        nameFilters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                           QLatin1Char(')');
+    }
+    return nameFilters;
+}
+
+TSaveDialog::TSaveDialog(const QString& filter, QObject* parent)
+    : QObject(parent), filter_(filter), nameFilters_(DialogNameFilters(filter)) {}
+
+bool TSaveDialog::Execute() {
+    ReplaceAskingDialog dialog(qobject_cast<QWidget*>(parent()));
+    // Qt's own dialog everywhere, so it behaves the same on every desktop.
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite |
+                      QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(nameFilters_);
+    if (FilterIndex >= 1 && FilterIndex <= nameFilters_.size())
+        dialog.selectNameFilter(nameFilters_[FilterIndex - 1]);
+    if (!FileName.isEmpty())
+        dialog.selectFile(FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    FileName = QDir::toNativeSeparators(dialog.selectedFiles().first());
+    FilterIndex = int(nameFilters_.indexOf(dialog.selectedNameFilter())) + 1;
+    return true;
+}

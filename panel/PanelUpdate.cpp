@@ -1,0 +1,239 @@
+// update: the properties panel follows the tree's folder, the list's selection and the tab.
+#include "app/TForm5.h"
+
+#include "app/Controls.h"
+#include "browse/NativeNames.h"
+#include "browse/ShellTreeView.h"
+#include "panel/AttributeControls.h"
+#include "panel/FileNameParts.h"
+#include "panel/PanelTabs.h"
+#include "panel/PickerValues.h"
+#include "panel/SizeDisplay.h"
+#include "services/FileAttributes.h"
+#include "services/FileSize.h"
+#include "services/PlayDates.h"
+#include "services/shell/Shell.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+
+#include <exception>
+#include <initializer_list>
+
+namespace {
+
+void setEnabled(std::initializer_list<QWidget*> controls, bool enabled) {
+    for (QWidget* control : controls)
+        control->setEnabled(enabled);
+}
+
+NativePath treePath(const TForm5& form) {
+    const ShellItem* folder = form.TreeFolder();
+    return folder ? folder->path : NativePath();
+}
+
+void followTreePath(TForm5& f) {
+    if (!treePath(f).empty()) {
+        setEnabled({f.Label5, f.Label6, f.Label9, f.Button15, f.Button16, f.CheckBox5, f.CheckBox6,
+                    f.CheckBox7, f.CheckBox8, f.Edit1},
+                   true);
+        return;
+    }
+    setEnabled({f.DateTimePicker7, f.DateTimePicker8, f.DateTimePicker9, f.DateTimePicker10,
+                f.DateTimePicker11, f.DateTimePicker12, f.Label5, f.Label6, f.Label9, f.Button11,
+                f.Button12, f.Button13, f.Button15, f.Button16, f.CheckBox5, f.CheckBox6,
+                f.CheckBox7, f.CheckBox8, f.Edit1},
+               false);
+}
+
+// A folder time of 0 is one that could not be read.
+void showFolderTime(TDateTimePicker* datePicker, TDateTimePicker* timePicker, TDateTime value) {
+    if (value == 0)
+        ShowNotReadInPair(datePicker, timePicker);
+    else
+        ShowInPair(datePicker, timePicker, PlainDateTimeOf(value));
+}
+
+// The large icon, else the small one.
+QIcon folderIcon(const QString& path, int& size) {
+    for (const bool small : {false, true}) {
+        size = ShellIconSize(small);
+        if (QIcon icon = ShellIconOf(path, small); !icon.isNull())
+            return icon;
+    }
+    return QIcon();
+}
+
+QIcon treeIcon(const TForm5& f) {
+    const QModelIndexList selected = f.DirectoryListBox1->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? QIcon() : selected.first().data(Qt::DecorationRole).value<QIcon>();
+}
+
+void showFolder(TForm5& f) {
+    const ShellItem* folder = f.TreeFolder();
+    if (!folder)
+        return; // The tree has not selected its root yet: nothing to read.
+    const ShellItem shown = *folder;
+    const QString path = TextOf(shown.path);
+    int iconSize = ShellIconSize(false);
+    // A virtual folder has no path to hand to the file services: it shows the tree's icon.
+    const QIcon icon = shown.hasPath() ? folderIcon(path, iconSize) : treeIcon(f);
+    f.Image3->setIcon(icon, iconSize);
+    f.Edit1->setText(shown.displayName);
+    const bool hasPath = shown.hasPath();
+    const TDateTime created = hasPath ? FolderCreatedTime(shown.path) : 0;
+    const TDateTime accessed = hasPath ? FolderAccessedTime(shown.path) : 0;
+    const TDateTime modified = hasPath ? FolderModifiedTime(shown.path) : 0;
+    showFolderTime(f.DateTimePicker7, f.DateTimePicker8, created);
+    showFolderTime(f.DateTimePicker9, f.DateTimePicker10, accessed);
+    showFolderTime(f.DateTimePicker11, f.DateTimePicker12, modified);
+    const AttributeState state =
+        AttributeStateOf(hasPath ? ReadAttributes(shown.path) : attr::Invalid);
+    ShowAttributeState(FolderAttributeControls(f), state);
+    if (!state.readable)
+        f.Button15->setEnabled(false);
+}
+
+void greyFileControls(TForm5& f) {
+    f.Panel1->setText(QStringLiteral("Please Select A File From The List"));
+    setEnabled({f.S,
+                f.Label15,
+                f.Label14,
+                f.Label17,
+                f.Image2,
+                f.Button5,
+                f.Button3,
+                f.Button1,
+                f.Button2,
+                f.Button4,
+                f.GroupBox4,
+                f.GroupBox5,
+                f.GroupBox6,
+                f.GroupBox1,
+                f.DateTimePicker1,
+                f.DateTimePicker2,
+                f.DateTimePicker3,
+                f.DateTimePicker4,
+                f.DateTimePicker5,
+                f.DateTimePicker6,
+                f.Button6,
+                f.Button7,
+                f.Button8,
+                f.CheckBox1,
+                f.CheckBox2,
+                f.CheckBox3,
+                f.CheckBox4,
+                f.Label16,
+                f.Label3,
+                f.Label4,
+                f.ComboBox1},
+               false);
+}
+
+QString selectionCountText(int count) {
+    return count == 1 ? QStringLiteral("1 Item Selected")
+                      : QStringLiteral("%1 Items Selected").arg(count);
+}
+
+QString applyDisabledText(const QString& path, const QString& why) {
+    return QStringLiteral("%1 - \"Apply!\" is disabled: %2").arg(path, why);
+}
+
+// Fills the file panel; false when some value shown is not the file's own.
+bool showFile(TForm5& f, const ShellItem& item) {
+    // "Apply!" waits until every value shown has been read.
+    setEnabled({f.ComboBox1,       f.Label3,          f.Label4,          f.S,
+                f.Label15,         f.Label14,         f.Button2,         f.Button4,
+                f.GroupBox4,       f.GroupBox5,       f.GroupBox6,       f.GroupBox1,
+                f.DateTimePicker1, f.DateTimePicker2, f.DateTimePicker3, f.DateTimePicker4,
+                f.DateTimePicker5, f.DateTimePicker6, f.Button6,         f.Button7,
+                f.Button3,         f.Button8,         f.CheckBox2,       f.Label16},
+               true);
+    f.Button1->setEnabled(false);
+    const QString path = TextOf(item.path);
+    const int tab = f.TabControl1->currentIndex();
+    if (tab == SingleFileTab) {
+        f.Panel1->setText(FileNameOf(path) + QStringLiteral(" Properties"));
+        setEnabled({f.Image2, f.Label17, f.Button5}, true);
+    } else if (tab == MultipleFilesTab) {
+        setEnabled({f.Image2, f.Label17, f.Button5}, false);
+        f.Image2->setBitmap(f.Image1->bitmap());
+        f.Panel1->setText(selectionCountText(f.SelectedCount()));
+    }
+    const FileNameParts parts = SplitFileName(path);
+    f.Edit3->setText(parts.name);
+    f.Edit4->setText(parts.extension);
+    if (tab == SingleFileTab)
+        f.Image2->setIcon(ShellIconOf(path, false), ShellIconSize(false));
+
+    TDateTime created = 0, modified = 0, accessed = 0;
+    const bool timesRead = ReadFileDates(item.path, created, modified, accessed);
+    if (timesRead) {
+        ShowInPair(f.DateTimePicker4, f.DateTimePicker1, PlainDateTimeOf(created));
+        ShowInPair(f.DateTimePicker5, f.DateTimePicker2, PlainDateTimeOf(accessed));
+        ShowInPair(f.DateTimePicker6, f.DateTimePicker3, PlainDateTimeOf(modified));
+    } else {
+        ShowNotReadInPair(f.DateTimePicker4, f.DateTimePicker1);
+        ShowNotReadInPair(f.DateTimePicker5, f.DateTimePicker2);
+        ShowNotReadInPair(f.DateTimePicker6, f.DateTimePicker3);
+    }
+    const AttributeState attributes = AttributeStateOf(ReadAttributes(item.path));
+    ShowAttributeState(FileAttributeControls(f), attributes);
+
+    f.StoredFileSize = FileSizeOf(item.path);
+    f.ShowFileSize(f.StoredFileSize);
+
+    if (timesRead && attributes.readable) {
+        f.StatusPanel1->setText(path);
+        return true;
+    }
+    const QString why = !attributes.readable && !timesRead
+                            ? QStringLiteral("its times and attributes could not be read")
+                        : timesRead ? QStringLiteral("its attributes could not be read")
+                                    : QStringLiteral("its times could not be read");
+    f.StatusPanel1->setText(applyDisabledText(path, why));
+    return false;
+}
+
+} // namespace
+
+void TForm5::update() {
+    bool fillingFolder = false;
+    try {
+        followTreePath(*this);
+        if (TabControl1->currentIndex() == FoldersTab) {
+            fillingFolder = true;
+            showFolder(*this);
+            fillingFolder = false;
+        }
+        const ShellItem* item = SelectedListItem();
+        if (!item) {
+            greyFileControls(*this);
+            return;
+        }
+        Button1->setEnabled(showFile(*this, ShellItem(*item)));
+    } catch (const std::exception& error) {
+        // The panel holds values of an earlier item now: none of them may be written back.
+        Button1->setEnabled(false);
+        if (fillingFolder)
+            Button15->setEnabled(false);
+        StatusPanel1->setText(
+            QStringLiteral("\"Apply!\" is disabled: the panel could not be filled (%1)")
+                .arg(QString::fromUtf8(error.what())));
+        throw;
+    }
+}
+
+void TForm5::ShowFileSize(std::int64_t size) {
+    if (const std::optional<QString> caption = SizeInUnit(size, ComboBox1->currentText()))
+        Label4->setText(*caption);
+    Label4->setText(WithZeroMarked(Label4->text()));
+    Label4->adjustSize();
+}

@@ -1,0 +1,20 @@
+// Date-time values in and out of the picker pairs.
+#pragma once
+
+#include "services/DateTimeValue.h"
+
+#include <QDateTime>
+
+class TDateTimePicker;
+
+// The value's calendar date and time of day as the pickers hold them (a zone-less value).
+QDateTime PlainDateTimeOf(TDateTime value);
+
+// The clock's local date and time, read afresh.
+QDateTime PlainNow();
+
+// The date picker takes the whole value; the time picker its time of day, keeping its own date.
+void ShowInPair(TDateTimePicker* datePicker, TDateTimePicker* timePicker, const QDateTime& value);
+
+// Both pickers say that the time could not be read.
+void ShowNotReadInPair(TDateTimePicker* datePicker, TDateTimePicker* timePicker);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "NativePath.h"
+
+#include <cstdint>
+#include <system_error>
+
+namespace attr {
+constexpr std::uint32_t ReadOnly = 0x01;
+constexpr std::uint32_t Hidden = 0x02;
+constexpr std::uint32_t System = 0x04;
+constexpr std::uint32_t Directory = 0x10;
+constexpr std::uint32_t Archive = 0x20;
+constexpr std::uint32_t Normal = 0x80; // only on its own: no other bit is set
+constexpr std::uint32_t Invalid = 0xFFFFFFFF;
+// The bits that a replace sets or clears; everything else is the system's.
+constexpr std::uint32_t Settable = ReadOnly | Hidden | System | Archive;
+} // namespace attr
+
+// The attribute bits of a path, or attr::Invalid when it cannot be read.
+std::uint32_t ReadAttributes(const NativePath& path);
+
+// Makes the settable set exactly `value` (attr::Normal for none): every settable bit that `value`
+// lacks is cleared, the directory bit is kept.
+bool ReplaceAttributes(const NativePath& path, std::uint32_t value, std::error_code& error);

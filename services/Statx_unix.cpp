@@ -1,0 +1,20 @@
+#include "Statx_unix.h"
+
+#include <cerrno>
+#include <fcntl.h>
+
+bool StatPath(const NativePath& path, unsigned mask, struct statx& result, std::error_code& error) {
+    if (statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, mask, &result) == 0)
+        return true;
+    error = LastSystemError();
+    return false;
+}
+
+std::error_code LastSystemError() {
+    return {errno, std::generic_category()};
+}
+
+UtcMilliseconds MillisecondsOf(const struct statx_timestamp& stamp) {
+    // tv_nsec is never negative, so this floors for stamps before 1970 too.
+    return stamp.tv_sec * 1000 + stamp.tv_nsec / 1'000'000;
+}

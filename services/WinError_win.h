@@ -1,0 +1,8 @@
+#pragma once
+
+#include <system_error>
+#include <windows.h>
+
+// A Windows error code whose message comes from the system and which compares equal to the
+// matching std::errc (file_exists, permission_denied, ...).
+std::error_code WindowsError(DWORD code);

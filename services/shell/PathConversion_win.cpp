@@ -1,0 +1,5 @@
+#include "Shell.h"
+
+NativePath NativePathOf(const QString& path) {
+    return path.toStdWString();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "NativePath.h"
+
+#include <QIcon>
+#include <QString>
+
+class QWidget;
+
+// The path as the file services take it (raw bytes on Linux, UTF-16 on Windows).
+NativePath NativePathOf(const QString& path);
+
+// Pixel size of the small and the large shell icon.
+int ShellIconSize(bool small);
+
+// The icon of the path's type at the small or large size; a null icon when there is none (no
+// such path, no icon theme).
+QIcon ShellIconOf(const QString& path, bool small);
+
+// Starts the program associated with the file, in a normal visible window. False when the system
+// has no program for it or the path is empty.
+bool OpenWithAssociatedProgram(QWidget* window, const QString& path);
+
+// Asks the desktop's file manager for its Properties dialog of the path. False when nobody
+// answered within a short time or the path is empty.
+bool ShowPropertiesDialog(QWidget* window, const QString& path);
+
+// Tells the user in a plain message box that no Properties dialog is available.
+void TellNoPropertiesDialog(QWidget* window);
+
+// What the Properties buttons do: the dialog, or the message that there is none.
+void ShowPropertiesOrTell(QWidget* window, const QString& path);

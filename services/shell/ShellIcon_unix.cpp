@@ -1,0 +1,58 @@
+#include "Shell.h"
+
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QPixmap>
+
+namespace {
+
+// Outside a desktop session (and on the offscreen platform) Qt looks in no icon theme at all.
+void UseFreedesktopIconTheme() {
+    static const bool chosen = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& folder :
+             {QStringLiteral("/usr/share/icons"), QStringLiteral("/usr/local/share/icons")})
+            if (!paths.contains(folder))
+                paths << folder;
+        QIcon::setThemeSearchPaths(paths);
+        const QString current = QIcon::themeName();
+        if (!current.isEmpty() && current != QStringLiteral("hicolor"))
+            return true;
+        for (const QString& theme : {QStringLiteral("breeze"), QStringLiteral("Adwaita")}) {
+            for (const QString& folder : paths) {
+                if (QFileInfo::exists(folder + '/' + theme + QStringLiteral("/index.theme"))) {
+                    QIcon::setThemeName(theme);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }();
+    (void)chosen;
+}
+
+QMimeType MimeTypeOf(const QFileInfo& info) {
+    QMimeDatabase types;
+    if (info.isDir())
+        return types.mimeTypeForName(QStringLiteral("inode/directory"));
+    // By the name only: reading the contents would mark the file as accessed (undoing a
+    // last-access time the user just set) and could block on a locked file or a FIFO.
+    return types.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+}
+
+} // namespace
+
+QIcon ShellIconOf(const QString& path, bool small) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return {};
+    UseFreedesktopIconTheme();
+    const QMimeType type = MimeTypeOf(info);
+    QIcon themed = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    if (themed.isNull())
+        themed =
+            QIcon::fromTheme(info.isDir() ? QStringLiteral("folder") : QStringLiteral("unknown"));
+    const int size = ShellIconSize(small);
+    const QPixmap pixmap = themed.pixmap(size, size);
+    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+}

@@ -1,0 +1,16 @@
+#include "Shell.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QPixmap>
+
+QIcon ShellIconOf(const QString& path, bool small) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return {};
+    // Qt's provider asks the Windows shell itself.
+    const QIcon icon = QFileIconProvider().icon(info);
+    const int size = ShellIconSize(small);
+    const QPixmap pixmap = icon.pixmap(size, size);
+    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+}

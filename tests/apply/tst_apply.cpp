@@ -1,0 +1,463 @@
+// "Apply!" on real files: what ends up on disk, and what the user is told.
+#include "app/Controls.h"
+#include "app/TForm5.h"
+#include "browse/ShellListView.h"
+#include "browse/ShellTreeView.h"
+#include "services/FileAttributes.h"
+#include "services/PlayDates.h"
+#include "tests/browse/BrowseFixture.h"
+#include "tests/support/ModalBox.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace {
+
+TestDesktop& desktop() {
+    static TestDesktop made;
+    return made;
+}
+
+QString folderWithFiles(const QString& name, const QStringList& files) {
+    const QString folder = desktop().newFolder(name);
+    for (const QString& file : files)
+        MakeFile(folder + QLatin1Char('/') + file);
+    return folder;
+}
+
+NativePath native(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+bool userXattrsWork(const QString& folder) {
+    const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.xattr-probe"));
+    QFile(QString::fromUtf8(probe)).open(QIODevice::WriteOnly);
+    const bool works = setxattr(probe.constData(), "user.quorvane-probe", "1", 1, 0) == 0;
+    QFile::remove(QString::fromUtf8(probe));
+    return works;
+}
+
+qint64 modifiedMs(const QString& path) {
+    return QFileInfo(path).lastModified().toMSecsSinceEpoch();
+}
+
+// The panel's six pickers set to three distinct moments, each to the millisecond.
+struct PanelTimes {
+    QDateTime created{QDate(2001, 2, 3), QTime(4, 5, 6, 7), Qt::UTC};
+    QDateTime accessed{QDate(2011, 7, 15), QTime(16, 17, 18, 190), Qt::UTC};
+    QDateTime modified{QDate(2021, 12, 24), QTime(21, 22, 23, 240), Qt::UTC};
+};
+
+// The date pickers get another time of day and the time pickers another date: only the
+// date of the one and the time of the other count.
+void setPanelTimes(TForm5& form, const PanelTimes& times) {
+    const auto set = [](TDateTimePicker* date, TDateTimePicker* time, const QDateTime& value) {
+        date->setValue(QDateTime(value.date(), QTime(12, 0), Qt::UTC));
+        time->setValue(QDateTime(QDate(1999, 1, 1), value.time(), Qt::UTC));
+    };
+    set(form.DateTimePicker4, form.DateTimePicker1, times.created);
+    set(form.DateTimePicker5, form.DateTimePicker2, times.accessed);
+    set(form.DateTimePicker6, form.DateTimePicker3, times.modified);
+}
+
+QDateTime plainOf(TDateTime value) {
+    const DateTimeFields f = SplitDateTime(value);
+    return QDateTime(QDate(f.year, f.month, f.day),
+                     QTime(f.hour, f.minute, f.second, f.millisecond), Qt::UTC);
+}
+
+enum class Choice { Normal, None, ReadOnly, Hidden, System };
+
+void choose(TForm5& form, Choice choice) {
+    form.CheckBox2->setChecked(choice == Choice::Normal);
+    if (choice == Choice::ReadOnly)
+        form.CheckBox1->setChecked(true);
+    if (choice == Choice::Hidden)
+        form.CheckBox3->setChecked(true);
+    if (choice == Choice::System)
+        form.CheckBox4->setChecked(true);
+    if (choice == Choice::None) {
+        for (QRadioButton* radio : {form.CheckBox1, form.CheckBox3, form.CheckBox4}) {
+            radio->setAutoExclusive(false);
+            radio->setChecked(false);
+            radio->setAutoExclusive(true);
+        }
+    }
+}
+
+void chooseFolder(TForm5& form, Choice choice) {
+    form.CheckBox5->setChecked(choice == Choice::Normal);
+    if (choice == Choice::ReadOnly)
+        form.CheckBox6->setChecked(true);
+    if (choice == Choice::Hidden)
+        form.CheckBox8->setChecked(true);
+    if (choice == Choice::System)
+        form.CheckBox7->setChecked(true);
+}
+
+// Starts a file read-only and, where the file system keeps it, system too, so that every
+// outcome must clear something.
+void giveMixedAttributes(const QString& path) {
+    std::error_code error;
+    ReplaceAttributes(native(path), attr::System, error);
+    QVERIFY(chmod(QFile::encodeName(path).constData(), 0444) == 0);
+}
+
+std::uint32_t settableBits(const QString& path) {
+    const std::uint32_t bits = ReadAttributes(native(path));
+    return bits == attr::Invalid ? bits : bits & (attr::ReadOnly | attr::Hidden | attr::System);
+}
+
+void pressApply(TForm5& form) {
+    QVERIFY(form.Button1->isEnabled());
+    form.Button1->click();
+}
+
+} // namespace
+
+class TestApply : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void singleFileWritesTimesAttributeAndName();
+    void attributeOutcomes_data();
+    void attributeOutcomes();
+    void unchangedNameIsNotRenamed();
+    void emptiedExtensionLeavesNoTrailingDot();
+    void takenNameKeepsBothFilesAndIsReported();
+    void invalidNameChangesNothing_data();
+    void invalidNameChangesNothing();
+    void nameThatIsNotUtf8KeepsItsBytes();
+    void multipleFilesNoTouchesNothing();
+    void multipleFilesYesChangesEverySelectedFile();
+    void vanishedFileIsReportedAndOthersStillChange();
+    void folderOutcomes_data();
+    void folderOutcomes();
+
+private:
+    std::unique_ptr<TForm5> formOn(const QString& folderName, const QList<int>& rows);
+};
+
+void TestApply::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    desktop();
+}
+
+std::unique_ptr<TForm5> TestApply::formOn(const QString& folderName, const QList<int>& rows) {
+    auto form = StartedForm();
+    ShowDesktopFolder(*form, folderName);
+    SelectRows(form->ShellListView1, rows);
+    return form;
+}
+
+void TestApply::singleFileWritesTimesAttributeAndName() {
+    const QString folder = folderWithFiles(QStringLiteral("single"),
+                                           {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+    const bool hiddenWorks = userXattrsWork(folder);
+    giveMixedAttributes(folder + QStringLiteral("/b.txt"));
+    auto form = formOn(QStringLiteral("single"), {1});
+    const PanelTimes times;
+    setPanelTimes(*form, times);
+    choose(*form, hiddenWorks ? Choice::Hidden : Choice::ReadOnly);
+    form->Edit3->setText(QStringLiteral("renamed"));
+    form->Edit4->setText(QStringLiteral("md"));
+    const BoxCatcher boxes;
+    pressApply(*form);
+
+    const QString renamed = folder + QStringLiteral("/renamed.md");
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/b.txt")));
+    QVERIFY(QFile::exists(renamed));
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+    TDateTime created, modified, accessed;
+    QVERIFY(ReadFileDates(native(renamed), created, modified, accessed));
+    QCOMPARE(plainOf(modified), times.modified);
+    QCOMPARE(plainOf(accessed), times.accessed);
+    if (hiddenWorks) {
+        QCOMPARE(plainOf(created), times.created);
+        QCOMPARE(settableBits(renamed), attr::Hidden);
+    } else {
+        QCOMPARE(settableBits(renamed), attr::ReadOnly);
+    }
+    // The renamed file is selected again, wherever the new name sorts.
+    QCOMPARE(form->SelectedCount(), 1);
+    QCOMPARE(form->SelectedListItem()->path, native(renamed));
+}
+
+void TestApply::attributeOutcomes_data() {
+    QTest::addColumn<bool>("multiple");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<std::uint32_t>("expected");
+    QTest::addColumn<bool>("needsXattrs");
+    const struct {
+        const char* name;
+        Choice choice;
+        std::uint32_t bits;
+        bool xattrs;
+    } cases[] = {
+        {"normal checked", Choice::Normal, 0, false},
+        {"nothing checked", Choice::None, 0, false},
+        {"read-only", Choice::ReadOnly, attr::ReadOnly, false},
+        {"hidden", Choice::Hidden, attr::Hidden, true},
+        {"system", Choice::System, attr::System, true},
+    };
+    for (bool multiple : {false, true})
+        for (const auto& c : cases)
+            QTest::addRow("%s, %s", multiple ? "multiple" : "single", c.name)
+                << multiple << int(c.choice) << c.bits << c.xattrs;
+}
+
+void TestApply::attributeOutcomes() {
+    QFETCH(bool, multiple);
+    QFETCH(int, choice);
+    QFETCH(std::uint32_t, expected);
+    QFETCH(bool, needsXattrs);
+    const QString folder =
+        folderWithFiles(QStringLiteral("outcomes"), {QStringLiteral("f1"), QStringLiteral("f2")});
+    if (needsXattrs && !userXattrsWork(folder))
+        QSKIP("The temporary folder's file system keeps no user extended attributes");
+    for (const char* name : {"/f1", "/f2"})
+        giveMixedAttributes(folder + QLatin1String(name));
+    auto form = formOn(QStringLiteral("outcomes"), multiple ? QList<int>{0, 1} : QList<int>{0});
+    if (multiple)
+        form->TabControl1->setCurrentIndex(1);
+    choose(*form, Choice(choice));
+    SeenBox warning;
+    if (multiple)
+        AnswerMessageBox(warning, QMessageBox::Yes);
+    pressApply(*form);
+    QCOMPARE(settableBits(folder + QStringLiteral("/f1")), expected);
+    if (multiple) {
+        QCOMPARE(warning.title, QStringLiteral("Warning"));
+        QCOMPARE(warning.text, QStringLiteral("Warning!\rThis Will Apply These Setting To ALL OF "
+                                              "THE SELECTED FILES\rDo You Want To Continue"));
+        QCOMPARE(warning.icon, QMessageBox::Warning);
+        QCOMPARE(warning.defaultButton, QMessageBox::Yes);
+        QCOMPARE(settableBits(folder + QStringLiteral("/f2")), expected);
+    }
+}
+
+void TestApply::unchangedNameIsNotRenamed() {
+    const QString folder =
+        folderWithFiles(QStringLiteral("unchanged"), {QStringLiteral("keep.txt")});
+    auto form = formOn(QStringLiteral("unchanged"), {0});
+    const qint64 before =
+        QFileInfo(folder + QStringLiteral("/keep.txt")).birthTime().toMSecsSinceEpoch();
+    const BoxCatcher boxes;
+    pressApply(*form);
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("keep.txt")});
+    QCOMPARE(QFileInfo(folder + QStringLiteral("/keep.txt")).birthTime().toMSecsSinceEpoch(),
+             before);
+    QCOMPARE(form->SelectedListItem()->path, native(folder + QStringLiteral("/keep.txt")));
+}
+
+void TestApply::emptiedExtensionLeavesNoTrailingDot() {
+    const QString folder = folderWithFiles(QStringLiteral("noext"), {QStringLiteral("notes.txt")});
+    auto form = formOn(QStringLiteral("noext"), {0});
+    form->Edit4->clear();
+    pressApply(*form);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("notes")});
+}
+
+void TestApply::takenNameKeepsBothFilesAndIsReported() {
+    const QString folder = folderWithFiles(QStringLiteral("taken"), {});
+    QFile first(folder + QStringLiteral("/first.txt"));
+    QVERIFY(first.open(QIODevice::WriteOnly));
+    first.write("first");
+    first.close();
+    QFile second(folder + QStringLiteral("/second.txt"));
+    QVERIFY(second.open(QIODevice::WriteOnly));
+    second.write("second");
+    second.close();
+    auto form = formOn(QStringLiteral("taken"), {0});
+    form->Edit3->setText(QStringLiteral("second"));
+    const PanelTimes times;
+    setPanelTimes(*form, times);
+    SeenBox report;
+    AnswerMessageBox(report, QMessageBox::Ok);
+    pressApply(*form);
+
+    QCOMPARE(report.title, QStringLiteral("Quorvane"));
+    QCOMPARE(report.icon, QMessageBox::Warning);
+    QVERIFY2(report.text.startsWith(QLatin1String("1 file could not be fully changed:\n"
+                                                  "first.txt: rename (")),
+             qPrintable(report.text));
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QCOMPARE(first.readAll(), QByteArray("first"));
+    QVERIFY(second.open(QIODevice::ReadOnly));
+    QCOMPARE(second.readAll(), QByteArray("second"));
+    // The times were written before the rename was refused.
+    QCOMPARE(QFileInfo(first.fileName()).lastModified().date(), times.modified.date());
+}
+
+void TestApply::invalidNameChangesNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("separator") << "sub/name"
+                               << "txt";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("dot") << "."
+                         << "";
+    QTest::newRow("dot dot") << ".."
+                             << "";
+}
+
+void TestApply::invalidNameChangesNothing() {
+    QFETCH(QString, name);
+    QFETCH(QString, extension);
+    const QString folder = folderWithFiles(QStringLiteral("invalid"), {QStringLiteral("x.txt")});
+    const QString path = folder + QStringLiteral("/x.txt");
+    const qint64 before = modifiedMs(path);
+    auto form = formOn(QStringLiteral("invalid"), {0});
+    setPanelTimes(*form, PanelTimes());
+    form->Edit3->setText(name);
+    form->Edit4->setText(extension);
+    SeenBox refusal;
+    AnswerMessageBox(refusal, QMessageBox::Ok);
+    pressApply(*form);
+    QVERIFY2(refusal.text.contains(QLatin1String("is not a valid file name")),
+             qPrintable(refusal.text));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("x.txt")});
+    QCOMPARE(modifiedMs(path), before);
+}
+
+void TestApply::nameThatIsNotUtf8KeepsItsBytes() {
+    const QString folder = folderWithFiles(QStringLiteral("bytes"), {});
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    const QByteArray latin1Name = folderBytes + "/caf\xe9.txt";
+    QVERIFY(QFile(QString::fromUtf8(folderBytes) + QStringLiteral("/probe"))
+                .open(QIODevice::WriteOnly));
+    QFile::remove(QString::fromUtf8(folderBytes) + QStringLiteral("/probe"));
+    FILE* made = fopen(latin1Name.constData(), "w");
+    QVERIFY(made);
+    fclose(made);
+    auto form = formOn(QStringLiteral("bytes"), {0});
+    form->Edit4->setText(QStringLiteral("md"));
+    pressApply(*form);
+    const QByteArray expected = folderBytes + "/caf\xe9.md";
+    struct stat info;
+    QVERIFY2(stat(expected.constData(), &info) == 0, "the name kept its original bytes");
+    QVERIFY(stat(latin1Name.constData(), &info) != 0);
+}
+
+void TestApply::multipleFilesNoTouchesNothing() {
+    const QString folder =
+        folderWithFiles(QStringLiteral("multino"), {QStringLiteral("m1"), QStringLiteral("m2")});
+    const qint64 before = modifiedMs(folder + QStringLiteral("/m1"));
+    auto form = formOn(QStringLiteral("multino"), {0, 1});
+    form->TabControl1->setCurrentIndex(1);
+    setPanelTimes(*form, PanelTimes());
+    choose(*form, Choice::ReadOnly);
+    WhenModalBox([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    pressApply(*form);
+    QCOMPARE(modifiedMs(folder + QStringLiteral("/m1")), before);
+    QCOMPARE(settableBits(folder + QStringLiteral("/m1")), 0u);
+    QCOMPARE(settableBits(folder + QStringLiteral("/m2")), 0u);
+}
+
+void TestApply::multipleFilesYesChangesEverySelectedFile() {
+    const QString folder =
+        folderWithFiles(QStringLiteral("multiyes"),
+                        {QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n3")});
+    auto form = formOn(QStringLiteral("multiyes"), {0, 2});
+    form->TabControl1->setCurrentIndex(1);
+    const PanelTimes times;
+    setPanelTimes(*form, times);
+    choose(*form, Choice::ReadOnly);
+    SeenBox warning;
+    AnswerMessageBox(warning, QMessageBox::Yes);
+    pressApply(*form);
+    for (const char* changed : {"/n1", "/n3"}) {
+        TDateTime created, modified, accessed;
+        QVERIFY(
+            ReadFileDates(native(folder + QLatin1String(changed)), created, modified, accessed));
+        QCOMPARE(plainOf(modified), times.modified);
+        QCOMPARE(plainOf(accessed), times.accessed);
+        QCOMPARE(settableBits(folder + QLatin1String(changed)), attr::ReadOnly);
+    }
+    QCOMPARE(settableBits(folder + QStringLiteral("/n2")), 0u);
+    QVERIFY(QFileInfo(folder + QStringLiteral("/n2")).lastModified().date() !=
+            times.modified.date());
+}
+
+void TestApply::vanishedFileIsReportedAndOthersStillChange() {
+    const QString folder = folderWithFiles(QStringLiteral("vanished"),
+                                           {QStringLiteral("gone"), QStringLiteral("stays")});
+    auto form = formOn(QStringLiteral("vanished"), {0, 1});
+    form->TabControl1->setCurrentIndex(1);
+    const PanelTimes times;
+    setPanelTimes(*form, times);
+    QVERIFY(QFile::remove(folder + QStringLiteral("/gone")));
+    SeenBox warning, report;
+    WhenModalBox([&](QWidget* box) {
+        AnswerMessageBox(report, QMessageBox::Ok);
+        qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+    });
+    pressApply(*form);
+    QTRY_VERIFY(!report.text.isEmpty());
+    QVERIFY2(report.text.startsWith(QLatin1String("1 file could not be fully changed:\ngone: "
+                                                  "times (No such file or directory)")),
+             qPrintable(report.text));
+    QCOMPARE(QFileInfo(folder + QStringLiteral("/stays")).lastModified().date(),
+             times.modified.date());
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/gone")));
+}
+
+void TestApply::folderOutcomes_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<std::uint32_t>("expected");
+    QTest::addColumn<bool>("needsXattrs");
+    QTest::newRow("normal folder") << int(Choice::Normal) << 0u << true;
+    QTest::newRow("hidden folder") << int(Choice::Hidden) << attr::Hidden << true;
+    QTest::newRow("system folder") << int(Choice::System) << attr::System << true;
+    QTest::newRow("read-only") << int(Choice::ReadOnly) << attr::ReadOnly << true;
+}
+
+void TestApply::folderOutcomes() {
+    QFETCH(int, choice);
+    QFETCH(std::uint32_t, expected);
+    QFETCH(bool, needsXattrs);
+    const QString parent = folderWithFiles(QStringLiteral("folders"), {});
+    const QString folder = parent + QStringLiteral("/target");
+    MakeFile(folder + QStringLiteral("/inside.txt"));
+    if (needsXattrs && !userXattrsWork(parent))
+        QSKIP("The temporary folder's file system keeps no user extended attributes");
+    std::error_code error;
+    QVERIFY(ReplaceAttributes(native(folder), attr::ReadOnly, error));
+    const qint64 modifiedBefore = modifiedMs(folder);
+    const qint64 insideBefore = modifiedMs(folder + QStringLiteral("/inside.txt"));
+
+    auto form = StartedForm();
+    TShellTreeView* tree = form->DirectoryListBox1;
+    ClickNode(tree, NodeNamed(tree, NodeNamed(tree, DesktopNode(tree), QStringLiteral("folders")),
+                              QStringLiteral("target")));
+    form->TabControl1->setCurrentIndex(2);
+    chooseFolder(*form, Choice(choice));
+    const BoxCatcher boxes;
+    QVERIFY(form->Button15->isEnabled());
+    form->Button15->click();
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+
+    const std::uint32_t bits = ReadAttributes(native(folder));
+    QVERIFY(bits & attr::Directory);
+    QCOMPARE(bits & (attr::ReadOnly | attr::Hidden | attr::System), expected);
+    QCOMPARE(modifiedMs(folder), modifiedBefore);
+    QCOMPARE(modifiedMs(folder + QStringLiteral("/inside.txt")), insideBefore);
+    QCOMPARE(settableBits(folder + QStringLiteral("/inside.txt")), 0u);
+}
+
+QTEST_MAIN(TestApply)
+#include "tst_apply.moc"

@@ -1,0 +1,96 @@
+#include "tests/browse/BrowseFixture.h"
+
+#include "app/Controls.h"
+#include "browse/ShellListModel.h"
+#include "browse/ShellListView.h"
+#include "browse/ShellTreeModel.h"
+#include "browse/ShellTreeView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+TestDesktop::TestDesktop() {
+    QDir().mkpath(path());
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    // No user-dirs file of the machine's user: the desktop is $HOME/Desktop.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.path() + QStringLiteral("/.config")));
+}
+
+QString TestDesktop::newFolder(const QString& name) const {
+    const QString folder = path() + QLatin1Char('/') + name;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void MakeFile(const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+}
+
+std::unique_ptr<TForm5> StartedForm() {
+    auto form = std::make_unique<TForm5>();
+    // Start-up ends twice, each time re-reading the list; a test starts after both.
+    QSignalSpy reads(form->ShellListView1->shellModel(), &QAbstractItemModel::modelReset);
+    form->show();
+    [&] {
+        QTRY_COMPARE(reads.count(), 2);
+        QCOMPARE(form->StatusPanel0->text(), QStringLiteral("Ready"));
+    }();
+    return form;
+}
+
+QModelIndex NodeNamed(TShellTreeView* tree, const QModelIndex& parent, const QString& name) {
+    ShellTreeModel* model = tree->shellModel();
+    if (model->canFetchMore(parent))
+        model->fetchMore(parent);
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex child = model->index(row, 0, parent);
+        if (model->entry(child).item.displayName == name)
+            return child;
+    }
+    return {};
+}
+
+QModelIndex DesktopNode(TShellTreeView* tree) {
+    return tree->shellModel()->desktopIndex();
+}
+
+void ClickNode(TShellTreeView* tree, const QModelIndex& node) {
+    QVERIFY(node.isValid());
+    tree->scrollTo(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(node).center());
+}
+
+void ShowDesktopFolder(TForm5& form, const QString& name) {
+    TShellTreeView* tree = form.DirectoryListBox1;
+    ClickNode(tree, NodeNamed(tree, DesktopNode(tree), name));
+}
+
+QStringList ListedNames(TShellListView* list) {
+    QStringList names;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        names << list->model()->index(row, 0).data().toString();
+    return names;
+}
+
+QList<int> SelectedRows(TShellListView* list) {
+    QList<int> rows;
+    for (const int row : list->selectedRows())
+        rows << row;
+    return rows;
+}
+
+void SelectRows(TShellListView* list, const QList<int>& rows) {
+    list->clearSelection();
+    for (const int row : rows) {
+        const QModelIndex index = list->model()->index(row, 0);
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list->visualRect(index).center());
+    }
+}

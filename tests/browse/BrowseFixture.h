@@ -1,0 +1,46 @@
+// A desktop of our own in a temporary folder, and the window started on it, for the browsing tests.
+#pragma once
+
+#include "app/TForm5.h"
+
+#include <QModelIndex>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TShellListView;
+class TShellTreeView;
+
+// Points HOME (and with it the desktop) at a temporary folder for the life of the test program.
+class TestDesktop {
+public:
+    TestDesktop();
+    // The desktop folder; the tree's root.
+    QString path() const { return home_.path() + QStringLiteral("/Desktop"); }
+    // A new empty folder on the desktop, created before the window reads the desktop.
+    QString newFolder(const QString& name) const;
+
+private:
+    QTemporaryDir home_;
+};
+
+// Makes an empty file (and any folder on the way).
+void MakeFile(const QString& path);
+
+// The window, shown, with start-up finished.
+std::unique_ptr<TForm5> StartedForm();
+
+// The node called `name` under `parent` (its sub-folders read first); invalid when absent.
+QModelIndex NodeNamed(TShellTreeView* tree, const QModelIndex& parent, const QString& name);
+QModelIndex DesktopNode(TShellTreeView* tree);
+// A left click on the node, as the user makes it.
+void ClickNode(TShellTreeView* tree, const QModelIndex& node);
+// Clicks the desktop folder `name` in the tree of `form`, so that the list shows it.
+void ShowDesktopFolder(TForm5& form, const QString& name);
+
+QStringList ListedNames(TShellListView* list);
+QList<int> SelectedRows(TShellListView* list);
+// Selects exactly these rows, as ctrl-clicks of the user would.
+void SelectRows(TShellListView* list, const QList<int>& rows);

@@ -1,0 +1,56 @@
+// The name order of the list and the tree, and the check of a name typed over a caption.
+#include "browse/InPlaceRename.h"
+#include "browse/NaturalOrder.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+QStringList sortedNaturally(QStringList names) {
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return NaturalLess(a, b); });
+    return names;
+}
+
+} // namespace
+
+TEST(NaturalOrder, SortsLikeAFileManager) {
+    struct Case {
+        QStringList given;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {{"file10", "file2", "file1"}, {"file1", "file2", "file10"}},
+        {{"b", "A", "a", "B"}, {"A", "a", "B", "b"}},
+        {{"File10.txt", "file9.txt", "FILE100.txt"}, {"file9.txt", "File10.txt", "FILE100.txt"}},
+        {{"x007", "x7", "x07", "x6"}, {"x6", "x7", "x07", "x007"}},
+        {{"v1.10", "v1.9", "v1.2.3"}, {"v1.2.3", "v1.9", "v1.10"}},
+        {{"99999999999999999999b", "100000000000000000000a"},
+         {"99999999999999999999b", "100000000000000000000a"}},
+        {{"ab", "a", "a1", ".hidden"}, {".hidden", "a", "a1", "ab"}},
+        {{"Éclair", "éclair", "eclair"}, {"eclair", "Éclair", "éclair"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sortedNaturally(c.given), c.expected) << c.given.join(u',').toStdString();
+}
+
+TEST(NaturalOrder, OnlyEqualNamesCompareEqual) {
+    EXPECT_EQ(NaturalCompare(u"same", u"same"), 0);
+    for (const auto& [a, b] : {std::pair{u"a", u"A"}, {u"x1", u"x01"}, {u"a", u"a "}}) {
+        EXPECT_NE(NaturalCompare(a, b), 0);
+        EXPECT_EQ(NaturalCompare(a, b), -NaturalCompare(b, a));
+    }
+}
+
+TEST(InPlaceRename, AcceptsNamesOnly) {
+    for (const char* name : {"report.doc", ".profile", "...", "a b", "x:y", "ü"})
+        EXPECT_TRUE(IsPlainName(QString::fromUtf8(name))) << name;
+    for (const QString& name : {QString(), QStringLiteral("."), QStringLiteral(".."),
+                                QStringLiteral("a/b"), QStringLiteral("/"),
+                                QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")})
+        EXPECT_FALSE(IsPlainName(name)) << name.toStdString();
+}

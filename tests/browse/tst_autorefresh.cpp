@@ -1,0 +1,178 @@
+// The list and the tree re-read themselves when entries of their folder come or go, and only
+// then, never while a box is open, and keep the same file selected.
+#include "app/TForm5.h"
+#include "browse/ShellListModel.h"
+#include "browse/ShellListView.h"
+#include "browse/ShellTreeModel.h"
+#include "browse/ShellTreeView.h"
+#include "tests/browse/BrowseFixture.h"
+#include "tests/support/ModalBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+namespace {
+
+TestDesktop& desktop() {
+    static TestDesktop made;
+    return made;
+}
+
+// Longer than the watcher takes to report a change and the refresh to run.
+constexpr int settleMilliseconds = 800;
+
+} // namespace
+
+class TestAutoRefresh : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void entriesMadeOutsideAppearWithoutAction();
+    void changedTimesOrModeDoNotReread();
+    void refreshKeepsTheSameFileSelected();
+    void refreshWaitsWhileABoxIsOpen();
+    void vanishedFolderLeavesListEmptyAndSaysSo();
+    void unreadableFolderLeavesListEmpty();
+    void treeShowsSubFolderMadeOutside();
+};
+
+void TestAutoRefresh::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    desktop();
+}
+
+void TestAutoRefresh::entriesMadeOutsideAppearWithoutAction() {
+    const QString folder = desktop().newFolder(QStringLiteral("outside"));
+    MakeFile(folder + QStringLiteral("/b"));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("outside"));
+    TShellListView* list = form->ShellListView1;
+
+    MakeFile(folder + QStringLiteral("/a"));
+    QTRY_COMPARE(ListedNames(list), QStringList({"a", "b"}));
+    QVERIFY(QFile::rename(folder + QStringLiteral("/b"), folder + QStringLiteral("/c")));
+    QTRY_COMPARE(ListedNames(list), QStringList({"a", "c"}));
+    QVERIFY(QFile::remove(folder + QStringLiteral("/a")));
+    QTRY_COMPARE(ListedNames(list), QStringList({"c"}));
+}
+
+void TestAutoRefresh::changedTimesOrModeDoNotReread() {
+    const QString folder = desktop().newFolder(QStringLiteral("quiet"));
+    const QString file = folder + QStringLiteral("/file");
+    MakeFile(file);
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("quiet"));
+    QSignalSpy reads(form->ShellListView1->shellModel(), &QAbstractItemModel::modelReset);
+
+    const QByteArray path = QFile::encodeName(file);
+    QCOMPARE(utime(path.constData(), nullptr), 0);
+    QCOMPARE(chmod(path.constData(), 0600), 0);
+    {
+        QFile appended(file);
+        QVERIFY(appended.open(QIODevice::Append));
+        appended.write("more");
+    }
+    QTest::qWait(settleMilliseconds);
+    QCOMPARE(reads.count(), 0);
+}
+
+void TestAutoRefresh::refreshKeepsTheSameFileSelected() {
+    const QString folder = desktop().newFolder(QStringLiteral("same"));
+    for (const char* name : {"b", "c", "d"})
+        MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("same"));
+    TShellListView* list = form->ShellListView1;
+    SelectRows(list, {1});
+    QCOMPARE(form->SelectedListItem()->displayName, QStringLiteral("c"));
+
+    // A new file sorts in front: the position would now name "b".
+    MakeFile(folder + QStringLiteral("/a"));
+    QTRY_COMPARE(ListedNames(list), QStringList({"a", "b", "c", "d"}));
+    QCOMPARE(SelectedRows(list), QList<int>{2});
+    QCOMPARE(form->SelectedListItem()->displayName, QStringLiteral("c"));
+
+    // Once the file is gone nothing is selected, rather than its neighbour.
+    QVERIFY(QFile::remove(folder + QStringLiteral("/c")));
+    QTRY_COMPARE(ListedNames(list), QStringList({"a", "b", "d"}));
+    QCOMPARE(SelectedRows(list), QList<int>{});
+}
+
+void TestAutoRefresh::refreshWaitsWhileABoxIsOpen() {
+    const QString folder = desktop().newFolder(QStringLiteral("boxed"));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("boxed"));
+    TShellListView* list = form->ShellListView1;
+
+    QStringList listedWhileOpen{QStringLiteral("not looked")};
+    WhenModalBox([&](QWidget* box) {
+        MakeFile(folder + QStringLiteral("/made"));
+        QTest::qWait(settleMilliseconds);
+        listedWhileOpen = ListedNames(list);
+        box->close();
+    });
+    QMessageBox::information(form.get(), QStringLiteral("Box"), QStringLiteral("Open"));
+    QCOMPARE(listedWhileOpen, QStringList{});
+    QTRY_COMPARE(ListedNames(list), QStringList{"made"});
+}
+
+void TestAutoRefresh::vanishedFolderLeavesListEmptyAndSaysSo() {
+    const QString folder = desktop().newFolder(QStringLiteral("vanishing"));
+    MakeFile(folder + QStringLiteral("/file"));
+    MakeFile(desktop().newFolder(QStringLiteral("staying")) + QStringLiteral("/kept"));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("vanishing"));
+    SelectRows(form->ShellListView1, {0});
+
+    QVERIFY(QDir(folder).removeRecursively());
+    QTRY_COMPARE(ListedNames(form->ShellListView1), QStringList{});
+    QCOMPARE(form->SelectedCount(), 0);
+    QVERIFY(form->StatusPanel0->text() != QStringLiteral("Ready"));
+    QVERIFY(form->StatusPanel0->toolTip().contains(QStringLiteral("could not be read")));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    ShowDesktopFolder(*form, QStringLiteral("staying"));
+    QCOMPARE(ListedNames(form->ShellListView1), QStringList{"kept"});
+    QCOMPARE(form->StatusPanel0->text(), QStringLiteral("Ready"));
+}
+
+void TestAutoRefresh::unreadableFolderLeavesListEmpty() {
+    if (geteuid() == 0)
+        QSKIP("Permissions do not keep the superuser out of a folder");
+    const QString folder = desktop().newFolder(QStringLiteral("locked"));
+    MakeFile(folder + QStringLiteral("/file"));
+    QCOMPARE(chmod(QFile::encodeName(folder).constData(), 0), 0);
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("locked"));
+    QCOMPARE(ListedNames(form->ShellListView1), QStringList{});
+    QVERIFY(form->StatusPanel0->text() != QStringLiteral("Ready"));
+    QCOMPARE(chmod(QFile::encodeName(folder).constData(), 0700), 0);
+}
+
+void TestAutoRefresh::treeShowsSubFolderMadeOutside() {
+    const QString folder = desktop().newFolder(QStringLiteral("growing"));
+    QDir().mkpath(folder + QStringLiteral("/first"));
+    const auto form = StartedForm();
+    TShellTreeView* tree = form->DirectoryListBox1;
+    const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("growing"));
+    ClickNode(tree, node);
+    tree->expand(node);
+    QCOMPARE(tree->model()->rowCount(node), 1);
+
+    QVERIFY(QDir().mkdir(folder + QStringLiteral("/second")));
+    QTRY_COMPARE(tree->model()->rowCount(node), 2);
+    QCOMPARE(tree->model()->index(1, 0, node).data().toString(), QStringLiteral("second"));
+    QVERIFY(QDir(folder + QStringLiteral("/first")).removeRecursively());
+    QTRY_COMPARE(tree->model()->rowCount(node), 1);
+}
+
+QTEST_MAIN(TestAutoRefresh)
+#include "tst_autorefresh.moc"

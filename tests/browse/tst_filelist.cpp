@@ -1,0 +1,313 @@
+// The file list as the user meets it: what a folder lists, the file-type filter, the re-read
+// rule, the selection queries, the menu, keys and in-place rename, on real temporary folders.
+#include "app/Controls.h"
+#include "app/TForm5.h"
+#include "browse/FilterComboBox.h"
+#include "browse/ShellListModel.h"
+#include "browse/ShellListView.h"
+#include "browse/ShellTreeView.h"
+#include "tests/browse/BrowseFixture.h"
+#include "tests/support/ModalBox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+TestDesktop& desktop() {
+    static TestDesktop made;
+    return made;
+}
+
+// Positions of the filter box's categories.
+enum Category {
+    AllFiles = 0,
+    OfficeDocuments = 1,
+    Images = 2,
+    TextFiles = 3,
+    WebPages = 6,
+    SourceCode = 7,
+    Archives = 9,
+    Video = 11,
+    BackupFiles = 14,
+};
+
+void chooseCategory(TForm5& form, int category) {
+    form.FilterComboBox1->setCurrentIndex(category);
+    emit form.FilterComboBox1->activated(category);
+}
+
+// The files of the filter's folder: the cases of every category side by side.
+QStringList filterFolderNames() {
+    return {".bak",     "a.JPG",     "b.jpeg",     "backup.tar.gz", "c.Gif",  "clip.mpe",
+            "clip.mpeg", "d.dib",    "data.7Z",    "e.tiff",        "f.ico",  "g.jpe",
+            "h.svg",    "main.h",    "Main.H",     "main.hpp",      "page.htm", "page.HTML",
+            "page.shtml", "README",  "report.DOC", "report.docx",   "trailing.", "x.txt"};
+}
+
+QStringList sorted(QStringList names) {
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class TestFileList : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void listsFilesOnlyHiddenIncludedInNameOrder();
+    void filterListsByExtension_data();
+    void filterListsByExtension();
+    void rereadKeepsLowestSelectedPosition_data();
+    void rereadKeepsLowestSelectedPosition();
+    void selectedFilePathsFollowListOrder();
+    void selectAllInEmptyFolderSelectsNothing();
+    void menuEnablesOpenAndPropertiesWithSelection();
+    void renameInPlaceRenamesTheFile();
+    void refusedRenameSaysSoAndKeepsTheName_data();
+    void refusedRenameSaysSoAndKeepsTheName();
+    void nameThatIsNotUtf8IsListedAndSelectable();
+    void typingInFolderNameChangesNothing();
+};
+
+void TestFileList::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    desktop();
+}
+
+void TestFileList::listsFilesOnlyHiddenIncludedInNameOrder() {
+    const QString folder = desktop().newFolder(QStringLiteral("order"));
+    for (const char* name : {"file10", "File2", "file1", ".hidden", "b.txt", "A.txt"})
+        MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
+    QDir().mkpath(folder + QStringLiteral("/sub folder"));
+    QVERIFY(QFile::link(folder + QStringLiteral("/sub folder"), folder + QStringLiteral("/link")));
+    QVERIFY(QFile::link(folder + QStringLiteral("/gone"), folder + QStringLiteral("/dangling")));
+
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("order"));
+    QCOMPARE(ListedNames(form->ShellListView1),
+             QStringList({".hidden", "A.txt", "b.txt", "dangling", "file1", "File2", "file10"}));
+    QVERIFY(SelectedRows(form->ShellListView1).isEmpty());
+}
+
+void TestFileList::filterListsByExtension_data() {
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QStringList>("listed");
+    const QStringList all = filterFolderNames();
+    QTest::newRow("all files") << int(AllFiles) << all;
+    QTest::newRow("images") << int(Images)
+                            << QStringList{"a.JPG", "b.jpeg", "c.Gif", "d.dib", "e.tiff", "f.ico"};
+    QTest::newRow("office") << int(OfficeDocuments) << QStringList{"report.DOC"};
+    QTest::newRow("archives") << int(Archives) << QStringList{"data.7Z"};
+    QTest::newRow("source") << int(SourceCode) << QStringList{"main.h", "Main.H"};
+    QTest::newRow("web pages") << int(WebPages) << QStringList{"page.htm", "page.HTML"};
+    QTest::newRow("video") << int(Video) << QStringList{"clip.mpeg"};
+    QTest::newRow("backup") << int(BackupFiles) << QStringList{".bak"};
+    QTest::newRow("text") << int(TextFiles) << QStringList{"x.txt"};
+}
+
+void TestFileList::filterListsByExtension() {
+    QFETCH(int, category);
+    QFETCH(QStringList, listed);
+    const QString folder = desktop().newFolder(QStringLiteral("filter"));
+    const QStringList all = filterFolderNames();
+    for (const QString& name : all)
+        MakeFile(folder + QLatin1Char('/') + name);
+    // A dot in a folder's name is no extension of the files inside it.
+    const QString dotted = desktop().newFolder(QStringLiteral("old.stuff"));
+    MakeFile(dotted + QStringLiteral("/notes"));
+
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("filter"));
+    chooseCategory(*form, category);
+    QCOMPARE(sorted(ListedNames(form->ShellListView1)), sorted(listed));
+
+    ShowDesktopFolder(*form, QStringLiteral("old.stuff"));
+    QCOMPARE(ListedNames(form->ShellListView1),
+             category == AllFiles ? QStringList{"notes"} : QStringList{});
+
+    // Back to every file, through the re-read of the category change.
+    ShowDesktopFolder(*form, QStringLiteral("filter"));
+    chooseCategory(*form, AllFiles);
+    QCOMPARE(sorted(ListedNames(form->ShellListView1)), sorted(all));
+}
+
+void TestFileList::rereadKeepsLowestSelectedPosition_data() {
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QList<int>>("selectedAfter");
+    // Eight text files and two images: rows 2, 5 and 7 are text files.
+    QTest::newRow("three rows or more") << int(TextFiles) << QList<int>{2};
+    QTest::newRow("fewer than three rows") << int(Images) << QList<int>{};
+    QTest::newRow("same category") << int(AllFiles) << QList<int>{2};
+}
+
+void TestFileList::rereadKeepsLowestSelectedPosition() {
+    QFETCH(int, category);
+    QFETCH(QList<int>, selectedAfter);
+    const QString folder = desktop().newFolder(QStringLiteral("reread"));
+    for (int n = 1; n <= 8; ++n)
+        MakeFile(folder + QStringLiteral("/t%1.txt").arg(n));
+    MakeFile(folder + QStringLiteral("/a.png"));
+    MakeFile(folder + QStringLiteral("/b.png"));
+
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("reread"));
+    SelectRows(form->ShellListView1, {2, 5, 7});
+    QCOMPARE(SelectedRows(form->ShellListView1), QList<int>({2, 5, 7}));
+    chooseCategory(*form, category);
+    QCOMPARE(SelectedRows(form->ShellListView1), selectedAfter);
+    QCOMPARE(form->SelectedCount(), selectedAfter.size());
+
+    // The last row alone, re-read in the same folder, is the last row again.
+    const int last = form->ShellListView1->model()->rowCount() - 1;
+    SelectRows(form->ShellListView1, {last});
+    form->Refresh1Click();
+    QCOMPARE(SelectedRows(form->ShellListView1), QList<int>{last});
+}
+
+void TestFileList::selectedFilePathsFollowListOrder() {
+    const QString folder = desktop().newFolder(QStringLiteral("paths"));
+    for (const char* name : {"e", "d", "c", "b", "a"})
+        MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("paths"));
+    QVERIFY(form->SelectedFilePaths().empty());
+    QCOMPARE(form->SelectedListItem(), nullptr);
+
+    SelectRows(form->ShellListView1, {3, 0, 2});
+    const NativePath base = QFile::encodeName(folder).toStdString();
+    QCOMPARE(form->SelectedFilePaths(),
+             (std::vector<NativePath>{base + "/a", base + "/c", base + "/d"}));
+    QCOMPARE(form->SelectedListItem()->path, base + "/a");
+
+    form->Button3Click();
+    QCOMPARE(form->SelectedCount(), 5);
+    QCOMPARE(form->SelectedFilePaths().size(), std::size_t(5));
+}
+
+void TestFileList::selectAllInEmptyFolderSelectsNothing() {
+    desktop().newFolder(QStringLiteral("empty"));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("empty"));
+    form->Button3Click();
+    QCOMPARE(form->SelectedCount(), 0);
+    QCOMPARE(form->SelectedListItem(), nullptr);
+}
+
+void TestFileList::menuEnablesOpenAndPropertiesWithSelection() {
+    const QString folder = desktop().newFolder(QStringLiteral("menu"));
+    MakeFile(folder + QStringLiteral("/one"));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("menu"));
+    TShellListView* list = form->ShellListView1;
+
+    const auto enabledItems = [&] {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(200, 400),
+                                  list->viewport()->mapToGlobal(QPoint(200, 400)));
+        QCoreApplication::sendEvent(list->viewport(), &request);
+        [&] { QTRY_VERIFY(form->PopupMenu1->isVisible()); }();
+        QList<bool> enabled;
+        for (QAction* action : form->PopupMenu1->actions())
+            enabled << action->isEnabled();
+        form->PopupMenu1->close();
+        return enabled;
+    };
+    QCOMPARE(enabledItems(), QList<bool>({true, false, false}));
+    SelectRows(list, {0});
+    QCOMPARE(enabledItems(), QList<bool>({true, true, true}));
+}
+
+void TestFileList::renameInPlaceRenamesTheFile() {
+    const QString folder = desktop().newFolder(QStringLiteral("rename"));
+    for (const char* name : {"b", "c", "d"})
+        MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("rename"));
+    TShellListView* list = form->ShellListView1;
+    SelectRows(list, {2});
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F2);
+    auto* editor = list->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("a"));
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    // The renamed file moves to where its name sorts and stays selected.
+    QTRY_COMPARE(ListedNames(list), QStringList({"a", "b", "c"}));
+    QVERIFY(QFile::exists(folder + QStringLiteral("/a")));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/d")));
+    QCOMPARE(SelectedRows(list), QList<int>{0});
+}
+
+void TestFileList::refusedRenameSaysSoAndKeepsTheName_data() {
+    QTest::addColumn<QString>("newName");
+    QTest::newRow("name taken") << QStringLiteral("taken");
+    QTest::newRow("a path") << QStringLiteral("sub/x");
+    QTest::newRow("dot dot") << QStringLiteral("..");
+}
+
+void TestFileList::refusedRenameSaysSoAndKeepsTheName() {
+    QFETCH(QString, newName);
+    const QString folder = desktop().newFolder(QStringLiteral("refused"));
+    MakeFile(folder + QStringLiteral("/mine"));
+    MakeFile(folder + QStringLiteral("/taken"));
+    QDir().mkpath(folder + QStringLiteral("/sub"));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("refused"));
+    ShellListModel* model = form->ShellListView1->shellModel();
+
+    SeenBox seen;
+    AnswerMessageBox(seen, QMessageBox::Ok);
+    QVERIFY(!model->setData(model->index(0), newName, Qt::EditRole));
+    QTRY_COMPARE(seen.text, QStringLiteral("Rename to %1 failed.").arg(newName));
+    QCOMPARE(seen.title, QStringLiteral("Quorvane"));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(ListedNames(form->ShellListView1), QStringList({"mine", "taken"}));
+    QVERIFY(QFile::exists(folder + QStringLiteral("/mine")));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/sub/x")));
+}
+
+void TestFileList::nameThatIsNotUtf8IsListedAndSelectable() {
+    const QString folder = desktop().newFolder(QStringLiteral("bytes"));
+    const NativePath base = QFile::encodeName(folder).toStdString();
+    const NativePath odd = base + "/caf\xe9.txt";
+    {
+        FILE* made = fopen(odd.c_str(), "w");
+        QVERIFY(made);
+        fclose(made);
+    }
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("bytes"));
+    QCOMPARE(ListedNames(form->ShellListView1), QStringList{QStringLiteral("caf\uFFFD.txt")});
+    SelectRows(form->ShellListView1, {0});
+    QCOMPARE(form->SelectedFilePaths(), std::vector<NativePath>{odd});
+    QCOMPARE(form->SelectedListItem()->path, odd);
+    // The filter reads the extension from the bytes.
+    chooseCategory(*form, TextFiles);
+    QCOMPARE(ListedNames(form->ShellListView1).size(), 1);
+    // Text cannot name this file, so the temporary folder's own clean-up could not remove it.
+    QCOMPARE(unlink(odd.c_str()), 0);
+}
+
+void TestFileList::typingInFolderNameChangesNothing() {
+    const auto form = StartedForm();
+    const QString before = form->Edit1->text();
+    form->Edit1->setEnabled(true);
+    QTest::keyClicks(form->Edit1, QStringLiteral("typed"));
+    QTest::keyClick(form->Edit1, Qt::Key_Backspace);
+    QCOMPARE(form->Edit1->text(), before);
+}
+
+QTEST_MAIN(TestFileList)
+#include "tst_filelist.moc"

@@ -1,0 +1,233 @@
+// The folder tree as the user meets it: the namespace, clicks, keys, the menu, renaming, and
+// the list following the tree and the tree following the list.
+#include "app/Controls.h"
+#include "app/TForm5.h"
+#include "browse/ShellListModel.h"
+#include "browse/ShellListView.h"
+#include "browse/ShellTreeModel.h"
+#include "browse/ShellTreeView.h"
+#include "tests/browse/BrowseFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+TestDesktop& desktop() {
+    static TestDesktop made;
+    return made;
+}
+
+NativePath native(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// The texts and states of the menu the tree shows, read and then closed.
+struct SeenMenu {
+    QStringList items;
+    QList<bool> enabled;
+};
+
+void whenMenuShows(SeenMenu& seen) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, &seen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            seen.items << action->text();
+            seen.enabled << action->isEnabled();
+        }
+        menu->close();
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+} // namespace
+
+class TestFolderTree : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void startsAtTheDesktopWithHomeAndComputer();
+    void clickOnFolderShowsItWithNothingSelected();
+    void doubleClickExpandsTheNode();
+    void downArrowMovesTheListToTheNextFolder();
+    void backspaceInListShowsParentAndTreeFollows();
+    void rightClickOffersMenuAndKeepsSelection();
+    void renamingSelectedFolderKeepsListOnIt();
+    void computerHasNoPathAndListsNothing();
+};
+
+void TestFolderTree::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    desktop();
+}
+
+void TestFolderTree::startsAtTheDesktopWithHomeAndComputer() {
+    desktop().newFolder(QStringLiteral("b folder"));
+    desktop().newFolder(QStringLiteral(".a hidden folder"));
+    MakeFile(desktop().path() + QStringLiteral("/on the desktop.txt"));
+    const auto form = StartedForm();
+    TShellTreeView* tree = form->DirectoryListBox1;
+    const QModelIndex root = DesktopNode(tree);
+
+    QCOMPARE(root.data().toString(), QStringLiteral("Desktop"));
+    QVERIFY(tree->isExpanded(root));
+    QCOMPARE(form->TreeFolder()->path, native(desktop().path()));
+    const QStringList children = [&] {
+        QStringList names;
+        for (int row = 0; row < tree->model()->rowCount(root); ++row)
+            names << tree->model()->index(row, 0, root).data().toString();
+        return names;
+    }();
+    QCOMPARE(children.mid(0, 2), QStringList({"Home", "Computer"}));
+    QVERIFY(children.contains(QStringLiteral(".a hidden folder")));
+    QVERIFY(children.contains(QStringLiteral("b folder")));
+    // The list starts on the desktop folder's own files.
+    QVERIFY(ListedNames(form->ShellListView1).contains(QStringLiteral("on the desktop.txt")));
+    QVERIFY(NodeNamed(tree, NodeNamed(tree, root, QStringLiteral("Computer")), QStringLiteral("/"))
+                .isValid());
+}
+
+void TestFolderTree::clickOnFolderShowsItWithNothingSelected() {
+    const QString first = desktop().newFolder(QStringLiteral("first"));
+    const QString second = desktop().newFolder(QStringLiteral("second"));
+    MakeFile(first + QStringLiteral("/one"));
+    MakeFile(second + QStringLiteral("/two"));
+    MakeFile(second + QStringLiteral("/three"));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("first"));
+    SelectRows(form->ShellListView1, {0});
+
+    QSignalSpy reads(form->ShellListView1->shellModel(), &QAbstractItemModel::modelReset);
+    ShowDesktopFolder(*form, QStringLiteral("second"));
+    QCOMPARE(form->TreeFolder()->path, native(second));
+    QCOMPARE(ListedNames(form->ShellListView1), QStringList({"three", "two"}));
+    QCOMPARE(form->SelectedCount(), 0);
+    QVERIFY(form->Image3->holdsIcon());
+    QCOMPARE(form->Image3->iconSize(), 32);
+    // Reading again within the same click would give the same rows.
+    QCOMPARE(reads.count(), 1);
+}
+
+void TestFolderTree::doubleClickExpandsTheNode() {
+    const QString outer = desktop().newFolder(QStringLiteral("outer"));
+    QDir().mkpath(outer + QStringLiteral("/inner"));
+    const auto form = StartedForm();
+    TShellTreeView* tree = form->DirectoryListBox1;
+    const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("outer"));
+    QSignalSpy clicks(tree, &TShellTreeView::click);
+    QSignalSpy doubleClicks(tree, &TShellTreeView::dblClick);
+
+    // Through the window system, which makes a double-click of a press, a release and a
+    // second press.
+    QWindow* window = form->windowHandle();
+    const QPoint at = tree->viewport()->mapTo(form.get(), tree->visualRect(node).center());
+    QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+    QCOMPARE(doubleClicks.count(), 1);
+    QVERIFY(tree->isExpanded(node));
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(form->TreeFolder()->path, native(outer));
+    QVERIFY(form->Image3->holdsIcon());
+
+    QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+    QVERIFY(!tree->isExpanded(node));
+}
+
+void TestFolderTree::downArrowMovesTheListToTheNextFolder() {
+    MakeFile(desktop().newFolder(QStringLiteral("p1")) + QStringLiteral("/in p1"));
+    MakeFile(desktop().newFolder(QStringLiteral("p2")) + QStringLiteral("/in p2"));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("p1"));
+    QCOMPARE(ListedNames(form->ShellListView1), QStringList{"in p1"});
+    form->DirectoryListBox1->setFocus();
+    QTest::keyClick(form->DirectoryListBox1, Qt::Key_Down);
+    QCOMPARE(form->TreeFolder()->displayName, QStringLiteral("p2"));
+    QCOMPARE(ListedNames(form->ShellListView1), QStringList{"in p2"});
+}
+
+void TestFolderTree::backspaceInListShowsParentAndTreeFollows() {
+    const QString outer = desktop().newFolder(QStringLiteral("up"));
+    MakeFile(outer + QStringLiteral("/in up"));
+    MakeFile(outer + QStringLiteral("/down/in down"));
+    const auto form = StartedForm();
+    TShellTreeView* tree = form->DirectoryListBox1;
+    const QModelIndex up = NodeNamed(tree, DesktopNode(tree), QStringLiteral("up"));
+    tree->expand(up);
+    ClickNode(tree, NodeNamed(tree, up, QStringLiteral("down")));
+    QCOMPARE(ListedNames(form->ShellListView1), QStringList{"in down"});
+
+    form->ShellListView1->setFocus();
+    QTest::keyClick(form->ShellListView1, Qt::Key_Backspace);
+    QCOMPARE(form->TreeFolder()->path, native(outer));
+    QCOMPARE(ListedNames(form->ShellListView1), QStringList{"in up"});
+}
+
+void TestFolderTree::rightClickOffersMenuAndKeepsSelection() {
+    desktop().newFolder(QStringLiteral("chosen"));
+    desktop().newFolder(QStringLiteral("other"));
+    const auto form = StartedForm();
+    TShellTreeView* tree = form->DirectoryListBox1;
+    ShowDesktopFolder(*form, QStringLiteral("chosen"));
+
+    const auto rightClick = [&](const QModelIndex& node) {
+        SeenMenu seen;
+        whenMenuShows(seen);
+        const QPoint at = tree->visualRect(node).center();
+        QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(tree->viewport(), &request);
+        QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
+        return seen;
+    };
+    const SeenMenu onFolder = rightClick(NodeNamed(tree, DesktopNode(tree), QStringLiteral("other")));
+    QCOMPARE(onFolder.items, QStringList({"Open", "Properties"}));
+    QCOMPARE(onFolder.enabled, QList<bool>({true, true}));
+    QCOMPARE(form->TreeFolder()->displayName, QStringLiteral("chosen"));
+
+    const SeenMenu onComputer =
+        rightClick(NodeNamed(tree, DesktopNode(tree), QStringLiteral("Computer")));
+    QCOMPARE(onComputer.enabled, QList<bool>({false, false}));
+    QCOMPARE(form->TreeFolder()->displayName, QStringLiteral("chosen"));
+}
+
+void TestFolderTree::renamingSelectedFolderKeepsListOnIt() {
+    const QString before = desktop().newFolder(QStringLiteral("named before"));
+    MakeFile(before + QStringLiteral("/inside"));
+    const QString after = desktop().path() + QStringLiteral("/named after");
+    QDir(after).removeRecursively();
+    const auto form = StartedForm();
+    TShellTreeView* tree = form->DirectoryListBox1;
+    ShowDesktopFolder(*form, QStringLiteral("named before"));
+    SelectRows(form->ShellListView1, {0});
+
+    const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("named before"));
+    QVERIFY(tree->model()->setData(node, QStringLiteral("named after"), Qt::EditRole));
+    QVERIFY(QFile::exists(after + QStringLiteral("/inside")));
+    QCOMPARE(form->TreeFolder()->path, native(after));
+    QCOMPARE(form->ShellListView1->folder().path, native(after));
+    QCOMPARE(ListedNames(form->ShellListView1), QStringList{"inside"});
+    QCOMPARE(form->SelectedFilePaths(), std::vector<NativePath>{});
+}
+
+void TestFolderTree::computerHasNoPathAndListsNothing() {
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("Computer"));
+    QVERIFY(!form->TreeFolder()->hasPath());
+    QCOMPARE(ListedNames(form->ShellListView1), QStringList{});
+    QCOMPARE(form->StatusPanel0->text(), QStringLiteral("Ready"));
+    QVERIFY(form->Image3->holdsIcon());
+    QVERIFY(form->Image3->icon().isNull());
+}
+
+QTEST_MAIN(TestFolderTree)
+#include "tst_foldertree.moc"

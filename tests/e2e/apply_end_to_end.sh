@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The real program on a virtual display, driven by real mouse and key input: select a file,
+# change its modified date, untick "Normal File" and choose "Hidden", type a new name, press "Apply!", then look at
+# the file with the system's own tools.
+# Usage: apply_end_to_end.sh <program>
+set -euo pipefail
+program=$(realpath "$1")
+
+work=$(mktemp -d)
+cleanup() {
+    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/home/Desktop" "$work/runtime"
+chmod 700 "$work/runtime"
+file="$work/home/Desktop/e2e.txt"
+echo "content" > "$file"
+if ! setfattr -n user.quorvane-probe -v 1 "$file" 2>/dev/null; then
+    echo "SKIP: the temporary folder's file system keeps no user extended attributes"
+    exit 0
+fi
+setfattr -x user.quorvane-probe "$file"
+
+exec 3<> <(:)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+read -r -t 10 display <&3
+export DISPLAY=":$display"
+
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
+    LANG=C.UTF-8 LC_ALL=C.UTF-8 "$program" >/dev/null 2>&1 &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1)
+sleep 2 # start-up hands over and the list fills
+
+click() { xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"; sleep 0.3; }
+
+click 282 27      # the file, first row of the list
+click 620 79      # the name box
+xdotool key ctrl+a type renamed
+click 688 276     # the year of the "Last Modified Time" date
+xdotool key Down Down Down Down Down
+sleep 0.3
+click 515 325     # "Normal File" off, which enables the radio buttons
+click 730 345     # "Hidden"
+click 656 373     # "Apply!"
+sleep 1
+
+renamed="$work/home/Desktop/renamed.txt"
+fail() { echo "FAIL: $*"; exit 1; }
+[ -f "$renamed" ] || fail "no renamed.txt; the folder holds: $(ls -A "$work/home/Desktop")"
+[ ! -e "$file" ] || fail "e2e.txt is still there"
+[ "$(cat "$renamed")" = "content" ] || fail "the content changed"
+year=$(stat -c %y "$renamed" | cut -c1-4)
+[ "$year" = "$(( $(date +%Y) - 5 ))" ] || fail "modified year is $year"
+attrib=$(getfattr --only-values -n user.DOSATTRIB "$renamed" 2>/dev/null | tr -d '\0' | head -c 3)
+[ "$attrib" = "0x2" ] || fail "user.DOSATTRIB starts with '$attrib', not 0x2"
+echo "PASS: renamed.txt is hidden, modified in $year, content intact"

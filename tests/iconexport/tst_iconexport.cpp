@@ -1,0 +1,373 @@
+// The two "save icon" buttons as the user meets them: the shared save dialog, its questions
+// and the messages of the handlers.
+#include "TestIcons.h"
+#include "app/Controls.h"
+#include "app/MessageBoxes.h"
+#include "app/TForm5.h"
+#include "iconexport/SaveDialog.h"
+#include "tests/support/ModalBox.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QStringList shownChoices = {QStringLiteral("Jpeg(*.jpg;*.jpeg;)"),
+                                  QStringLiteral("Icons(*.ico)"),
+                                  QStringLiteral("Metafiles(*.emf;*.wmf)"),
+                                  QStringLiteral("Bitmap(*.bmp)"), QStringLiteral("Gif(*.gif)")};
+
+QLineEdit* nameField(QFileDialog* dialog) {
+    return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+// Cancels the dialog when a check inside an answer fails and returns early, so the test
+// reports the failure instead of waiting for the dialog.
+class RejectWhenDone {
+public:
+    explicit RejectWhenDone(QDialog* dialog) : dialog_(dialog) {}
+    ~RejectWhenDone() {
+        if (dialog_->isVisible() && QApplication::activeModalWidget() == dialog_)
+            dialog_->reject();
+    }
+    RejectWhenDone(const RejectWhenDone&) = delete;
+    RejectWhenDone& operator=(const RejectWhenDone&) = delete;
+
+private:
+    QDialog* dialog_;
+};
+
+// Each step handed over at start-up puts the placeholder into the file panel, and the first
+// activation of the window starts one more: the window stays hidden, so once "Ready" shows
+// no step is left to overwrite the icons a test puts in.
+void waitUntilReady(TForm5& form) {
+    QTRY_COMPARE(form.StatusPanel0->text(), QStringLiteral("Ready"));
+}
+
+// What the panel shows while a file is selected: its icon, and "Save To File" enabled.
+void showFileIcon(TForm5& form, const QIcon& icon) {
+    form.Image2->setIcon(icon, 32);
+    form.S->setEnabled(true);
+    form.Button5->setEnabled(true);
+}
+
+// Types over the name field as the user does, with the focus in it: the dialog then drops
+// the selection of a listed file in favour of the typed name.
+void typeName(QFileDialog* dialog, const QString& name) {
+    QApplication::setActiveWindow(dialog);
+    QLineEdit* field = nameField(dialog);
+    field->setFocus();
+    QVERIFY(field->hasFocus());
+    field->selectAll();
+    QTest::keyClicks(field, name);
+}
+
+void pressSave(QFileDialog* dialog) {
+    dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+        ->button(QDialogButtonBox::Save)
+        ->click();
+}
+
+// What the save dialog showed when it opened.
+struct SeenDialog {
+    bool shown = false;
+    QStringList choices;
+    int choice = -1;
+    QString name;
+    QString directory;
+    QString defaultSuffix;
+};
+
+// Answers the next save dialog: notes what it shows, then types `name` and confirms it,
+// or cancels when `name` is empty. `then` runs once the dialog is closed, to arm the answer
+// to the box that may follow.
+void AnswerSaveDialog(SeenDialog& seen, const QString& name,
+                      const std::function<void()>& then = {}) {
+    WhenModalBox([&seen, name, then](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (!dialog)
+            return;
+        seen.shown = true;
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; types && i < types->count(); ++i)
+            seen.choices << types->itemText(i);
+        seen.choice = types ? types->currentIndex() : -1;
+        seen.name = nameField(dialog)->text();
+        seen.directory = dialog->directory().absolutePath();
+        seen.defaultSuffix = dialog->defaultSuffix();
+        if (name.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        typeName(dialog, name);
+        pressSave(dialog);
+        if (then)
+            then();
+    });
+}
+
+QByteArray contentFormat(const QString& path) {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead() ? reader.format() : QByteArray();
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestIconExport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void dialogShowsTheFiveChoicesFirstOneSelected();
+    void dialogListsOnlyFilesOfTheChoice();
+    void cancelWritesNothing();
+    void nameWithoutExtensionIsUsedAsTypedAndRemembered();
+    void existingFileIsReplacedOnlyAfterYes_data();
+    void existingFileIsReplacedOnlyAfterYes();
+    void folderWithoutIconSaysNoIconToSave_data();
+    void folderWithoutIconSaysNoIconToSave();
+    void fileWithoutIconShowsIconImageNotValid();
+    void unwritableFolderShowsCannotCreateFile();
+};
+
+void TestIconExport::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestIconExport::dialogShowsTheFiveChoicesFirstOneSelected() {
+    TForm5 form;
+    waitUntilReady(form);
+    showFileIcon(form, DrawnIcon());
+    SeenDialog seen;
+    AnswerSaveDialog(seen, QString());
+    form.Button5->click();
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.choices, shownChoices);
+    QCOMPARE(seen.choice, 0);
+    QCOMPARE(seen.defaultSuffix, QString());
+}
+
+void TestIconExport::dialogListsOnlyFilesOfTheChoice() {
+    QTemporaryDir folder;
+    for (const char* name : {"a.jpg", "b.jpeg", "c.ico", "d.gif", "e.txt", "f.JPG"})
+        QFile(folder.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
+    TForm5 form;
+    waitUntilReady(form);
+    showFileIcon(form, DrawnIcon());
+    form.SaveDialog1->FileName = folder.filePath(QStringLiteral("start.ico"));
+    QStringList listed;
+    QStringList listedAsGif;
+    WhenModalBox([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        QVERIFY(dialog);
+        const RejectWhenDone cancel(dialog);
+        auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        const auto names = [view] {
+            QStringList result;
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                result << view->model()->index(row, 0, view->rootIndex()).data().toString();
+            result.sort();
+            return result;
+        };
+        QTRY_VERIFY(!names().isEmpty());
+        listed = names();
+        // The user picks the last choice, "Gif(*.gif)".
+        QTest::keyClick(dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")),
+                        Qt::Key_End);
+        QTRY_COMPARE(names().size(), 1);
+        listedAsGif = names();
+    });
+    form.Button5->click();
+    // Qt matches patterns without regard to letter case, as the file system of the origin.
+    QCOMPARE(listed, QStringList({"a.jpg", "b.jpeg", "f.JPG"}));
+    QCOMPARE(listedAsGif, QStringList({"d.gif"}));
+}
+
+void TestIconExport::cancelWritesNothing() {
+    QTemporaryDir folder;
+    TForm5 form;
+    waitUntilReady(form);
+    form.Image3->setIcon(DrawnIcon(), 32);
+    form.SaveDialog1->FileName = folder.filePath(QStringLiteral("kept.ico"));
+    SeenDialog seen;
+    AnswerSaveDialog(seen, QString());
+    form.Button17->click();
+    QVERIFY(seen.shown);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(form.SaveDialog1->FileName, folder.filePath(QStringLiteral("kept.ico")));
+}
+
+void TestIconExport::nameWithoutExtensionIsUsedAsTypedAndRemembered() {
+    QTemporaryDir folder;
+    TForm5 form;
+    waitUntilReady(form);
+    showFileIcon(form, DrawnIcon());
+    form.Image3->setIcon(DrawnIcon(), 32);
+    form.SaveDialog1->FileName = folder.filePath(QStringLiteral("start"));
+
+    SeenDialog first;
+    AnswerSaveDialog(first, QStringLiteral("myicon"));
+    form.Button5->click();
+    const QString saved = folder.filePath(QStringLiteral("myicon"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList("myicon"));
+    QCOMPARE(contentFormat(saved), QByteArray("ico"));
+
+    // The other button opens the dialog at the name chosen by the first.
+    SeenDialog second;
+    AnswerSaveDialog(second, QStringLiteral("folder.gif"));
+    form.Button17->click();
+    QCOMPARE(second.name, QStringLiteral("myicon"));
+    QCOMPARE(second.directory, QDir(folder.path()).absolutePath());
+    QCOMPARE(contentFormat(folder.filePath(QStringLiteral("folder.gif"))), QByteArray("gif"));
+
+    SeenDialog third;
+    AnswerSaveDialog(third, QString());
+    form.Button5->click();
+    QCOMPARE(third.name, QStringLiteral("folder.gif"));
+}
+
+void TestIconExport::existingFileIsReplacedOnlyAfterYes_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes") << int(Qt::Key_Y);
+    QTest::newRow("No") << int(Qt::Key_N);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+}
+
+void TestIconExport::existingFileIsReplacedOnlyAfterYes() {
+    QFETCH(int, answer);
+    QTemporaryDir folder;
+    const QString photo = folder.filePath(QStringLiteral("photo.jpg"));
+    {
+        QFile file(photo);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the user's photo");
+    }
+    TForm5 form;
+    waitUntilReady(form);
+    showFileIcon(form, DrawnIcon());
+    form.SaveDialog1->FileName = photo;
+
+    SeenBox question;
+    bool dialogStayedOpen = false;
+    WhenModalBox([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        QVERIFY(dialog);
+        WhenModalBox([&](QWidget* box) {
+            auto* message = qobject_cast<QMessageBox*>(box);
+            question.title = message->windowTitle();
+            question.text = message->text();
+            question.icon = message->icon();
+            question.defaultButton = message->standardButton(message->defaultButton());
+            if (answer == Qt::Key_Escape)
+                QTest::keyClick(message, Qt::Key_Escape);
+            else
+                message->button(answer == Qt::Key_Y ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        pressSave(dialog);
+        dialogStayedOpen = QApplication::activeModalWidget() == dialog;
+        if (dialogStayedOpen)
+            dialog->reject();
+    });
+    form.Button5->click();
+
+    QCOMPARE(question.title, QStringLiteral("Confirm"));
+    QVERIFY2(question.text.contains(QStringLiteral("photo.jpg")), qPrintable(question.text));
+    QCOMPARE(question.icon, QMessageBox::Question);
+    QCOMPARE(question.defaultButton, QMessageBox::Yes);
+    if (answer == Qt::Key_Y) {
+        QCOMPARE(contentFormat(photo), QByteArray("jpeg"));
+    } else {
+        QVERIFY(dialogStayedOpen);
+        QCOMPARE(readAll(photo), QByteArray("the user's photo"));
+    }
+}
+
+void TestIconExport::folderWithoutIconSaysNoIconToSave_data() {
+    QTest::addColumn<bool>("emptyIcon");
+    QTest::newRow("placeholder") << false;
+    QTest::newRow("empty icon") << true;
+}
+
+void TestIconExport::folderWithoutIconSaysNoIconToSave() {
+    QFETCH(bool, emptyIcon);
+    TForm5 form;
+    waitUntilReady(form);
+    if (emptyIcon)
+        form.Image3->setIcon(QIcon(), 32);
+    QVERIFY(!emptyIcon || form.Image3->holdsIcon());
+    bool dialogShown = false;
+    SeenBox seen;
+    WhenModalBox([&](QWidget* widget) {
+        dialogShown = qobject_cast<QFileDialog*>(widget) != nullptr;
+        if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+            seen.title = box->windowTitle();
+            seen.text = box->text();
+            seen.icon = box->icon();
+            seen.buttons = int(box->buttons().size());
+            box->button(QMessageBox::Ok)->click();
+        } else {
+            widget->close();
+        }
+    });
+    form.Button17->click();
+    QVERIFY(!dialogShown);
+    QCOMPARE(seen.title, QStringLiteral("Quorvane"));
+    QCOMPARE(seen.text, QStringLiteral("No Icon To Save!"));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.buttons, 1);
+}
+
+void TestIconExport::fileWithoutIconShowsIconImageNotValid() {
+    QTemporaryDir folder;
+    TForm5 form;
+    waitUntilReady(form);
+    showFileIcon(form, QIcon()); // the shell gave no icon for the file
+    form.SaveDialog1->FileName = folder.filePath(QStringLiteral("start"));
+    SeenDialog dialog;
+    SeenBox error;
+    AnswerSaveDialog(dialog, QStringLiteral("file.ico"),
+                     [&] { AnswerMessageBox(error, QMessageBox::Ok); });
+    form.Button5->click();
+    QCOMPARE(error.text, QStringLiteral("Icon image is not valid."));
+    QCOMPARE(error.title, QStringLiteral("Quorvane"));
+    QCOMPARE(error.icon, QMessageBox::Critical);
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("file.ico"))));
+}
+
+void TestIconExport::unwritableFolderShowsCannotCreateFile() {
+    UnwritableFolder locked;
+    locked.lock();
+    if (!locked.isReady())
+        QSKIP(qPrintable(locked.whyNot()));
+    TForm5 form;
+    waitUntilReady(form);
+    form.Image3->setIcon(DrawnIcon(), 32);
+    form.SaveDialog1->FileName = locked.filePath(QStringLiteral("start"));
+    SeenDialog dialog;
+    SeenBox error;
+    AnswerSaveDialog(dialog, QStringLiteral("folder.ico"),
+                     [&] { AnswerMessageBox(error, QMessageBox::Ok); });
+    form.Button17->click();
+    const QString prefix = QStringLiteral("Cannot create file \"%1\". ")
+                               .arg(locked.filePath(QStringLiteral("folder.ico")));
+    QVERIFY2(error.text.startsWith(prefix), qPrintable(error.text));
+    QVERIFY2(error.text.size() > prefix.size() + 1, "the system's reason follows");
+    QCOMPARE(error.icon, QMessageBox::Critical);
+    QCOMPARE(locked.entries(), QStringList());
+}
+
+QTEST_MAIN(TestIconExport)
+#include "tst_iconexport.moc"

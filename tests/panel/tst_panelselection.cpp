@@ -1,0 +1,501 @@
+// The properties panel following a real selection: files and folders in temporary folders,
+// their times, attributes and sizes as the file system holds them.
+#include "app/Controls.h"
+#include "app/TForm5.h"
+#include "browse/ShellListView.h"
+#include "browse/ShellTreeView.h"
+#include "services/DosAttrib.h"
+#include "tests/browse/BrowseFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include "tests/support/ModalBox.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace {
+
+TestDesktop& desktop() {
+    static TestDesktop made;
+    return made;
+}
+
+QString inFolder(const QString& folder, const QString& name) {
+    return folder + QLatin1Char('/') + name;
+}
+
+void makeFileOfSize(const QString& path, qint64 size) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QVERIFY(file.resize(size));
+}
+
+// The local moment as the pickers hold it: a plain calendar value.
+QDateTime plain(const QDateTime& local) {
+    return QDateTime(local.date(), local.time(), Qt::UTC);
+}
+
+void setAccessedAndModified(const QString& path, const QDateTime& accessed,
+                            const QDateTime& modified) {
+    const auto spec = [](const QDateTime& at) {
+        const qint64 ms = at.toMSecsSinceEpoch();
+        return timespec{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1'000'000};
+    };
+    const timespec times[2] = {spec(accessed), spec(modified)};
+    QVERIFY(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
+}
+
+// Hidden and system as Samba and Wine keep them; false where the file system has no user
+// extended attributes.
+bool storeAttributes(const QString& path, std::uint32_t bits, const QDateTime& created) {
+    const std::string value =
+        FormatDosAttrib(bits, NtTimeFromUtcMilliseconds(created.toMSecsSinceEpoch()));
+    return setxattr(QFile::encodeName(path).constData(), "user.DOSATTRIB", value.data(),
+                    value.size(), 0) == 0;
+}
+
+void makeReadOnly(const QString& path) {
+    QVERIFY(chmod(QFile::encodeName(path).constData(), 0444) == 0);
+}
+
+void selectOnly(TForm5& form, int row) {
+    SelectRows(form.ShellListView1, {row});
+}
+
+// Closes every modal box that comes while it lives.
+class BoxCloser {
+public:
+    BoxCloser() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                ++closed;
+                box->close();
+            }
+        });
+        timer_.start(10);
+    }
+    int closed = 0;
+
+private:
+    QTimer timer_;
+};
+
+struct RadioStates {
+    bool normal, readOnly, hidden, system, radiosEnabled;
+};
+
+RadioStates fileRadios(const TForm5& form) {
+    return {form.CheckBox2->isChecked(), form.CheckBox1->isChecked(), form.CheckBox3->isChecked(),
+            form.CheckBox4->isChecked(), form.CheckBox1->isEnabled()};
+}
+
+} // namespace
+
+class TestPanelSelection : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void startUpRefreshesThePanelInTheSingleFileLayout();
+    void singleFileShowsWhatTheFileSystemHolds();
+    void nameAndExtensionFollowTheName_data();
+    void nameAndExtensionFollowTheName();
+    void attributesShowByPrecedence_data();
+    void attributesShowByPrecedence();
+    void multipleFilesShowCountAndPlaceholder();
+    void deselectionGreysAndKeepsTheValues();
+    void useCurrentLeavesTheFileAlone();
+    void vanishedFileShowsNothingAsReadAndDisablesApply();
+    void timeAfterYear9999DisablesApplyAndSaysWhy();
+    void folderTimeAfterYear9999DisablesBothApplies();
+    void foldersTabShowsTheTreeFolder();
+    void virtualFolderShowsNoAttributes();
+    void propertiesButtonSaysWhenThereIsNoDialog();
+
+private:
+    QString folderWithFiles(const QString& name, const QStringList& files);
+};
+
+void TestPanelSelection::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+    desktop();
+}
+
+QString TestPanelSelection::folderWithFiles(const QString& name, const QStringList& files) {
+    const QString folder = desktop().newFolder(name);
+    for (const QString& file : files)
+        MakeFile(inFolder(folder, file));
+    return folder;
+}
+
+void TestPanelSelection::startUpRefreshesThePanelInTheSingleFileLayout() {
+    const auto form = StartedForm();
+    QCOMPARE(form->Panel1->text(), QStringLiteral("Please Select A File From The List"));
+    QVERIFY(!form->S->isEnabled());
+    QVERIFY(form->Button3->isHidden());
+    QCOMPARE(form->Button2->geometry(), QRect(4, 359, 344, 26));
+    QCOMPARE(form->Button4->geometry(), QRect(4, 387, 344, 26));
+}
+
+void TestPanelSelection::singleFileShowsWhatTheFileSystemHolds() {
+    const QString folder = folderWithFiles(QStringLiteral("single"), {});
+    const QString path = inFolder(folder, QStringLiteral("report.doc"));
+    makeFileOfSize(path, 1500);
+    const QDateTime accessed(QDate(2020, 1, 15), QTime(14, 0, 0, 250), Qt::LocalTime);
+    const QDateTime modified(QDate(2021, 7, 4), QTime(5, 6, 7, 89), Qt::LocalTime);
+    const QDateTime created(QDate(2019, 12, 31), QTime(23, 59, 58, 7), Qt::LocalTime);
+    const bool createdStored = storeAttributes(path, 0, created);
+    setAccessedAndModified(path, accessed, modified);
+
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("single"));
+    const QDate timePickerDate = form->DateTimePicker3->value().date();
+    selectOnly(*form, 0);
+
+    QCOMPARE(form->Panel1->text(), QStringLiteral("report.doc Properties"));
+    QCOMPARE(form->Edit3->text(), QStringLiteral("report"));
+    QCOMPARE(form->Edit4->text(), QStringLiteral("doc"));
+    QVERIFY(form->Image2->holdsIcon());
+    QVERIFY(form->Image2->isEnabled() && form->Button5->isEnabled());
+    QCOMPARE(form->DateTimePicker6->value(), plain(modified));
+    // The time picker takes the time of day and keeps its own date.
+    QCOMPARE(form->DateTimePicker3->value(), QDateTime(timePickerDate, modified.time(), Qt::UTC));
+    QCOMPARE(form->DateTimePicker5->value(), plain(accessed));
+    QCOMPARE(form->DateTimePicker2->value().time(), accessed.time());
+    if (createdStored) {
+        QCOMPARE(form->DateTimePicker4->value(), plain(created));
+        QCOMPARE(form->DateTimePicker1->value().time(), created.time());
+    }
+    QCOMPARE(form->StoredFileSize, 1500);
+    QCOMPARE(form->Label4->text(), QStringLiteral("1500"));
+    QCOMPARE(form->StatusPanel1->text(), path);
+    QVERIFY(form->CheckBox2->isChecked());
+    QVERIFY(!form->CheckBox1->isEnabled());
+    QVERIFY(form->Button1->isEnabled());
+
+    // The unit picked later shows the same stored size again.
+    form->ComboBox1->setCurrentIndex(form->ComboBox1->findText(QStringLiteral("Kb")));
+    QCOMPARE(form->Label4->text(), QStringLiteral("2"));
+}
+
+void TestPanelSelection::nameAndExtensionFollowTheName_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("archive.tar.gz") << "names"
+                                    << "archive.tar.gz"
+                                    << "archive.tar"
+                                    << "gz";
+    QTest::newRow("README") << "names"
+                            << "README"
+                            << "README"
+                            << "";
+    QTest::newRow("notes in docs.old") << "docs.old"
+                                       << "notes"
+                                       << "notes"
+                                       << "";
+    QTest::newRow(".profile") << "names"
+                              << ".profile"
+                              << ""
+                              << "profile";
+    QTest::newRow("colon is a character") << "names"
+                                          << "a:b.txt"
+                                          << "a:b"
+                                          << "txt";
+}
+
+void TestPanelSelection::nameAndExtensionFollowTheName() {
+    QFETCH(QString, folder);
+    QFETCH(QString, file);
+    QFETCH(QString, name);
+    QFETCH(QString, extension);
+    folderWithFiles(folder, {file});
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, folder);
+    selectOnly(*form, 0);
+    QCOMPARE(form->Edit3->text(), name);
+    QCOMPARE(form->Edit4->text(), extension);
+    QCOMPARE(form->Panel1->text(), file + QStringLiteral(" Properties"));
+}
+
+void TestPanelSelection::attributesShowByPrecedence_data() {
+    QTest::addColumn<uint>("stored");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("normal");
+    QTest::addColumn<bool>("readOnlyShown");
+    QTest::addColumn<bool>("hiddenShown");
+    QTest::addColumn<bool>("systemShown");
+    QTest::newRow("read-only + hidden") << 0x02u << true << false << false << true << false;
+    QTest::newRow("all three") << 0x06u << true << false << false << false << true;
+    QTest::newRow("read-only") << 0x00u << true << false << true << false << false;
+    QTest::newRow("archive only") << 0x20u << false << true << false << false << false;
+    QTest::newRow("none") << 0x00u << false << true << false << false << false;
+}
+
+void TestPanelSelection::attributesShowByPrecedence() {
+    QFETCH(uint, stored);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, normal);
+    QFETCH(bool, readOnlyShown);
+    QFETCH(bool, hiddenShown);
+    QFETCH(bool, systemShown);
+    const QString folder = folderWithFiles(QStringLiteral("attributes"), {QStringLiteral("f")});
+    const QString path = inFolder(folder, QStringLiteral("f"));
+    if (stored != 0 && !storeAttributes(path, stored, QDateTime::currentDateTime()))
+        QSKIP("The temporary folder's file system keeps no user extended attributes");
+    if (readOnly)
+        makeReadOnly(path);
+
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("attributes"));
+    // The previous state must not matter: start from the opposite of what is expected.
+    form->CheckBox2->setChecked(!normal);
+    selectOnly(*form, 0);
+
+    const RadioStates shown = fileRadios(*form);
+    QCOMPARE(shown.normal, normal);
+    QCOMPARE(shown.readOnly, readOnlyShown);
+    QCOMPARE(shown.hidden, hiddenShown);
+    QCOMPARE(shown.system, systemShown);
+    QCOMPARE(shown.radiosEnabled, !normal);
+    QVERIFY(form->CheckBox2->isEnabled());
+    QVERIFY(form->Button1->isEnabled());
+}
+
+void TestPanelSelection::multipleFilesShowCountAndPlaceholder() {
+    folderWithFiles(QStringLiteral("many"), {"a.txt", "b.doc", "c.png", "d.gz", "e.txt", "f.txt"});
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("many"));
+    form->TabControl1->setCurrentIndex(1);
+
+    SelectRows(form->ShellListView1, {1, 2, 3, 4, 5});
+    QCOMPARE(form->Panel1->text(), QStringLiteral("5 Items Selected"));
+    QVERIFY(!form->Image2->holdsIcon());
+    QCOMPARE(form->Image2->bitmap().cacheKey(), form->Image1->bitmap().cacheKey());
+    QVERIFY(!form->Image2->isEnabled() && !form->Label17->isEnabled() &&
+            !form->Button5->isEnabled());
+    // The values are those of the selected item with the lowest position.
+    QCOMPARE(form->Edit3->text(), QStringLiteral("b"));
+    QCOMPARE(form->Edit4->text(), QStringLiteral("doc"));
+
+    SelectRows(form->ShellListView1, {4});
+    QCOMPARE(form->Panel1->text(), QStringLiteral("1 Item Selected"));
+
+    form->TabControl1->setCurrentIndex(0);
+    QCOMPARE(form->Panel1->text(), QStringLiteral("e.txt Properties"));
+    QVERIFY(form->Image2->holdsIcon());
+    QVERIFY(form->Image2->isEnabled());
+}
+
+void TestPanelSelection::deselectionGreysAndKeepsTheValues() {
+    const QString folder = folderWithFiles(QStringLiteral("deselect"), {});
+    makeFileOfSize(inFolder(folder, QStringLiteral("kept.txt")), 4321);
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("deselect"));
+    selectOnly(*form, 0);
+    const QDateTime modified = form->DateTimePicker6->value();
+    const QString status = form->StatusPanel1->text();
+
+    form->ShellListView1->clearSelection();
+    QCOMPARE(form->Panel1->text(), QStringLiteral("Please Select A File From The List"));
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             form->S, form->Button1, form->Button2, form->Button4, form->ComboBox1,
+             form->DateTimePicker6, form->CheckBox2, form->Button8, form->Label4})
+        QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+    QCOMPARE(form->Edit3->text(), QStringLiteral("kept"));
+    QCOMPARE(form->Edit4->text(), QStringLiteral("txt"));
+    QCOMPARE(form->DateTimePicker6->value(), modified);
+    QCOMPARE(form->Label4->text(), QStringLiteral("4321"));
+    QCOMPARE(form->StoredFileSize, 4321);
+    QCOMPARE(form->StatusPanel1->text(), status);
+}
+
+void TestPanelSelection::useCurrentLeavesTheFileAlone() {
+    const QString folder = folderWithFiles(QStringLiteral("usecurrent"), {"t.txt"});
+    const QString path = inFolder(folder, QStringLiteral("t.txt"));
+    const QDateTime modified(QDate(2018, 5, 6), QTime(7, 8, 9), Qt::LocalTime);
+    setAccessedAndModified(path, modified, modified);
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("usecurrent"));
+    selectOnly(*form, 0);
+
+    QTest::mouseClick(form->Button8, Qt::LeftButton);
+    QCOMPARE(form->DateTimePicker6->value().date(), QDate::currentDate());
+    QCOMPARE(form->DateTimePicker5->value(), plain(modified));
+    QCOMPARE(QFileInfo(path).lastModified(), modified);
+}
+
+void TestPanelSelection::vanishedFileShowsNothingAsReadAndDisablesApply() {
+    const QString folder = folderWithFiles(QStringLiteral("vanish"), {"gone.txt", "stays.txt"});
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("vanish"));
+    selectOnly(*form, 0);
+    QVERIFY(form->Button1->isEnabled());
+    form->CheckBox2->setChecked(false);
+    form->CheckBox4->setChecked(true);
+
+    // Gone between the list's read and the panel's: the list still shows it selected.
+    QVERIFY(QFile::remove(inFolder(folder, QStringLiteral("gone.txt"))));
+    form->update();
+
+    for (TDateTimePicker* picker :
+         {form->DateTimePicker1, form->DateTimePicker2, form->DateTimePicker3,
+          form->DateTimePicker4, form->DateTimePicker5, form->DateTimePicker6})
+        QVERIFY2(picker->isNotRead(), qPrintable(picker->objectName()));
+    const RadioStates shown = fileRadios(*form);
+    QVERIFY(!shown.normal && !shown.readOnly && !shown.hidden && !shown.system);
+    QVERIFY(!form->CheckBox1->isEnabled() && !form->CheckBox2->isEnabled() &&
+            !form->CheckBox3->isEnabled() && !form->CheckBox4->isEnabled());
+    QVERIFY(!form->Button1->isEnabled());
+    QVERIFY(form->StatusPanel1->text().contains(QStringLiteral("could not be read")));
+
+    // The next file that reads well gets "Apply!" back.
+    QTRY_COMPARE(ListedNames(form->ShellListView1), QStringList{QStringLiteral("stays.txt")});
+    selectOnly(*form, 0);
+    QVERIFY(form->Button1->isEnabled());
+    QVERIFY(form->CheckBox2->isEnabled() && form->CheckBox2->isChecked());
+    QVERIFY(!form->DateTimePicker6->isNotRead());
+    QCOMPARE(form->StatusPanel1->text(), inFolder(folder, QStringLiteral("stays.txt")));
+}
+
+void TestPanelSelection::timeAfterYear9999DisablesApplyAndSaysWhy() {
+    // tmpfs keeps time stamps far beyond the year 9999; ext4 stops at 2446.
+    QTemporaryDir memory(QStringLiteral("/dev/shm/quorvane-panel-XXXXXX"));
+    if (!memory.isValid())
+        QSKIP("No /dev/shm to hold a file from after the year 9999");
+    const QString future = inFolder(memory.path(), QStringLiteral("future.txt"));
+    MakeFile(future);
+    const QDateTime year11000(QDate(11000, 1, 1), QTime(0, 0), Qt::UTC);
+    setAccessedAndModified(future, year11000, year11000);
+    if (QFileInfo(future).lastModified().date().year() < 10000)
+        QSKIP("/dev/shm does not keep a time stamp after the year 9999");
+
+    const QString folder = folderWithFiles(QStringLiteral("future"), {"a.txt"});
+    QVERIFY(QFile::link(future, inFolder(folder, QStringLiteral("b.txt"))));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("future"));
+    selectOnly(*form, 0);
+    QVERIFY(form->Button1->isEnabled());
+
+    // Selected without a click, so that one refresh runs and one error box comes.
+    SeenBox seen;
+    AnswerMessageBox(seen, QMessageBox::Ok);
+    form->ShellListView1->selectionModel()->select(form->ShellListView1->model()->index(1, 0),
+                                                   QItemSelectionModel::ClearAndSelect);
+    QTRY_VERIFY(!seen.title.isEmpty());
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QVERIFY(seen.text.contains(QStringLiteral("9999")));
+    // What the panel shows is a.txt's, not b.txt's: it must not be written to b.txt.
+    QVERIFY(!form->Button1->isEnabled());
+    QVERIFY(form->StatusPanel1->text().contains(QStringLiteral("\"Apply!\" is disabled")));
+}
+
+void TestPanelSelection::folderTimeAfterYear9999DisablesBothApplies() {
+    QTemporaryDir memory(QStringLiteral("/dev/shm/quorvane-panel-XXXXXX"));
+    if (!memory.isValid())
+        QSKIP("No /dev/shm to hold a folder from after the year 9999");
+    const QDateTime year11000(QDate(11000, 1, 1), QTime(0, 0), Qt::UTC);
+    setAccessedAndModified(memory.path(), year11000, year11000);
+    if (QFileInfo(memory.path()).lastModified().date().year() < 10000)
+        QSKIP("/dev/shm does not keep a time stamp after the year 9999");
+    folderWithFiles(QStringLiteral("today"), {"a.txt"});
+    QFile::remove(inFolder(desktop().path(), QStringLiteral("future folder")));
+    QVERIFY(
+        QFile::link(memory.path(), inFolder(desktop().path(), QStringLiteral("future folder"))));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("today"));
+    selectOnly(*form, 0);
+    form->TabControl1->setCurrentIndex(2);
+    QVERIFY(form->Button15->isEnabled());
+
+    // Every refresh on this folder stops at its times; each one shows the error.
+    BoxCloser boxes;
+    ShowDesktopFolder(*form, QStringLiteral("future folder"));
+    QTRY_VERIFY(boxes.closed > 0);
+    // The folder panel still holds the earlier folder's attributes, the file panel the file of a
+    // folder no longer shown: neither may be applied.
+    QVERIFY(!form->Button15->isEnabled());
+    QVERIFY(!form->Button1->isEnabled());
+    QVERIFY(form->StatusPanel1->text().contains(QStringLiteral("\"Apply!\" is disabled")));
+
+    // The tab strip and the panels stay together even when the refresh fails.
+    form->TabControl1->setCurrentIndex(1);
+    QVERIFY(form->Panel2->isHidden());
+    form->TabControl1->setCurrentIndex(2);
+    QVERIFY(!form->Panel2->isHidden());
+}
+
+void TestPanelSelection::foldersTabShowsTheTreeFolder() {
+    const QString folder = folderWithFiles(QStringLiteral("shown folder"), {});
+    const QDateTime modified(QDate(2017, 2, 3), QTime(4, 5, 6, 700), Qt::LocalTime);
+    const bool hidden = storeAttributes(folder, 0x12, QDateTime::currentDateTime());
+    setAccessedAndModified(folder, modified, modified);
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("shown folder"));
+    form->TabControl1->setCurrentIndex(2);
+
+    QVERIFY(!form->Panel2->isHidden());
+    QCOMPARE(form->Edit1->text(), QStringLiteral("shown folder"));
+    QVERIFY(form->Image3->holdsIcon() && !form->Image3->icon().isNull());
+    QCOMPARE(form->DateTimePicker11->value(), plain(modified));
+    QCOMPARE(form->DateTimePicker12->value().time(), modified.time());
+    QVERIFY(form->Button15->isEnabled() && form->Button16->isEnabled());
+    QVERIFY(!form->DateTimePicker11->isEnabled() && !form->Button13->isEnabled());
+    if (hidden) {
+        QVERIFY(form->CheckBox8->isChecked());
+        QVERIFY(!form->CheckBox5->isChecked());
+        QVERIFY(form->CheckBox6->isEnabled());
+    } else {
+        QVERIFY(form->CheckBox5->isChecked());
+        QVERIFY(!form->CheckBox6->isEnabled());
+    }
+}
+
+void TestPanelSelection::virtualFolderShowsNoAttributes() {
+    const auto form = StartedForm();
+    TShellTreeView* tree = form->DirectoryListBox1;
+    form->TabControl1->setCurrentIndex(2);
+    ClickNode(tree, NodeNamed(tree, DesktopNode(tree), QStringLiteral("Computer")));
+
+    QCOMPARE(form->Edit1->text(), QStringLiteral("Computer"));
+    QVERIFY(!form->CheckBox5->isChecked() && !form->CheckBox6->isChecked() &&
+            !form->CheckBox7->isChecked() && !form->CheckBox8->isChecked());
+    QVERIFY(!form->CheckBox5->isEnabled() && !form->CheckBox7->isEnabled());
+    QVERIFY(!form->Button15->isEnabled() && !form->Button16->isEnabled());
+    QVERIFY(form->DateTimePicker7->isNotRead() && form->DateTimePicker12->isNotRead());
+}
+
+void TestPanelSelection::propertiesButtonSaysWhenThereIsNoDialog() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        QSKIP("A session bus may have a file manager that shows a real dialog");
+    folderWithFiles(QStringLiteral("properties"), {"p.txt"});
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("properties"));
+    selectOnly(*form, 0);
+
+    SeenBox seen;
+    AnswerMessageBox(seen, QMessageBox::Ok);
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    QTRY_VERIFY(!seen.text.isEmpty());
+    QCOMPARE(seen.text, QStringLiteral("No Properties dialog is available."));
+    QCOMPARE(seen.title, QStringLiteral("Quorvane"));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+}
+
+QTEST_MAIN(TestPanelSelection)
+#include "tst_panelselection.moc"

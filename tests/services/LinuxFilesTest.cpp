@@ -1,0 +1,220 @@
+// What only the Linux back-end does: special files, byte names, the permissions behind read-only
+// and the user.DOSATTRIB value that Samba and Wine share.
+#include "DosAttrib.h"
+#include "FileAttributes.h"
+#include "FileSize.h"
+#include "PlayDates.h"
+#include "Rename.h"
+#include "TempFolder.h"
+
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+std::string StoredValue(const NativePath& path) {
+    char value[512];
+    const ssize_t size = getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value);
+    return size < 0 ? std::string() : std::string(value, static_cast<std::size_t>(size));
+}
+
+void Store(const NativePath& path, const std::string& value) {
+    ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0), 0);
+}
+
+mode_t ModeOf(const NativePath& path) {
+    struct stat status;
+    EXPECT_EQ(stat(path.c_str(), &status), 0);
+    return status.st_mode & 07777;
+}
+
+// Runs `check` as an ordinary user who owns `paths`: root would be allowed everything anyway.
+bool AsOrdinaryOwner(const std::vector<NativePath>& paths, const std::function<bool()>& check) {
+    if (geteuid() != 0)
+        return check();
+    const uid_t nobody = 65534;
+    for (const NativePath& path : paths)
+        if (chown(path.c_str(), nobody, nobody) != 0)
+            return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(nobody) != 0 || setuid(nobody) != 0)
+            _exit(2);
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class LinuxFiles : public testing::Test {
+protected:
+    void RequireUserXattrs() {
+        if (!HasUserExtendedAttributes(folder.Path()))
+            GTEST_SKIP() << "this file system keeps no user extended attributes";
+    }
+    TempFolder folder;
+};
+
+TEST_F(LinuxFiles, SpecialFilesNeverBlock) {
+    const NativePath fifo = folder.Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const NativePath unreadable = folder.AddFile("unreadable", "secret");
+    ASSERT_EQ(chmod(unreadable.c_str(), 0), 0);
+    for (const NativePath& path : {fifo, unreadable, NativePath("/dev/zero")}) {
+        TDateTime created, modified, accessed;
+        EXPECT_TRUE(ReadFileDates(path, created, modified, accessed)) << path;
+        EXPECT_NE(modified, 0);
+        EXPECT_NE(ReadAttributes(path), attr::Invalid);
+        FileSizeOf(path);
+    }
+    EXPECT_EQ(FileSizeOf(unreadable), 6);
+}
+
+TEST_F(LinuxFiles, NamesThatAreNotUtf8Work) {
+    RequireUserXattrs();
+    const NativePath file = folder.AddFile("caf\xE9.txt", "bytes");
+    std::error_code error;
+    const TDateTime when = CombineDateTime({2015, 6, 7, 8, 9, 10, 11});
+    ASSERT_TRUE(WriteFileDates(file, when, when, when, error)) << error.message();
+    TDateTime created, modified, accessed;
+    ASSERT_TRUE(ReadFileDates(file, created, modified, accessed));
+    EXPECT_EQ(SplitDateTime(created), SplitDateTime(when));
+    ASSERT_TRUE(ReplaceAttributes(file, attr::Hidden, error)) << error.message();
+    EXPECT_EQ(ReadAttributes(file), attr::Hidden);
+    EXPECT_EQ(FileSizeOf(file), 5);
+    ASSERT_TRUE(RenameWithoutReplacing(file, folder.Path("\xFF\xFE.txt"), error))
+        << error.message();
+    EXPECT_EQ(FileSizeOf(folder.Path("\xFF\xFE.txt")), 5);
+}
+
+TEST_F(LinuxFiles, ReadOnlyIsTheWritePermissionOfAFileOnly) {
+    RequireUserXattrs();
+    const NativePath file = folder.AddFile("file");
+    ASSERT_EQ(chmod(file.c_str(), 0664), 0);
+    std::error_code error;
+    ASSERT_TRUE(ReplaceAttributes(file, attr::ReadOnly, error)) << error.message();
+    EXPECT_EQ(ModeOf(file), 0444u);
+    EXPECT_EQ(ParseDosAttrib(StoredValue(file))->attributes, attr::ReadOnly);
+    ASSERT_TRUE(ReplaceAttributes(file, attr::Normal, error)) << error.message();
+    EXPECT_EQ(ModeOf(file), 0644u);
+
+    const NativePath sub = folder.AddFolder("sub");
+    ASSERT_EQ(chmod(sub.c_str(), 0755), 0);
+    ASSERT_TRUE(ReplaceAttributes(sub, attr::ReadOnly, error)) << error.message();
+    EXPECT_EQ(ModeOf(sub), 0755u);
+    EXPECT_EQ(ParseDosAttrib(StoredValue(sub))->attributes, attr::Directory | attr::ReadOnly);
+}
+
+TEST_F(LinuxFiles, OwnersReadOnlyFileTakesTimesAndAttributes) {
+    RequireUserXattrs();
+    const NativePath file = folder.AddFile("mine.txt");
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    const TDateTime when = CombineDateTime({2005, 5, 5, 5, 5, 5, 5});
+    const auto modeIs = [&](mode_t expected) {
+        struct stat status;
+        return stat(file.c_str(), &status) == 0 && (status.st_mode & 07777) == expected;
+    };
+    EXPECT_TRUE(AsOrdinaryOwner({file}, [&] {
+        std::error_code error;
+        TDateTime created, modified, accessed;
+        return WriteFileDates(file, when, when, when, error) &&
+               ReadFileDates(file, created, modified, accessed) &&
+               LocalMillisecondsOf(created) == LocalMillisecondsOf(when) && modeIs(0444) &&
+               ReplaceAttributes(file, attr::ReadOnly, error) && modeIs(0444) &&
+               ReplaceAttributes(file, attr::Hidden, error) && modeIs(0644) &&
+               ReadAttributes(file) == attr::Hidden;
+    }));
+}
+
+TEST_F(LinuxFiles, DotFilesReadAsHidden) {
+    RequireUserXattrs();
+    const NativePath dotFile = folder.AddFile(".profile");
+    std::error_code error;
+    ASSERT_TRUE(ReplaceAttributes(dotFile, attr::Normal, error)) << error.message();
+    EXPECT_EQ(ReadAttributes(dotFile), attr::Hidden);
+    ASSERT_TRUE(ReplaceAttributes(dotFile, attr::System, error)) << error.message();
+    EXPECT_EQ(ReadAttributes(dotFile), attr::Hidden | attr::System);
+    EXPECT_EQ(ReadAttributes(folder.AddFolder(".config") + "/"), attr::Directory | attr::Hidden);
+    EXPECT_EQ(ReadAttributes(folder.Path() + "/."), attr::Directory);
+}
+
+TEST_F(LinuxFiles, StoresTheCreationTimeWhereSambaAndWineReadIt) {
+    RequireUserXattrs();
+    const NativePath file = folder.AddFile("a.txt");
+    TDateTime created, modified, accessed;
+    ASSERT_TRUE(ReadFileDates(file, created, modified, accessed));
+    // An unchanged creation time needs no extended attribute.
+    ASSERT_TRUE(WriteFileDates(file, created, modified, accessed));
+    EXPECT_EQ(StoredValue(file), "");
+
+    const TDateTime newCreated = CombineDateTime({1999, 9, 9, 9, 9, 9, 9});
+    ASSERT_TRUE(WriteFileDates(file, newCreated, modified, accessed));
+    const std::string value = StoredValue(file);
+    EXPECT_EQ(value.substr(0, 4), std::string("0x0\0", 4));
+    EXPECT_GE(value.size(), 52u);
+    // Applying attributes carries the creation time over.
+    std::error_code error;
+    ASSERT_TRUE(ReplaceAttributes(file, attr::Hidden, error)) << error.message();
+    EXPECT_EQ(StoredValue(file).substr(0, 4), std::string("0x2\0", 4));
+    ASSERT_TRUE(ReadFileDates(file, created, modified, accessed));
+    EXPECT_EQ(SplitDateTime(created), SplitDateTime(newCreated));
+}
+
+TEST_F(LinuxFiles, ReadsWhatSambaAndWineWrote) {
+    RequireUserXattrs();
+    const NativePath wine = folder.AddFile("wine");
+    Store(wine, "0x6");
+    EXPECT_EQ(ReadAttributes(wine), attr::Hidden | attr::System);
+
+    // Samba's version 5 for a file set hidden, created 2020-01-01 00:00:00 UTC.
+    const NativePath samba = folder.AddFile("samba");
+    const std::int64_t created = NtTimeFromUtcMilliseconds(1'577'836'800'000);
+    std::string value("\0\0\x05\0\x05\0\0\0\x11\0\0\0\x02\0\0\0", 16);
+    for (int i = 0; i < 8; ++i)
+        value.push_back(static_cast<char>((created >> (8 * i)) & 0xFF));
+    Store(samba, value);
+    EXPECT_EQ(ReadAttributes(samba), attr::Hidden);
+    TDateTime createdValue, modified, accessed;
+    ASSERT_TRUE(ReadFileDates(samba, createdValue, modified, accessed));
+    EXPECT_EQ(LocalMillisecondsOf(createdValue),
+              LocalMillisecondsOf(CombineDateTime({2020, 1, 1, 1, 0, 0, 0})))
+        << "2020-01-01 00:00 UTC is 01:00 in Berlin";
+}
+
+TEST_F(LinuxFiles, MalformedStoredValuesReadAsAbsentAndStayUntouched) {
+    RequireUserXattrs();
+    const std::string cases[] = {"garbage", std::string("0x2\0\x09\0\x09\0", 8),
+                                 std::string("0x2\0\x03\0\x03\0\0\0\x11", 13),
+                                 std::string(200, '\xFF')};
+    for (const std::string& value : cases) {
+        const NativePath file = folder.AddFile("bad" + std::to_string(value.size()));
+        Store(file, value);
+        EXPECT_EQ(ReadAttributes(file), attr::Normal);
+        TDateTime created, modified, accessed;
+        ASSERT_TRUE(ReadFileDates(file, created, modified, accessed));
+        EXPECT_NE(created, 0);
+        ASSERT_TRUE(WriteFileDates(file, created, modified, accessed));
+        EXPECT_EQ(StoredValue(file), value);
+    }
+}
+
+TEST_F(LinuxFiles, UnchangedTimesKeepTheirNanoseconds) {
+    const NativePath file = folder.AddFile("a.txt");
+    const timespec precise[2] = {{1'600'000'000, 123'456'789}, {1'600'000'100, 987'654'321}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), precise, 0), 0);
+    TDateTime created, modified, accessed;
+    ASSERT_TRUE(ReadFileDates(file, created, modified, accessed));
+    ASSERT_TRUE(WriteFileDates(file, created, modified, accessed));
+    struct stat status;
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_atim.tv_nsec, 123'456'789);
+    EXPECT_EQ(status.st_mtim.tv_nsec, 987'654'321);
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+#include "Shell.h"
+#include "TempFolder.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QImage>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+QString QtPath(const NativePath& path) {
+    return QString::fromStdString(path);
+}
+
+QImage ImageOf(const QIcon& icon, bool small) {
+    const int size = ShellIconSize(small);
+    return icon.pixmap(size, size).toImage();
+}
+
+TEST(ShellIcon, EachTypeGetsItsOwnIconAtBothSizes) {
+    TempFolder folder;
+    const QString text = QtPath(folder.AddFile("notes.txt", "hello"));
+    const QString picture = QtPath(folder.AddFile("picture.png"));
+    const QString sub = QtPath(folder.AddFolder("sub"));
+    for (const bool small : {true, false}) {
+        SCOPED_TRACE(small ? "small" : "large");
+        const QIcon icons[] = {ShellIconOf(text, small), ShellIconOf(picture, small),
+                               ShellIconOf(sub, small)};
+        for (const QIcon& icon : icons) {
+            ASSERT_FALSE(icon.isNull()) << "no icon theme found";
+            const QList<QSize> sizes = icon.availableSizes();
+            ASSERT_EQ(sizes.size(), 1);
+            EXPECT_EQ(sizes.front(), QSize(ShellIconSize(small), ShellIconSize(small)));
+        }
+        EXPECT_NE(ImageOf(icons[0], small), ImageOf(icons[1], small));
+        EXPECT_NE(ImageOf(icons[0], small), ImageOf(icons[2], small));
+        EXPECT_NE(ImageOf(icons[1], small), ImageOf(icons[2], small));
+    }
+}
+
+TEST(ShellIcon, NoIconForAMissingOrEmptyPath) {
+    TempFolder folder;
+    EXPECT_TRUE(ShellIconOf(QtPath(folder.Path("missing.txt")), true).isNull());
+    EXPECT_TRUE(ShellIconOf(QString(), false).isNull());
+}
+
+TEST(ShellIcon, SpecialFilesNeverBlock) {
+    TempFolder folder;
+    const NativePath fifo = folder.Path("fifo.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_FALSE(ShellIconOf(QtPath(fifo), true).isNull());
+}
+
+// Stands in for a desktop's file manager on the test's own session bus.
+class FakeFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QStringList shown;
+
+public slots:
+    void ShowItemProperties(const QStringList& uris, const QString&) { shown += uris; }
+};
+
+TEST(Properties, AskTheFileManagerOnTheSessionBus) {
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run under dbus-run-session)";
+    TempFolder folder;
+    const QString file = QtPath(folder.AddFile("a.txt"));
+    EXPECT_FALSE(ShowPropertiesDialog(nullptr, file)) << "no file manager is running yet";
+
+    // The file manager answers from its own connection and thread, as a real one would.
+    QThread thread;
+    FakeFileManager manager;
+    manager.moveToThread(&thread);
+    thread.start();
+    QDBusConnection managerBus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("manager"));
+    ASSERT_TRUE(managerBus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
+                                          QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(managerBus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+
+    EXPECT_TRUE(ShowPropertiesDialog(nullptr, file));
+    thread.quit();
+    thread.wait();
+    EXPECT_EQ(manager.shown, QStringList{QUrl::fromLocalFile(file).toString()});
+    EXPECT_FALSE(ShowPropertiesDialog(nullptr, QString()));
+    QDBusConnection::disconnectFromBus(QStringLiteral("manager"));
+}
+
+TEST(Properties, TellsTheUserInAPlainMessageBox) {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        box->accept();
+    });
+    TellNoPropertiesDialog(nullptr);
+    EXPECT_EQ(title, QStringLiteral("Quorvane"));
+    EXPECT_EQ(text, QStringLiteral("No Properties dialog is available."));
+    EXPECT_EQ(icon, QMessageBox::NoIcon);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Quorvane"));
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+#include "ShellTest.moc"

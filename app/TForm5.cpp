@@ -6,6 +6,7 @@
 #include "app/Load.h"
 #include "app/MessageBoxes.h"
 #include "app/Pictures.h"
+#include "browse/BrowseLink.h"
 #include "browse/FilterComboBox.h"
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeView.h"
@@ -81,7 +82,7 @@ void TForm5::FormActivate() {
     Loader::Start(this);
     update();
     if (TabControl1->currentIndex() == 0)
-        TabControl1Change();
+        ApplySingleFileButtonLayout();
 }
 
 void TForm5::FinishLoading() {
@@ -178,6 +179,7 @@ void TForm5::wireEvents() {
         return [this, handler](int& key) { runHandler([&, this] { (this->*handler)(key); }); };
     };
 
+    LinkBrowsing(*this, *ShellListView1);
     connect(Button9, &QPushButton::clicked, this, on(&TForm5::Button9Click));
     connect(Button10, &QPushButton::clicked, this, on(&TForm5::Button10Click));
 

@@ -12,8 +12,7 @@ constexpr int retryMilliseconds = 100;
 
 } // namespace
 
-AutoRefresh::AutoRefresh(QObject* parent, std::function<void()> refresh,
-                         std::function<bool()> busy)
+AutoRefresh::AutoRefresh(QObject* parent, std::function<void()> refresh, std::function<bool()> busy)
     : QObject(parent), refresh_(std::move(refresh)), busy_(std::move(busy)) {}
 
 AutoRefresh::~AutoRefresh() {
@@ -29,8 +28,8 @@ void AutoRefresh::watch(const NativePath& folder) {
     const int generation = generation_;
     watcher_ = std::make_unique<FolderWatcher>(folder, [this, generation] {
         changeSeen_ = true;
-        QMetaObject::invokeMethod(this, [this, generation] { changed(generation); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, generation] { changed(generation); }, Qt::QueuedConnection);
     });
     if (watcher_->error())
         changeSeen_ = true;

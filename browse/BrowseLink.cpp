@@ -41,8 +41,7 @@ void LinkBrowsing(TForm5& form, TShellListView& list) {
     QObject::connect(&tree, &TShellTreeView::folderSelected, &list,
                      guarded([&list](const ShellItem& folder) { list.showFolder(folder); }));
     QObject::connect(&tree, &TShellTreeView::pressStarting, &list, &TShellListView::notePress);
-    QObject::connect(&list, &TShellListView::parentRequested, &tree,
-                     &TShellTreeView::selectParent);
+    QObject::connect(&list, &TShellListView::parentRequested, &tree, &TShellTreeView::selectParent);
 
     QObject::connect(&list, &TShellListView::change, &form,
                      guarded([&form] { form.ShellListView1Change(); }));

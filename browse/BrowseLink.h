@@ -4,7 +4,6 @@
 class TForm5;
 class TShellListView;
 
-// Called by the list as the window creates it, right after the tree: from then on the list
-// follows the tree, asks the window's filter about every item and reports its changes to the
-// window's handlers.
+// Called once by the window when its controls exist: from then on the list follows the tree,
+// asks the window's filter about every item and reports its changes to the window's handlers.
 void LinkBrowsing(TForm5& form, TShellListView& list);

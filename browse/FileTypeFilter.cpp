@@ -63,9 +63,10 @@ bool EqualNoCase(const NativePath& a, const NativePath& b) {
 
 void FilterByCategory(const QString& mask, const NativePath& path, bool& canAdd) {
     const QString key = mask.left(5);
-    const auto category = std::find_if(categories.begin(), categories.end(), [&](const Category& c) {
-        return key == QLatin1String(c.key.data(), static_cast<qsizetype>(c.key.size()));
-    });
+    const auto category =
+        std::find_if(categories.begin(), categories.end(), [&](const Category& c) {
+            return key == QLatin1String(c.key.data(), static_cast<qsizetype>(c.key.size()));
+        });
     if (category == categories.end())
         return;
     const NativePath extension = ExtensionOf(path);

@@ -2,8 +2,8 @@
 
 #include "app/MessageBoxes.h"
 #include "browse/NativeNames.h"
-#include "services/shell/Shell.h"
 #include "services/Rename.h"
+#include "services/shell/Shell.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -3,7 +3,8 @@
 #include <QFile>
 
 QString TextOf(const NativePath& path) {
-    return QFile::decodeName(QByteArray::fromRawData(path.data(), static_cast<qsizetype>(path.size())));
+    return QFile::decodeName(
+        QByteArray::fromRawData(path.data(), static_cast<qsizetype>(path.size())));
 }
 
 QString NameOf(const NativePath& path) {

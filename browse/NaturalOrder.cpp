@@ -41,8 +41,10 @@ int NaturalCompare(QStringView a, QStringView b) {
             const DigitRun runB = digitRunAt(b, j);
             if (runA.significant != runB.significant)
                 return sign(runA.significant - runB.significant);
-            const QStringView digitsA = a.sliced(i + runA.length - runA.significant, runA.significant);
-            const QStringView digitsB = b.sliced(j + runB.length - runB.significant, runB.significant);
+            const QStringView digitsA =
+                a.sliced(i + runA.length - runA.significant, runA.significant);
+            const QStringView digitsB =
+                b.sliced(j + runB.length - runB.significant, runB.significant);
             if (const int byValue = digitsA.compare(digitsB))
                 return sign(byValue);
             if (zerosTie == 0)

@@ -4,13 +4,15 @@
 #include "browse/FolderReader.h"
 #include "browse/ShellListModel.h"
 
-#include "app/TForm5.h"
-#include "browse/BrowseLink.h"
-
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QStyle>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -57,9 +59,6 @@ TShellListView::TShellListView(QWidget* parent)
         QMetaObject::invokeMethod(
             this, [this, path] { rereadSelecting(path); }, Qt::QueuedConnection);
     });
-    // The window makes the list right after the tree.
-    if (auto* form = qobject_cast<TForm5*>(parent ? parent->window() : nullptr))
-        LinkBrowsing(*form, *this);
 }
 
 void TShellListView::showFolder(const ShellItem& folder) {
@@ -105,6 +104,7 @@ void TShellListView::read(NativePath path, int row) {
             });
         }
         model_->setItems(std::move(kept));
+        fitColumnsToNames();
         ++reads_;
         if (!path.empty())
             row = model_->rowOf(path);
@@ -117,6 +117,37 @@ void TShellListView::read(NativePath path, int row) {
     emit folderRead(error);
     if (hadSelection || selectionModel()->hasSelection())
         emit change();
+}
+
+void TShellListView::fitColumnsToNames() {
+    // Every column is as wide as the widest name, so that no name is cut short, unless that
+    // would be wider than the list itself. Measuring every name of a large folder exactly
+    // costs more than reading it: names are summed from cached character widths, and only
+    // the widest few of those are measured exactly.
+    const QFontMetrics metrics(font());
+    std::vector<int> charWidth(0x10000, -1);
+    std::vector<std::pair<int, int>> roughWidths; // (width, row)
+    roughWidths.reserve(static_cast<std::size_t>(model_->rowCount()));
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        int width = 0;
+        for (QChar c : model_->item(row).displayName) {
+            int& known = charWidth[c.unicode()];
+            if (known < 0)
+                known = metrics.horizontalAdvance(c);
+            width += known;
+        }
+        roughWidths.emplace_back(width, row);
+    }
+    const std::size_t measured = std::min<std::size_t>(roughWidths.size(), 16);
+    std::partial_sort(roughWidths.begin(), roughWidths.begin() + measured, roughWidths.end(),
+                      std::greater<>());
+    int widest = 0;
+    for (std::size_t i = 0; i < measured; ++i)
+        widest = qMax(widest,
+                      metrics.horizontalAdvance(model_->item(roughWidths[i].second).displayName));
+    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    const int width = qMin(icon + widest + 16, viewport()->width());
+    setGridSize(QSize(width, qMax(icon, metrics.height()) + 4));
 }
 
 void TShellListView::refreshAfterChange() {

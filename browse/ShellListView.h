@@ -68,6 +68,7 @@ protected:
 private:
     // Reads the shown folder; then selects `path` when given, otherwise the row at `row`.
     // (`path` is a copy: it may name a row that the read replaces.)
+    void fitColumnsToNames();
     void read(NativePath path, int row);
     void refreshAfterChange();
 

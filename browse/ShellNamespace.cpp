@@ -2,8 +2,8 @@
 
 #include "browse/FolderReader.h"
 #include "browse/NativeNames.h"
-#include "services/shell/Shell.h"
 #include "browse/NaturalOrder.h"
+#include "services/shell/Shell.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -18,8 +18,9 @@ struct ShellTreeModel::Node {
 
     int row() const {
         const auto& siblings = parent->children;
-        const auto found = std::find_if(siblings.begin(), siblings.end(),
-                                        [this](const auto& sibling) { return sibling.get() == this; });
+        const auto found =
+            std::find_if(siblings.begin(), siblings.end(),
+                         [this](const auto& sibling) { return sibling.get() == this; });
         return static_cast<int>(found - siblings.begin());
     }
 
@@ -207,9 +208,9 @@ void ShellTreeModel::moveToSortedPlace(Node* node) {
     // Places the namespace names itself stay in front; folders follow in name order.
     int to = 0;
     for (const auto& sibling : siblings) {
-        if (sibling.get() != node && (!sibling->entry.renamable() ||
-                                      NaturalLess(sibling->entry.item.displayName,
-                                                  node->entry.item.displayName)))
+        if (sibling.get() != node &&
+            (!sibling->entry.renamable() ||
+             NaturalLess(sibling->entry.item.displayName, node->entry.item.displayName)))
             ++to;
     }
     if (to == from)

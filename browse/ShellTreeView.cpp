@@ -75,7 +75,7 @@ void TShellTreeView::mouseReleaseEvent(QMouseEvent* event) {
     QTreeView::mouseReleaseEvent(event);
     const bool endsDoubleClick = std::exchange(releaseEndsDoubleClick_, false);
     if (event->button() == Qt::LeftButton && !endsDoubleClick &&
-        rect().contains(event->position().toPoint()))
+        viewport()->rect().contains(event->position().toPoint()))
         emit click();
 }
 
@@ -87,6 +87,11 @@ void TShellTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TShellTreeView::keyPressEvent(QKeyEvent* event) {
+    // Keys the caption editor leaves over are the editor's, not the tree's.
+    if (state() == EditingState) {
+        QTreeView::keyPressEvent(event);
+        return;
+    }
     int key = event->key();
     emit keyDown(key);
     if (key == 0)

@@ -81,13 +81,12 @@ void showFolder(TForm5& f) {
     if (!folder)
         return; // The tree has not selected its root yet: nothing to read.
     const ShellItem shown = *folder;
-    const QString path = TextOf(shown.path);
-    int iconSize = ShellIconSize(false);
     // A virtual folder has no path to hand to the file services: it shows the tree's icon.
-    const QIcon icon = shown.hasPath() ? folderIcon(path, iconSize) : treeIcon(f);
+    const bool hasPath = shown.hasPath();
+    int iconSize = ShellIconSize(false);
+    const QIcon icon = hasPath ? folderIcon(TextOf(shown.path), iconSize) : treeIcon(f);
     f.Image3->setIcon(icon, iconSize);
     f.Edit1->setText(shown.displayName);
-    const bool hasPath = shown.hasPath();
     const TDateTime created = hasPath ? FolderCreatedTime(shown.path) : 0;
     const TDateTime accessed = hasPath ? FolderAccessedTime(shown.path) : 0;
     const TDateTime modified = hasPath ? FolderModifiedTime(shown.path) : 0;

@@ -49,8 +49,8 @@ TEST(NaturalOrder, OnlyEqualNamesCompareEqual) {
 TEST(InPlaceRename, AcceptsNamesOnly) {
     for (const char* name : {"report.doc", ".profile", "...", "a b", "x:y", "ü"})
         EXPECT_TRUE(IsPlainName(QString::fromUtf8(name))) << name;
-    for (const QString& name : {QString(), QStringLiteral("."), QStringLiteral(".."),
-                                QStringLiteral("a/b"), QStringLiteral("/"),
-                                QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")})
+    for (const QString& name :
+         {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"),
+          QStringLiteral("/"), QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")})
         EXPECT_FALSE(IsPlainName(name)) << name.toStdString();
 }

@@ -19,6 +19,8 @@ protected:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
     }
 
+    NativePath homeFolder() const { return QFile::encodeName(home.path()).toStdString(); }
+
     NativePath inHome(const QString& name) const {
         return QFile::encodeName(home.path() + QLatin1Char('/') + name).toStdString();
     }
@@ -29,8 +31,7 @@ protected:
 } // namespace
 
 TEST_F(NamespaceTest, DesktopIsTheUsersDesktopFolderElseHome) {
-    EXPECT_EQ(DesktopEntry().item.path, inHome(QString()).substr(0, inHome(QString()).size() - 1))
-        << "no desktop folder: the home folder";
+    EXPECT_EQ(DesktopEntry().item.path, homeFolder()) << "no desktop folder: the home folder";
     ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Desktop")));
     EXPECT_EQ(DesktopEntry().item.path, inHome(QStringLiteral("Desktop")));
 
@@ -59,7 +60,7 @@ TEST_F(NamespaceTest, UnderTheDesktopHomeComputerThenItsFolders) {
     for (const NamespaceEntry& child : children)
         names << child.item.displayName;
     EXPECT_EQ(names, QStringList({"Home", "Computer", ".hidden", "A", "b", "link to A"}));
-    EXPECT_EQ(children[0].item.path, inHome(QString()).substr(0, inHome(QString()).size() - 1));
+    EXPECT_EQ(children[0].item.path, homeFolder());
     EXPECT_FALSE(children[1].item.hasPath());
     EXPECT_TRUE(std::all_of(children.begin(), children.end(),
                             [](const NamespaceEntry& child) { return child.item.isFolder; }));

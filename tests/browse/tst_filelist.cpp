@@ -47,10 +47,10 @@ void chooseCategory(TForm5& form, int category) {
 
 // The files of the filter's folder: the cases of every category side by side.
 QStringList filterFolderNames() {
-    return {".bak",     "a.JPG",     "b.jpeg",     "backup.tar.gz", "c.Gif",  "clip.mpe",
-            "clip.mpeg", "d.dib",    "data.7Z",    "e.tiff",        "f.ico",  "g.jpe",
-            "h.svg",    "main.h",    "Main.H",     "main.hpp",      "page.htm", "page.HTML",
-            "page.shtml", "README",  "report.DOC", "report.docx",   "trailing.", "x.txt"};
+    return {".bak",       "a.JPG",  "b.jpeg",     "backup.tar.gz", "c.Gif",     "clip.mpe",
+            "clip.mpeg",  "d.dib",  "data.7Z",    "e.tiff",        "f.ico",     "g.jpe",
+            "h.svg",      "main.h", "Main.H",     "main.hpp",      "page.htm",  "page.HTML",
+            "page.shtml", "README", "report.DOC", "report.docx",   "trailing.", "x.txt"};
 }
 
 QStringList sorted(QStringList names) {
@@ -72,6 +72,7 @@ private slots:
     void selectedFilePathsFollowListOrder();
     void selectAllInEmptyFolderSelectsNothing();
     void menuEnablesOpenAndPropertiesWithSelection();
+    void keysRereadAndAskForProperties();
     void renameInPlaceRenamesTheFile();
     void refusedRenameSaysSoAndKeepsTheName_data();
     void refusedRenameSaysSoAndKeepsTheName();
@@ -82,6 +83,8 @@ private slots:
 void TestFileList::initTestCase() {
     QLocale::setDefault(QLocale::c());
     desktop();
+    // No file manager answers here, whatever the machine runs.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
 }
 
 void TestFileList::listsFilesOnlyHiddenIncludedInNameOrder() {
@@ -224,6 +227,30 @@ void TestFileList::menuEnablesOpenAndPropertiesWithSelection() {
     QCOMPARE(enabledItems(), QList<bool>({true, false, false}));
     SelectRows(list, {0});
     QCOMPARE(enabledItems(), QList<bool>({true, true, true}));
+}
+
+void TestFileList::keysRereadAndAskForProperties() {
+    const QString folder = desktop().newFolder(QStringLiteral("keys"));
+    MakeFile(folder + QStringLiteral("/file"));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("keys"));
+    TShellListView* list = form->ShellListView1;
+    list->setFocus();
+
+    QSignalSpy reads(list->shellModel(), &QAbstractItemModel::modelReset);
+    QTest::keyClick(list, Qt::Key_F5);
+    QCOMPARE(reads.count(), 1);
+
+    // Nothing selected: Alt+Enter does nothing.
+    QTest::keyClick(list, Qt::Key_Return, Qt::AltModifier);
+    QTest::qWait(100);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    SelectRows(list, {0});
+    SeenBox seen;
+    AnswerMessageBox(seen, QMessageBox::Ok);
+    QTest::keyClick(list, Qt::Key_Return, Qt::AltModifier);
+    QCOMPARE(seen.text, QStringLiteral("No Properties dialog is available."));
 }
 
 void TestFileList::renameInPlaceRenamesTheFile() {

@@ -12,8 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -26,6 +28,10 @@ TestDesktop& desktop() {
 
 NativePath native(const QString& path) {
     return QFile::encodeName(path).toStdString();
+}
+
+void showFoldersTab(TForm5& form) {
+    form.TabControl1->setCurrentIndex(2);
 }
 
 // The texts and states of the menu the tree shows, read and then closed.
@@ -105,6 +111,7 @@ void TestFolderTree::clickOnFolderShowsItWithNothingSelected() {
     MakeFile(second + QStringLiteral("/two"));
     MakeFile(second + QStringLiteral("/three"));
     const auto form = StartedForm();
+    showFoldersTab(*form);
     ShowDesktopFolder(*form, QStringLiteral("first"));
     SelectRows(form->ShellListView1, {0});
 
@@ -115,6 +122,8 @@ void TestFolderTree::clickOnFolderShowsItWithNothingSelected() {
     QCOMPARE(form->SelectedCount(), 0);
     QVERIFY(form->Image3->holdsIcon());
     QCOMPARE(form->Image3->iconSize(), 32);
+    // The panel has followed.
+    QCOMPARE(form->Edit1->text(), QStringLiteral("second"));
     // Reading again within the same click would give the same rows.
     QCOMPARE(reads.count(), 1);
 }
@@ -147,12 +156,15 @@ void TestFolderTree::downArrowMovesTheListToTheNextFolder() {
     MakeFile(desktop().newFolder(QStringLiteral("p1")) + QStringLiteral("/in p1"));
     MakeFile(desktop().newFolder(QStringLiteral("p2")) + QStringLiteral("/in p2"));
     const auto form = StartedForm();
+    showFoldersTab(*form);
     ShowDesktopFolder(*form, QStringLiteral("p1"));
     QCOMPARE(ListedNames(form->ShellListView1), QStringList{"in p1"});
     form->DirectoryListBox1->setFocus();
     QTest::keyClick(form->DirectoryListBox1, Qt::Key_Down);
     QCOMPARE(form->TreeFolder()->displayName, QStringLiteral("p2"));
     QCOMPARE(ListedNames(form->ShellListView1), QStringList{"in p2"});
+    // The panel shows the folder the key selected, which "Apply!" would change.
+    QCOMPARE(form->Edit1->text(), QStringLiteral("p2"));
 }
 
 void TestFolderTree::backspaceInListShowsParentAndTreeFollows() {
@@ -189,7 +201,8 @@ void TestFolderTree::rightClickOffersMenuAndKeepsSelection() {
         QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
         return seen;
     };
-    const SeenMenu onFolder = rightClick(NodeNamed(tree, DesktopNode(tree), QStringLiteral("other")));
+    const SeenMenu onFolder =
+        rightClick(NodeNamed(tree, DesktopNode(tree), QStringLiteral("other")));
     QCOMPARE(onFolder.items, QStringList({"Open", "Properties"}));
     QCOMPARE(onFolder.enabled, QList<bool>({true, true}));
     QCOMPARE(form->TreeFolder()->displayName, QStringLiteral("chosen"));

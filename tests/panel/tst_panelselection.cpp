@@ -224,13 +224,19 @@ void TestPanelSelection::nameAndExtensionFollowTheName() {
     QFETCH(QString, file);
     QFETCH(QString, name);
     QFETCH(QString, extension);
-    folderWithFiles(folder, {file});
+    const QString path = inFolder(folderWithFiles(folder, {file}), file);
+    // An access time before the modified one is renewed by any read of the data.
+    const QDateTime accessed(QDate(2016, 6, 7), QTime(8, 9, 10), Qt::LocalTime);
+    setAccessedAndModified(path, accessed, accessed.addDays(1));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, folder);
     selectOnly(*form, 0);
     QCOMPARE(form->Edit3->text(), name);
     QCOMPARE(form->Edit4->text(), extension);
     QCOMPARE(form->Panel1->text(), file + QStringLiteral(" Properties"));
+    // The icon comes from the name: the file's data is never read.
+    QVERIFY(form->Image2->holdsIcon());
+    QCOMPARE(form->DateTimePicker5->value(), plain(accessed));
 }
 
 void TestPanelSelection::attributesShowByPrecedence_data() {

@@ -1,21 +1,14 @@
 #!/usr/bin/env bash
 # The real program on a virtual display, driven by real mouse and key input: select a file,
-# change its modified date, untick "Normal File" and choose "Hidden", type a new name, press "Apply!", then look at
-# the file with the system's own tools.
+# change its modified date, untick "Normal File" and choose "Hidden", type a new name, press
+# "Apply!", then look at the file with the system's own tools.
 # Usage: apply_end_to_end.sh <program>
 set -euo pipefail
 program=$(realpath "$1")
 
-work=$(mktemp -d)
-cleanup() {
-    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../../scripts/virtual-display.sh"
 
-mkdir -p "$work/home/Desktop" "$work/runtime"
-chmod 700 "$work/runtime"
+mkdir -p "$work/home/Desktop"
 file="$work/home/Desktop/e2e.txt"
 echo "content" > "$file"
 if ! setfattr -n user.quorvane-probe -v 1 "$file" 2>/dev/null; then
@@ -24,17 +17,9 @@ if ! setfattr -n user.quorvane-probe -v 1 "$file" 2>/dev/null; then
 fi
 setfattr -x user.quorvane-probe "$file"
 
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-read -r -t 10 display <&3
-export DISPLAY=":$display"
-
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
-    LANG=C.UTF-8 LC_ALL=C.UTF-8 "$program" >/dev/null 2>&1 &
-app_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1)
-sleep 2 # start-up hands over and the list fills
+start_virtual_display
+start_quorvane HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LANG=C.UTF-8 \
+    LC_ALL=C.UTF-8 "$program"
 
 click() { xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"; sleep 0.3; }
 

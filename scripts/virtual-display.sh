@@ -1,0 +1,34 @@
+# Sourced by the scripts that run the real window on a virtual display.
+# Gives: $work (a scratch folder, removed at exit, with a private runtime folder
+# $work/runtime), start_virtual_display (sets DISPLAY), start_quorvane ENV... PROGRAM (sets
+# $app_pid and $window once the window shows), and the clean-up of all of it at exit.
+
+work=$(mktemp -d)
+mkdir -p "$work/runtime"
+chmod 700 "$work/runtime"
+
+stop_virtual_display() {
+    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap stop_virtual_display EXIT
+
+start_virtual_display() {
+    # Xvfb picks a free display number and tells it on fd 3.
+    exec 3<> <(:)
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    local display
+    read -r -t 10 display <&3 || { echo "Xvfb did not start" >&2; exit 1; }
+    export DISPLAY=":$display"
+}
+
+# start_quorvane [VAR=value...] PROGRAM: waits until the window is shown and the list filled.
+start_quorvane() {
+    env XDG_RUNTIME_DIR="$work/runtime" "$@" >/dev/null 2>&1 &
+    app_pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1)
+    [ -n "$window" ] || { echo "the Quorvane window did not show" >&2; exit 1; }
+    sleep 2 # start-up hands over and the list fills
+}

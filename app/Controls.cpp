@@ -52,10 +52,11 @@ QString TDateTimePicker::textFromDateTime(const QDateTime& dateTime) const {
 }
 
 void TDateTimePicker::focusInEvent(QFocusEvent* event) {
-    // The field shows its value again as soon as the user starts working in it.
+    // The user starts working in a field that holds no value: it offers the present moment
+    // to edit, never a value left over from another file.
     if (notRead_ && isEnabled()) {
-        notRead_ = false;
-        lineEdit()->setText(textFromDateTime(value_));
+        const QDateTime now = QDateTime::currentDateTime();
+        setValue(QDateTime(now.date(), now.time(), Qt::UTC));
     }
     QDateTimeEdit::focusInEvent(event);
 }

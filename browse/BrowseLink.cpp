@@ -41,7 +41,12 @@ void LinkBrowsing(TForm5& form, TShellListView& list) {
     QObject::connect(&tree, &TShellTreeView::folderSelected, &list,
                      guarded([&list](const ShellItem& folder) { list.showFolder(folder); }));
     QObject::connect(&tree, &TShellTreeView::pressStarting, &list, &TShellListView::notePress);
-    QObject::connect(&list, &TShellListView::parentRequested, &tree, &TShellTreeView::selectParent);
+    // The tree moves without a handler of its own: the panel follows it, so that the folder
+    // panel never shows one folder while "Apply!" would write to another.
+    QObject::connect(&list, &TShellListView::parentRequested, &form, guarded([&form, &tree] {
+        tree.selectParent();
+        form.update();
+    }));
 
     QObject::connect(&list, &TShellListView::change, &form,
                      guarded([&form] { form.ShellListView1Change(); }));

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_set>
 
 namespace {
 
@@ -84,28 +85,33 @@ bool TShellListView::readSincePress() const {
     return reads_ > readsAtPress_ && !autoRefresh_->changeSeen();
 }
 
+std::error_code TShellListView::fill(const std::function<void()>& select) {
+    const WaitCursor hourglass;
+    reading_ = true;
+    const auto readingEnds = qScopeGuard([this] { reading_ = false; });
+    // Watching starts first, so that nothing that changes during the read is missed.
+    autoRefresh_->watch(folder_.path);
+    std::vector<ShellItem> kept;
+    std::error_code error;
+    if (folder_.hasPath()) {
+        error = ReadNonFolders(folder_.path, [&](ShellItem&& item) {
+            bool canAdd = true;
+            if (onAddFolder)
+                onAddFolder(item, canAdd);
+            if (canAdd)
+                kept.push_back(std::move(item));
+        });
+    }
+    model_->setItems(std::move(kept));
+    fitColumnsToNames();
+    ++reads_;
+    select();
+    return error;
+}
+
 void TShellListView::read(NativePath path, int row) {
     const bool hadSelection = selectionModel()->hasSelection();
-    std::error_code error;
-    {
-        const WaitCursor hourglass;
-        reading_ = true;
-        const auto readingEnds = qScopeGuard([this] { reading_ = false; });
-        // Watching starts first, so that nothing that changes during the read is missed.
-        autoRefresh_->watch(folder_.path);
-        std::vector<ShellItem> kept;
-        if (folder_.hasPath()) {
-            error = ReadNonFolders(folder_.path, [&](ShellItem&& item) {
-                bool canAdd = true;
-                if (onAddFolder)
-                    onAddFolder(item, canAdd);
-                if (canAdd)
-                    kept.push_back(std::move(item));
-            });
-        }
-        model_->setItems(std::move(kept));
-        fitColumnsToNames();
-        ++reads_;
+    const std::error_code error = fill([&] {
         if (!path.empty())
             row = model_->rowOf(path);
         if (row >= 0 && row < model_->rowCount()) {
@@ -113,7 +119,7 @@ void TShellListView::read(NativePath path, int row) {
             selectionModel()->setCurrentIndex(selected, QItemSelectionModel::ClearAndSelect);
             scrollTo(selected);
         }
-    }
+    });
     emit folderRead(error);
     if (hadSelection || selectionModel()->hasSelection())
         emit change();
@@ -151,12 +157,33 @@ void TShellListView::fitColumnsToNames() {
 }
 
 void TShellListView::refreshAfterChange() {
-    // Another program's change must not move the selection to another file.
-    const int selected = lowestSelectedRow();
-    if (selected < 0)
-        reread();
-    else
-        rereadSelecting(model_->item(selected).path);
+    // Another program's change must neither move the selection to other files nor drop any
+    // of them; and while the same files stay selected the panel is not refreshed, so edits
+    // the user has not applied yet are kept.
+    std::unordered_set<NativePath> wanted;
+    for (int row : selectedRows())
+        wanted.insert(model_->item(row).path);
+    std::size_t found = 0;
+    const std::error_code error = fill([&] {
+        QItemSelection selection;
+        int first = -1;
+        for (int row = 0; row < model_->rowCount(); ++row) {
+            if (!wanted.count(model_->item(row).path))
+                continue;
+            ++found;
+            if (first < 0)
+                first = row;
+            selection.select(model_->index(row), model_->index(row));
+        }
+        if (first >= 0) {
+            selectionModel()->setCurrentIndex(model_->index(first), QItemSelectionModel::NoUpdate);
+            selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+            scrollTo(model_->index(first));
+        }
+    });
+    emit folderRead(error);
+    if (found != wanted.size())
+        emit change();
 }
 
 std::vector<int> TShellListView::selectedRows() const {

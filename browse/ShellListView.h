@@ -66,9 +66,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void fitColumnsToNames();
+    // Reads the shown folder into the model, then lets `select` set the selection; the
+    // selection changes it makes are not reported one by one.
+    std::error_code fill(const std::function<void()>& select);
     // Reads the shown folder; then selects `path` when given, otherwise the row at `row`.
     // (`path` is a copy: it may name a row that the read replaces.)
-    void fitColumnsToNames();
     void read(NativePath path, int row);
     void refreshAfterChange();
 

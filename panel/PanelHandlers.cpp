@@ -38,10 +38,12 @@ void showPanelOfTab(TForm5& f) {
         applyMultipleFilesButtonLayout(f);
 }
 
-// Both pickers get the whole present moment, the clock read afresh for each, time picker first.
+// Both pickers get the whole present moment. The clock is read once: read twice, a click
+// just before midnight would combine today's time with tomorrow's date.
 void showNowInPair(TDateTimePicker* timePicker, TDateTimePicker* datePicker) {
-    timePicker->setValue(PlainNow());
-    datePicker->setValue(PlainNow());
+    const QDateTime now = PlainNow();
+    timePicker->setValue(now);
+    datePicker->setValue(now);
 }
 
 } // namespace

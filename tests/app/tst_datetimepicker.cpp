@@ -68,6 +68,14 @@ void TestDateTimePicker::showsNotReadUntilGivenAValue() {
     picker.setValue(QDateTime(QDate(2021, 1, 2), QTime(3, 4), Qt::UTC));
     QVERIFY(!picker.isNotRead());
     QCOMPARE(picker.text(), QStringLiteral("2 Jan 2021"));
+
+    // Taking the focus, it offers the present moment, not the value it held before.
+    picker.setNotRead();
+    picker.show();
+    picker.setFocus();
+    QTRY_VERIFY(picker.hasFocus());
+    QVERIFY(!picker.isNotRead());
+    QCOMPARE(picker.value().date(), QDate::currentDate());
 }
 
 QTEST_MAIN(TestDateTimePicker)

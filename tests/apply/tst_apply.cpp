@@ -435,8 +435,11 @@ void TestApply::folderOutcomes() {
     MakeFile(folder + QStringLiteral("/inside.txt"));
     if (needsXattrs && !userXattrsWork(parent))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
+    // The folder starts with another attribute than the one applied, so that every row shows
+    // that something was written.
     std::error_code error;
-    QVERIFY(ReplaceAttributes(native(folder), attr::ReadOnly, error));
+    QVERIFY(ReplaceAttributes(native(folder),
+                              expected == attr::System ? attr::Hidden : attr::System, error));
     const qint64 modifiedBefore = modifiedMs(folder);
     const qint64 insideBefore = modifiedMs(folder + QStringLiteral("/inside.txt"));
 

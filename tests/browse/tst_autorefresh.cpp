@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,6 +39,7 @@ private slots:
     void entriesMadeOutsideAppearWithoutAction();
     void changedTimesOrModeDoNotReread();
     void refreshKeepsTheSameFileSelected();
+    void refreshKeepsEverySelectedFileAndTheUsersEdits();
     void refreshWaitsWhileABoxIsOpen();
     void vanishedFolderLeavesListEmptyAndSaysSo();
     void unreadableFolderLeavesListEmpty();
@@ -104,6 +106,30 @@ void TestAutoRefresh::refreshKeepsTheSameFileSelected() {
     QVERIFY(QFile::remove(folder + QStringLiteral("/c")));
     QTRY_COMPARE(ListedNames(list), QStringList({"a", "b", "d"}));
     QCOMPARE(SelectedRows(list), QList<int>{});
+}
+
+void TestAutoRefresh::refreshKeepsEverySelectedFileAndTheUsersEdits() {
+    const QString folder = desktop().newFolder(QStringLiteral("edits"));
+    for (const char* name : {"b.doc", "c.doc", "d.doc", "e.doc"})
+        MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("edits"));
+    TShellListView* list = form->ShellListView1;
+    SelectRows(list, {0, 2, 3});
+    form->Edit3->setText(QStringLiteral("renamed"));
+
+    // Another program adds a file: the same three files stay selected, and the panel keeps
+    // what the user typed, since nothing the panel shows was selected anew.
+    MakeFile(folder + QStringLiteral("/a.doc"));
+    QTRY_COMPARE(ListedNames(list), QStringList({"a.doc", "b.doc", "c.doc", "d.doc", "e.doc"}));
+    QCOMPARE(SelectedRows(list), QList<int>({1, 3, 4}));
+    QCOMPARE(form->Edit3->text(), QStringLiteral("renamed"));
+
+    // One of them goes: the panel follows the selection that is left.
+    QVERIFY(QFile::remove(folder + QStringLiteral("/b.doc")));
+    QTRY_COMPARE(ListedNames(list), QStringList({"a.doc", "c.doc", "d.doc", "e.doc"}));
+    QCOMPARE(SelectedRows(list), QList<int>({2, 3}));
+    QCOMPARE(form->Edit3->text(), QStringLiteral("d"));
 }
 
 void TestAutoRefresh::refreshWaitsWhileABoxIsOpen() {

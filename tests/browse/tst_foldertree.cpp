@@ -177,11 +177,15 @@ void TestFolderTree::backspaceInListShowsParentAndTreeFollows() {
     tree->expand(up);
     ClickNode(tree, NodeNamed(tree, up, QStringLiteral("down")));
     QCOMPARE(ListedNames(form->ShellListView1), QStringList{"in down"});
+    showFoldersTab(*form);
+    QCOMPARE(form->Edit1->text(), QStringLiteral("down"));
 
     form->ShellListView1->setFocus();
     QTest::keyClick(form->ShellListView1, Qt::Key_Backspace);
     QCOMPARE(form->TreeFolder()->path, native(outer));
     QCOMPARE(ListedNames(form->ShellListView1), QStringList{"in up"});
+    // The folder panel follows, so that its "Apply!" writes to the folder it shows.
+    QCOMPARE(form->Edit1->text(), QStringLiteral("up"));
 }
 
 void TestFolderTree::rightClickOffersMenuAndKeepsSelection() {

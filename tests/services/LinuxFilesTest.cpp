@@ -76,6 +76,20 @@ TEST_F(LinuxFiles, SpecialFilesNeverBlock) {
     EXPECT_EQ(FileSizeOf(unreadable), 6);
 }
 
+TEST_F(LinuxFiles, FifoTakesWhatItsPermissionsCanHold) {
+    RequireUserXattrs();
+    const NativePath fifo = folder.Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::error_code error;
+    // Linux stores no user extended attributes on a FIFO: normal and read-only need none,
+    // hidden does and is refused with the system's reason.
+    EXPECT_TRUE(ReplaceAttributes(fifo, attr::Normal, error)) << error.message();
+    EXPECT_TRUE(ReplaceAttributes(fifo, attr::ReadOnly, error)) << error.message();
+    EXPECT_EQ(ReadAttributes(fifo), attr::ReadOnly);
+    EXPECT_FALSE(ReplaceAttributes(fifo, attr::Hidden, error));
+    EXPECT_TRUE(error);
+}
+
 TEST_F(LinuxFiles, NamesThatAreNotUtf8Work) {
     RequireUserXattrs();
     const NativePath file = folder.AddFile("caf\xE9.txt", "bytes");

@@ -4,6 +4,7 @@
 #include "app/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "browse/FilterComboBox.h"
+#include "browse/ShellListModel.h"
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeView.h"
 #include "iconexport/SaveDialog.h"
@@ -33,6 +34,7 @@ private slots:
     void tabOrderAscendsWithinEachParent();
     void windowHasFixedOuterSizeAndNoMaximise();
     void startUpFinishesWithTheListReady();
+    void activationRunsOnceAndStartUpHandsOverTwice();
     void pickersStartAtNow();
     void filtersAreTheLayoutsOwn();
     void closeAsksAndNoKeepsTheWindow_data();
@@ -166,6 +168,21 @@ void TestForm5::startUpFinishesWithTheListReady() {
     QVERIFY(form.ShellListView1->isEnabled());
     QCOMPARE(form.Image2->bitmap().size(), QSize(16, 24));
     QCOMPARE(form.windowTitle(), QStringLiteral("Quorvane"));
+}
+
+void TestForm5::activationRunsOnceAndStartUpHandsOverTwice() {
+    TForm5 form;
+    QSignalSpy reads(form.ShellListView1->shellModel(), &QAbstractItemModel::modelReset);
+    form.show();
+    // The Loaders of FormCreate and of the one activation each re-read the list once.
+    QTRY_COMPARE(reads.count(), 2);
+    // Coming back from one of the program's boxes does not run the activation again.
+    SeenBox about;
+    AnswerMessageBox(about, QMessageBox::Ok);
+    form.Button9->click();
+    form.activateWindow();
+    QTest::qWait(400);
+    QCOMPARE(reads.count(), 2);
 }
 
 void TestForm5::pickersStartAtNow() {

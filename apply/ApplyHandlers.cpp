@@ -21,8 +21,10 @@
 
 namespace {
 
-// After this long, applying to many files shows its progress in the status bar.
+// After this long, applying to many files shows its progress in the status bar, ten times a
+// second: as often as anyone can read it, since each paint costs as much as changing a few files.
 const qint64 progressAfterMs = 1000;
+const qint64 progressEveryMs = 100;
 
 struct AttributeChoice {
     const QAbstractButton* control;
@@ -79,8 +81,7 @@ void TForm5::applyToSelectedFile() {
                                            {CheckBox4, attr::System},
                                            {CheckBox2, attr::Normal}});
     ApplyReport report;
-    const QString shownName = NameOf(path);
-    ApplyTimesAndAttributes(path, shownName, edits, report);
+    ApplyTimesAndAttributes(path, edits, report);
 
     NativePath selectAfter = path;
     if (newName.changed) {
@@ -89,7 +90,7 @@ void TForm5::applyToSelectedFile() {
         if (RenameWithoutReplacing(path, renamed, error))
             selectAfter = renamed;
         else
-            report.fail(shownName, ApplyReport::Step::Rename, error);
+            report.fail(NameOf(path), ApplyReport::Step::Rename, error);
     }
     RereadList(selectAfter);
     ShowApplyReport(this, report);
@@ -111,9 +112,11 @@ void TForm5::applyToSelectedFiles() {
     const QString statusBefore = StatusPanel1->text();
     QElapsedTimer clock;
     clock.start();
+    qint64 nextProgressMs = progressAfterMs;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        ApplyTimesAndAttributes(paths[i], NameOf(paths[i]), edits, report);
-        if (clock.elapsed() > progressAfterMs && i % 64 == 0) {
+        ApplyTimesAndAttributes(paths[i], edits, report);
+        if (clock.elapsed() >= nextProgressMs) {
+            nextProgressMs = clock.elapsed() + progressEveryMs;
             // Painted at once: no other event may run before the list is re-read.
             StatusPanel1->setText(
                 QStringLiteral("Applying: %1 of %2 files").arg(i + 1).arg(paths.size()));

@@ -1,5 +1,6 @@
 #include "apply/FileEdits.h"
 
+#include "browse/NativeNames.h"
 #include "services/FileAttributes.h"
 #include "services/PlayDates.h"
 
@@ -10,8 +11,7 @@ TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker) 
                             time.second(), time.msec()});
 }
 
-void ApplyTimesAndAttributes(const NativePath& path, const QString& shownName,
-                             const FileEdits& edits, ApplyReport& report) {
+void ApplyTimesAndAttributes(const NativePath& path, const FileEdits& edits, ApplyReport& report) {
     // The attributes end as the last call sets them; only a failure of that call leaves the
     // file with attributes the user did not ask for.
     std::error_code attributeError;
@@ -19,12 +19,12 @@ void ApplyTimesAndAttributes(const NativePath& path, const QString& shownName,
 
     std::error_code timesError;
     if (!WriteFileDates(path, edits.created, edits.modified, edits.accessed, timesError))
-        report.fail(shownName, ApplyReport::Step::Times, timesError);
+        report.fail(NameOf(path), ApplyReport::Step::Times, timesError);
 
     for (std::uint32_t value : edits.attributeCalls) {
         attributeError.clear();
         ReplaceAttributes(path, value, attributeError);
     }
     if (attributeError)
-        report.fail(shownName, ApplyReport::Step::Attributes, attributeError);
+        report.fail(NameOf(path), ApplyReport::Step::Attributes, attributeError);
 }

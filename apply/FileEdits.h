@@ -25,5 +25,4 @@ struct FileEdits {
 // Resets the attributes to normal (so a read-only file takes its new times), writes the three
 // times, then makes the attribute calls. Every step runs even when an earlier one failed. The
 // report gets the times when they were refused, and the attributes when the last call was.
-void ApplyTimesAndAttributes(const NativePath& path, const QString& shownName,
-                             const FileEdits& edits, ApplyReport& report);
+void ApplyTimesAndAttributes(const NativePath& path, const FileEdits& edits, ApplyReport& report);

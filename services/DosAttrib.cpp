@@ -112,7 +112,9 @@ std::optional<DosAttrib> ParseDosAttrib(std::string_view value) {
 std::string FormatDosAttrib(std::uint32_t attributes, std::int64_t createTime) {
     char text[16];
     const int length = std::snprintf(text, sizeof text, "0x%x", attributes);
-    std::string value(text, static_cast<std::size_t>(length));
+    std::string value;
+    value.reserve(64); // the whole value, so that building it never reallocates
+    value.append(text, static_cast<std::size_t>(length));
     value.push_back('\0');
     const auto put = [&value](std::uint64_t field, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i)

@@ -1,6 +1,7 @@
 #include "Shell.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QPixmap>
 
@@ -48,11 +49,19 @@ QIcon ShellIconOf(const QString& path, bool small) {
         return {};
     UseFreedesktopIconTheme();
     const QMimeType type = MimeTypeOf(info);
+    // A theme lookup searches the icon folders on disk, a miss again every time: each type's
+    // icon is looked up once per size. (The window's thread is the only caller.)
+    static QHash<QString, QIcon> known;
+    const QString key = type.name() + (small ? QStringLiteral("/small") : QStringLiteral("/large"));
+    if (const auto found = known.constFind(key); found != known.constEnd())
+        return *found;
     QIcon themed = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
     if (themed.isNull())
         themed =
             QIcon::fromTheme(info.isDir() ? QStringLiteral("folder") : QStringLiteral("unknown"));
     const int size = ShellIconSize(small);
     const QPixmap pixmap = themed.pixmap(size, size);
-    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+    const QIcon icon = pixmap.isNull() ? QIcon() : QIcon(pixmap);
+    known.insert(key, icon);
+    return icon;
 }

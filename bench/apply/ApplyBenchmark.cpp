@@ -16,6 +16,8 @@
 #include "services/LocalTime.h"
 #include "services/PlayDates.h"
 
+#include "bench/support/BenchWindow.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -30,7 +32,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -325,21 +326,6 @@ void RereadListAlone(benchmark::State& state) {
     state.counters["rows"] = form->ShellListView1->model()->rowCount();
 }
 
-// One readdir of the folder, with or without a stat of each entry.
-void readFolder(const QByteArray& folder, bool statEach) {
-    DIR* dir = opendir(folder.constData());
-    int entries = 0;
-    while (const dirent* entry = readdir(dir)) {
-        struct stat facts;
-        if (statEach)
-            fstatat(dirfd(dir), entry->d_name, &facts, AT_SYMLINK_NOFOLLOW);
-        benchmark::DoNotOptimize(facts);
-        ++entries;
-    }
-    closedir(dir);
-    benchmark::DoNotOptimize(entries);
-}
-
 // What the services call for each file, in their order, with the values they write:
 // ReplaceAttributes(Normal): statx, getxattr, setxattr (no chmod: the file is writable);
 // WriteFileDates: statx, getxattr, utimensat, then for the creation time statx, getxattr,
@@ -383,12 +369,12 @@ void SystemCallFloor(benchmark::State& state) {
             store(path, hidden);
         }
         const auto rereadStart = std::chrono::steady_clock::now();
-        readFolder(folder, true);
+        ReadFolderPlainly(folder, true);
         rereadMs += msSince(rereadStart);
         totalMs += msSince(start);
         state.PauseTiming();
         const auto namesStart = std::chrono::steady_clock::now();
-        readFolder(folder, false);
+        ReadFolderPlainly(folder, false);
         namesOnlyMs += msSince(namesStart);
         state.ResumeTiming();
     }
@@ -415,7 +401,6 @@ BENCHMARK(ApplyThroughWindow)->Arg(50000)->Iterations(2)->Unit(benchmark::kMilli
 BENCHMARK(SystemCallFloor)->Arg(50000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     Desktop made;
     desktop = &made;
     QDir().mkpath(made.path());
@@ -428,20 +413,12 @@ int main(int argc, char** argv) {
     }
     made.makeFolder(10000);
     made.makeFolder(50000);
-    const QString runtime = made.home.path() + QStringLiteral("/runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-    qputenv("HOME", QFile::encodeName(made.home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(made.home.path() + QStringLiteral("/.config")));
+    UseHomeForBenchmark(made.home.path());
 
     QApplication application(argc, argv);
-    LoadLayoutFonts();
     TForm5 window;
     form = &window;
-    window.show();
-    while (window.StatusPanel0->text() != QStringLiteral("Ready"))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    StartForBenchmark(window);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -8,6 +8,8 @@
 #include "browse/ShellTreeModel.h"
 #include "browse/ShellTreeView.h"
 
+#include "bench/support/BenchWindow.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,10 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -86,18 +86,8 @@ void clickFolder(const QString& name) {
 void ReaddirAndStat(benchmark::State& state) {
     const QByteArray folder =
         QFile::encodeName(desktop->path() + QStringLiteral("/files %1").arg(state.range(0)));
-    for (auto _ : state) {
-        DIR* dir = opendir(folder.constData());
-        int entries = 0;
-        while (const dirent* entry = readdir(dir)) {
-            struct stat facts;
-            fstatat(dirfd(dir), entry->d_name, &facts, AT_SYMLINK_NOFOLLOW);
-            benchmark::DoNotOptimize(facts);
-            ++entries;
-        }
-        closedir(dir);
-        benchmark::DoNotOptimize(entries);
-    }
+    for (auto _ : state)
+        ReadFolderPlainly(folder, true);
 }
 
 // From the click on the folder in the tree to the list drawn with its rows, under a category.
@@ -137,22 +127,17 @@ BENCHMARK(ChooseFolderUntilDrawn)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     Desktop made;
     desktop = &made;
     QDir().mkpath(made.path() + QStringLiteral("/empty"));
     made.makeFolder(1000);
     made.makeFolder(100000);
-    qputenv("HOME", QFile::encodeName(made.home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(made.home.path() + QStringLiteral("/.config")));
+    UseHomeForBenchmark(made.home.path());
 
     QApplication application(argc, argv);
-    LoadLayoutFonts();
     TForm5 window;
     form = &window;
-    window.show();
-    while (window.StatusPanel0->text() != QStringLiteral("Ready"))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    StartForBenchmark(window);
     std::printf("peak memory after start-up: %.1f MB\n", peakMegabytes());
 
     benchmark::Initialize(&argc, argv);

@@ -8,6 +8,8 @@
 #include "services/FileSize.h"
 #include "services/PlayDates.h"
 
+#include "bench/support/BenchWindow.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -130,21 +132,16 @@ BENCHMARK(UpdateOneFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SelectAllFiles)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     Desktop made;
     desktop = &made;
     made.makeFolder(1);
     made.makeFolder(10000);
-    qputenv("HOME", QFile::encodeName(made.home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(made.home.path() + QStringLiteral("/.config")));
+    UseHomeForBenchmark(made.home.path());
 
     QApplication application(argc, argv);
-    LoadLayoutFonts();
     TForm5 window;
     form = &window;
-    window.show();
-    while (window.StatusPanel0->text() != QStringLiteral("Ready"))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    StartForBenchmark(window);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -51,11 +51,11 @@ QDateTime plain(const QDateTime& local) {
 
 void setAccessedAndModified(const QString& path, const QDateTime& accessed,
                             const QDateTime& modified) {
-    const auto spec = [](const QDateTime& at) {
+    const auto toTimespec = [](const QDateTime& at) {
         const qint64 ms = at.toMSecsSinceEpoch();
         return timespec{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1'000'000};
     };
-    const timespec times[2] = {spec(accessed), spec(modified)};
+    const timespec times[2] = {toTimespec(accessed), toTimespec(modified)};
     QVERIFY(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
 }
 

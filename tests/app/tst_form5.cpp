@@ -10,6 +10,7 @@
 #include "iconexport/SaveDialog.h"
 #include "tests/support/ModalBox.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,6 +31,7 @@ private slots:
     void initTestCase();
     void everyCaptionFitsItsControl();
     void labelsShowPlainText();
+    void everyControlHasASpokenName();
     void radioButtonsAreExclusiveWithinTheirGroup();
     void tabOrderAscendsWithinEachParent();
     void windowHasFixedOuterSizeAndNoMaximise();
@@ -94,6 +96,31 @@ void TestForm5::labelsShowPlainText() {
     TForm5 form;
     for (QLabel* label : form.findChildren<QLabel*>())
         QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+}
+
+void TestForm5::everyControlHasASpokenName() {
+    TForm5 form;
+    form.show();
+    QTRY_COMPARE(form.StatusPanel0->text(), QStringLiteral("Ready"));
+    QStringList unnamed;
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        const bool isControl = control->focusPolicy() != Qt::NoFocus ||
+                               qobject_cast<TImage*>(control) || qobject_cast<QGroupBox*>(control);
+        // Qt's own parts of a control ("qt_spinbox_lineedit") are spoken as the control;
+        // Image1 is never shown.
+        if (!isControl || control == form.Image1 || control->objectName().isEmpty() ||
+            control->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
+        if (!spoken || spoken->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << control->objectName();
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+    // Fields take their names from the labels beside them, or from their group and role.
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.Edit3)->text(QAccessible::Name),
+             QStringLiteral("File name"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.DateTimePicker4)->text(QAccessible::Name),
+             QStringLiteral("Created Time date"));
 }
 
 void TestForm5::radioButtonsAreExclusiveWithinTheirGroup() {

@@ -70,10 +70,9 @@ bool ReplaceAttributes(const NativePath& path, std::uint32_t value, std::error_c
         if (WriteStoredAttributes(path, mode, storedBits, created, storeError))
             return true;
         // Linux keeps no user extended attributes on FIFOs, sockets and devices.
-        const bool nowhereToStore =
-            storeError == std::errc::not_supported ||
-            (storeError == std::errc::operation_not_permitted && !isFolder &&
-             !S_ISREG(status.stx_mode));
+        const bool nowhereToStore = storeError == std::errc::not_supported ||
+                                    (storeError == std::errc::operation_not_permitted &&
+                                     !isFolder && !S_ISREG(status.stx_mode));
         if (!needsStore && nowhereToStore)
             return true;
         error = storeError;

@@ -44,32 +44,9 @@
 
 namespace {
 
-const char* const extensions[] = {".txt", ".jpg", ".doc", ".cpp", ".png", ".mp3", "", ".html"};
 constexpr unsigned TimesMask =
     STATX_TYPE | STATX_MODE | STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME;
 constexpr const char* StoredName = "user.DOSATTRIB";
-
-struct Desktop {
-    QTemporaryDir home;
-
-    QString path() const { return home.path() + QStringLiteral("/Desktop"); }
-    QString folder(int files) const { return path() + QStringLiteral("/files %1").arg(files); }
-
-    void makeFolder(int files) const {
-        const QByteArray folderName = QFile::encodeName(folder(files));
-        QDir().mkpath(folder(files));
-        for (int n = 0; n < files; ++n) {
-            const QByteArray name =
-                folderName + "/file" + QByteArray::number(n) + extensions[n % 8];
-            const int made = open(name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-            if (made < 0) {
-                std::perror(name.constData());
-                std::exit(1);
-            }
-            close(made);
-        }
-    }
-};
 
 bool userXattrsWork(const QString& folder) {
     const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/xattr-probe"));
@@ -80,7 +57,7 @@ bool userXattrsWork(const QString& folder) {
     return works;
 }
 
-Desktop* desktop = nullptr;
+BenchDesktop* desktop = nullptr;
 TForm5* form = nullptr;
 // Every file of the benchmark folder carries the times of this pass and "Hidden".
 int pass = 0;
@@ -401,7 +378,7 @@ BENCHMARK(ApplyThroughWindow)->Arg(50000)->Iterations(2)->Unit(benchmark::kMilli
 BENCHMARK(SystemCallFloor)->Arg(50000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    Desktop made;
+    BenchDesktop made;
     desktop = &made;
     QDir().mkpath(made.path());
     if (!userXattrsWork(made.path())) {

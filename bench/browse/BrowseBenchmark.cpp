@@ -30,31 +30,8 @@
 
 namespace {
 
-const char* const extensions[] = {".txt", ".jpg", ".doc", ".cpp", ".png", ".mp3", "", ".html"};
-
 // A desktop in a temporary folder, holding "files N" folders and an empty one to come from.
-struct Desktop {
-    QTemporaryDir home;
-
-    QString path() const { return home.path() + QStringLiteral("/Desktop"); }
-
-    void makeFolder(int files) const {
-        const QByteArray folder =
-            QFile::encodeName(path() + QStringLiteral("/files %1").arg(files));
-        QDir().mkpath(QString::fromUtf8(folder));
-        for (int n = 0; n < files; ++n) {
-            const QByteArray name = folder + "/file" + QByteArray::number(n) + extensions[n % 8];
-            const int made = open(name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-            if (made < 0) {
-                std::perror(name.constData());
-                std::exit(1);
-            }
-            close(made);
-        }
-    }
-};
-
-Desktop* desktop = nullptr;
+BenchDesktop* desktop = nullptr;
 TForm5* form = nullptr;
 
 double peakMegabytes() {
@@ -84,8 +61,7 @@ void clickFolder(const QString& name) {
 }
 
 void ReaddirAndStat(benchmark::State& state) {
-    const QByteArray folder =
-        QFile::encodeName(desktop->path() + QStringLiteral("/files %1").arg(state.range(0)));
+    const QByteArray folder = QFile::encodeName(desktop->folder(static_cast<int>(state.range(0))));
     for (auto _ : state)
         ReadFolderPlainly(folder, true);
 }
@@ -127,7 +103,7 @@ BENCHMARK(ChooseFolderUntilDrawn)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    Desktop made;
+    BenchDesktop made;
     desktop = &made;
     QDir().mkpath(made.path() + QStringLiteral("/empty"));
     made.makeFolder(1000);

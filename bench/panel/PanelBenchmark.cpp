@@ -30,31 +30,7 @@
 
 namespace {
 
-const char* const extensions[] = {".txt", ".jpg", ".doc", ".cpp", ".png", ".mp3", "", ".html"};
-
-struct Desktop {
-    QTemporaryDir home;
-
-    QString path() const { return home.path() + QStringLiteral("/Desktop"); }
-    QString folder(int files) const { return path() + QStringLiteral("/files %1").arg(files); }
-
-    void makeFolder(int files) const {
-        const QByteArray folderName = QFile::encodeName(folder(files));
-        QDir().mkpath(folder(files));
-        for (int n = 0; n < files; ++n) {
-            const QByteArray name =
-                folderName + "/file" + QByteArray::number(n) + extensions[n % 8];
-            const int made = open(name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-            if (made < 0 || ftruncate(made, 1000 + n) != 0) {
-                std::perror(name.constData());
-                std::exit(1);
-            }
-            close(made);
-        }
-    }
-};
-
-Desktop* desktop = nullptr;
+BenchDesktop* desktop = nullptr;
 TForm5* form = nullptr;
 
 void showFolder(int files) {
@@ -132,10 +108,10 @@ BENCHMARK(UpdateOneFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SelectAllFiles)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    Desktop made;
+    BenchDesktop made;
     desktop = &made;
-    made.makeFolder(1);
-    made.makeFolder(10000);
+    made.makeFolder(1, true);
+    made.makeFolder(10000, true);
     UseHomeForBenchmark(made.home.path());
 
     QApplication application(argc, argv);

@@ -12,9 +12,41 @@
 #include <QFile>
 #include <QLabel>
 
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+// A home of the benchmark's own, whose desktop holds folders "files N" of N empty files with
+// a mix of extensions ("file0.txt", "file1.jpg", ...).
+struct BenchDesktop {
+    QTemporaryDir home;
+
+    QString path() const { return home.path() + QStringLiteral("/Desktop"); }
+    QString folder(int files) const { return path() + QStringLiteral("/files %1").arg(files); }
+
+    // With `sized`, file n holds 1000 + n bytes (sparse), so sizes differ.
+    void makeFolder(int files, bool sized = false) const {
+        static const char* const extensions[] = {".txt", ".jpg", ".doc", ".cpp",
+                                                 ".png", ".mp3", "",     ".html"};
+        const QByteArray folderName = QFile::encodeName(folder(files));
+        QDir().mkpath(folder(files));
+        for (int n = 0; n < files; ++n) {
+            const QByteArray name =
+                folderName + "/file" + QByteArray::number(n) + extensions[n % 8];
+            const int made = open(name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            if (made < 0 || (sized && ftruncate(made, 1000 + n) != 0)) {
+                std::perror(name.constData());
+                std::exit(1);
+            }
+            close(made);
+        }
+    }
+};
 
 // Points HOME, and with it the desktop, at `home`, with a private runtime folder inside it;
 // to be called before the application object exists.

@@ -25,6 +25,22 @@ public:
     std::string value;
 };
 
+// Version 3 as both Samba and Wine read it: hidden and archive (0x22) with a creation time.
+std::string Version3HiddenAndArchive() {
+    return Bytes()
+        .Text("0x22")
+        .Zeros(2)
+        .Le(3, 2)
+        .Le(3, 2)
+        .Zeros(2)
+        .Le(0x11, 4)
+        .Le(0x22, 4)
+        .Zeros(4 + 16)
+        .Le(CreateTime, 8)
+        .Zeros(8)
+        .value;
+}
+
 TEST(DosAttrib, ReadsEveryVersion) {
     struct Case {
         const char* name;
@@ -47,20 +63,7 @@ TEST(DosAttrib, ReadsEveryVersion) {
              .Zeros(8)
              .value,
          0x22, CreateTime},
-        {"version 3",
-         Bytes()
-             .Text("0x22")
-             .Zeros(2)
-             .Le(3, 2)
-             .Le(3, 2)
-             .Zeros(2)
-             .Le(0x11, 4)
-             .Le(0x22, 4)
-             .Zeros(4 + 16)
-             .Le(CreateTime, 8)
-             .Zeros(8)
-             .value,
-         0x22, CreateTime},
+        {"version 3", Version3HiddenAndArchive(), 0x22, CreateTime},
         {"version 3 without a valid creation time",
          Bytes()
              .Text("0x4")
@@ -136,18 +139,7 @@ TEST(DosAttrib, MalformedOrUnknownReadsAsAbsent) {
 }
 
 TEST(DosAttrib, WritesVersion3AsSambaAndWineReadIt) {
-    const std::string expected = Bytes()
-                                     .Text("0x22")
-                                     .Zeros(2)
-                                     .Le(3, 2)
-                                     .Le(3, 2)
-                                     .Zeros(2)
-                                     .Le(0x11, 4)
-                                     .Le(0x22, 4)
-                                     .Zeros(4 + 16)
-                                     .Le(CreateTime, 8)
-                                     .Zeros(8)
-                                     .value;
+    const std::string expected = Version3HiddenAndArchive();
     EXPECT_EQ(FormatDosAttrib(0x22, CreateTime), expected);
     EXPECT_EQ(expected.size(), 56u);
     for (const std::uint32_t bits : {0x0u, 0x1u, 0x17u, 0xB7u}) {

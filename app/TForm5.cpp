@@ -133,22 +133,23 @@ void TForm5::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, [this] {
         if (!activated_) {
             activateWindow();
-            QTimer::singleShot(200, this, [this] {
-                if (!activated_) {
-                    activated_ = true;
-                    runHandler([this] { FormActivate(); });
-                }
-            });
+            QTimer::singleShot(200, this, [this] { activateOnce(); });
         }
     });
 }
 
+void TForm5::activateOnce() {
+    // Qt reports every return of the focus; the program acts on the first one only.
+    if (activated_)
+        return;
+    activated_ = true;
+    runHandler([this] { FormActivate(); });
+}
+
 bool TForm5::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && !activated_) {
-        // Qt reports every return of the focus; the program acts on the first one only.
-        activated_ = true;
         const bool handled = QMainWindow::event(event);
-        runHandler([this] { FormActivate(); });
+        activateOnce();
         return handled;
     }
     if (event->type() == QEvent::Show)

@@ -224,6 +224,8 @@ private:
     // Asks "Are You Sure?" and requests termination on Yes.
     void confirmTermination();
     void fitOuterSize();
+    // Runs FormActivate the first time the window takes the focus, and never again.
+    void activateOnce();
 
     // Applying changes.
     void applyToSelectedFile();

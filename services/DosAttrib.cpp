@@ -1,5 +1,6 @@
 #include "DosAttrib.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -9,6 +10,8 @@ constexpr std::uint32_t ValidAttrib = 0x01;
 constexpr std::uint32_t ValidCreateTime = 0x10;
 constexpr std::int64_t NtTicksPerMillisecond = 10'000;
 constexpr std::int64_t UnixEpochNtMilliseconds = 11'644'473'600'000;
+// 9999-12-31 23:59:59.999 UTC.
+constexpr std::int64_t LastUtcMilliseconds = 253'402'300'799'999;
 
 class LittleEndianReader {
 public:
@@ -104,8 +107,11 @@ std::optional<DosAttrib> ParseDosAttrib(std::string_view value) {
     DosAttrib result;
     // Samba trusts the record over the string.
     result.attributes = (validFlags & ValidAttrib) ? recordBits : textBits.value_or(0);
-    if ((validFlags & ValidCreateTime) && createTime != 0)
+    if ((validFlags & ValidCreateTime) && createTime != 0) {
+        if (createTime < 0 || !FitsRecord(UtcMillisecondsFromNtTime(createTime)))
+            return std::nullopt;
         result.createTime = createTime;
+    }
     return result;
 }
 
@@ -138,8 +144,14 @@ std::string FormatDosAttrib(std::uint32_t attributes, std::int64_t createTime) {
     return value;
 }
 
+bool FitsRecord(std::int64_t utcMilliseconds) {
+    return utcMilliseconds > -UnixEpochNtMilliseconds && utcMilliseconds <= LastUtcMilliseconds;
+}
+
 std::int64_t NtTimeFromUtcMilliseconds(std::int64_t utcMilliseconds) {
-    return (utcMilliseconds + UnixEpochNtMilliseconds) * NtTicksPerMillisecond;
+    const std::int64_t fitting =
+        std::clamp(utcMilliseconds, -UnixEpochNtMilliseconds, LastUtcMilliseconds);
+    return (fitting + UnixEpochNtMilliseconds) * NtTicksPerMillisecond;
 }
 
 std::int64_t UtcMillisecondsFromNtTime(std::int64_t ntTime) {

@@ -17,9 +17,10 @@ constexpr std::uint32_t Invalid = 0xFFFFFFFF;
 constexpr std::uint32_t Settable = ReadOnly | Hidden | System | Archive;
 } // namespace attr
 
-// The attribute bits of a path, or attr::Invalid when it cannot be read.
+// The attribute bits of a path (a link's own), or attr::Invalid when they cannot be read.
 std::uint32_t ReadAttributes(const NativePath& path);
 
 // Makes the settable set exactly `value` (attr::Normal for none): every settable bit that `value`
-// lacks is cleared, the directory bit is kept.
+// lacks is cleared, the directory bit is kept. All or nothing: a refused change leaves the entry
+// as it was.
 bool ReplaceAttributes(const NativePath& path, std::uint32_t value, std::error_code& error);

@@ -1,56 +1,21 @@
 // What only the Linux back-end does: special files, byte names, the permissions behind read-only
 // and the user.DOSATTRIB value that Samba and Wine share.
 #include "DosAttrib.h"
+#include "EntryError.h"
 #include "FileAttributes.h"
 #include "FileSize.h"
+#include "LinuxTestSupport.h"
 #include "PlayDates.h"
 #include "Rename.h"
 #include "TempFolder.h"
 
 #include <fcntl.h>
-#include <functional>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
-
-std::string StoredValue(const NativePath& path) {
-    char value[512];
-    const ssize_t size = getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value);
-    return size < 0 ? std::string() : std::string(value, static_cast<std::size_t>(size));
-}
-
-void Store(const NativePath& path, const std::string& value) {
-    ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0), 0);
-}
-
-mode_t ModeOf(const NativePath& path) {
-    struct stat status;
-    EXPECT_EQ(stat(path.c_str(), &status), 0);
-    return status.st_mode & 07777;
-}
-
-// Runs `check` as an ordinary user who owns `paths`: root would be allowed everything anyway.
-bool AsOrdinaryOwner(const std::vector<NativePath>& paths, const std::function<bool()>& check) {
-    if (geteuid() != 0)
-        return check();
-    const uid_t nobody = 65534;
-    for (const NativePath& path : paths)
-        if (chown(path.c_str(), nobody, nobody) != 0)
-            return false;
-    const pid_t child = fork();
-    if (child == 0) {
-        if (setgid(nobody) != 0 || setuid(nobody) != 0)
-            _exit(2);
-        _exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 class LinuxFiles : public testing::Test {
 protected:
@@ -201,20 +166,37 @@ TEST_F(LinuxFiles, ReadsWhatSambaAndWineWrote) {
         << "2020-01-01 00:00 UTC is 01:00 in Berlin";
 }
 
-TEST_F(LinuxFiles, MalformedStoredValuesReadAsAbsentAndStayUntouched) {
+TEST_F(LinuxFiles, StoredValuesInAnUnknownFormAreNotReadAndNeverReplaced) {
     RequireUserXattrs();
-    const std::string cases[] = {"garbage", std::string("0x2\0\x09\0\x09\0", 8),
-                                 std::string("0x2\0\x03\0\x03\0\0\0\x11", 13),
-                                 std::string(200, '\xFF')};
+    const auto withCreateTime = [](std::uint64_t createTime) {
+        std::string value = FormatDosAttrib(attr::Hidden, 1);
+        for (int i = 0; i < 8; ++i)
+            value[36 + i] = static_cast<char>((createTime >> (8 * i)) & 0xFF);
+        return value;
+    };
+    const std::string cases[] = {
+        "garbage",
+        "",
+        std::string("0x2\0\x09\0\x09\0", 8),          // unknown version
+        std::string("0x2\0\x03\0\x03\0\0\0\x11", 11), // record cut short
+        std::string(200, '\xFF'),
+        withCreateTime(~std::uint64_t(0)),                 // before 1601 when read signed
+        withCreateTime(std::uint64_t(0x7FFFFFFFFFFFFFFF)), // after the year 9999
+    };
     for (const std::string& value : cases) {
-        const NativePath file = folder.AddFile("bad" + std::to_string(value.size()));
+        SCOPED_TRACE(testing::PrintToString(value));
+        const NativePath file = folder.AddFile("bad");
         Store(file, value);
-        EXPECT_EQ(ReadAttributes(file), attr::Normal);
+        EXPECT_EQ(ReadAttributes(file), attr::Invalid);
         TDateTime created, modified, accessed;
-        ASSERT_TRUE(ReadFileDates(file, created, modified, accessed));
-        EXPECT_NE(created, 0);
-        ASSERT_TRUE(WriteFileDates(file, created, modified, accessed));
+        EXPECT_FALSE(ReadFileDates(file, created, modified, accessed));
+        std::error_code error;
+        EXPECT_FALSE(ReplaceAttributes(file, attr::System, error));
+        EXPECT_EQ(error, EntryError::StoredFormUnknown);
+        const TDateTime when = CombineDateTime({2010, 1, 1, 0, 0, 0, 0});
+        EXPECT_FALSE(WriteFileDates(file, when, when, when, error));
         EXPECT_EQ(StoredValue(file), value);
+        std::filesystem::remove(file);
     }
 }
 

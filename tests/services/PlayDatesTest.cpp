@@ -1,6 +1,5 @@
 #include "PlayDates.h"
 #include "FileAttributes.h"
-#include "FileFacts.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +18,10 @@ bool LocalTimeIsBerlin() {
 }
 
 UtcMilliseconds ModifiedStampOf(const NativePath& path) {
-    FileFacts facts;
+    EntryState state;
     std::error_code error;
-    EXPECT_TRUE(ReadFileFacts(path, facts, error)) << error.message();
-    return facts.stamps.modified;
+    EXPECT_TRUE(ReadEntryState(path, state, error)) << error.message();
+    return state.modified;
 }
 
 // The created value the file shows, to write back unchanged where a test is about the others.

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "LocalTime.h"
+#include "NativePath.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+// One entry of the file system as a single look at its metadata and stored record gives it, and
+// the one change that makes it what the user asked for. A symbolic link is always the link
+// itself, never the entry it points to.
+
+// The same identity means the same entry: a change is refused when the path has come to name
+// another one since it was shown. A zero member is unknown and not compared.
+struct EntryIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    friend bool operator==(const EntryIdentity&, const EntryIdentity&) = default;
+};
+
+enum class EntryKind { File, Folder, Link, Other };
+
+struct EntryState {
+    EntryIdentity identity;
+    EntryKind kind = EntryKind::File;
+    UtcMilliseconds modified = 0;
+    UtcMilliseconds accessed = 0;
+    // When the stored attributes could not be read (no permission, an unknown form, ...) these
+    // two stay empty and `storedProblem` says why: such values are never written back.
+    std::optional<UtcMilliseconds> created;
+    std::optional<std::uint32_t> attributes;
+    std::error_code storedProblem;
+    std::int64_t size = 0; // 0 for a folder
+
+    // What a change must keep or put back (Linux: the permission bits and the stored record
+    // exactly as read; empty when there is none).
+    std::uint32_t mode = 0;
+    std::optional<std::string> storedRecord;
+    std::optional<std::uint32_t> storedBits;
+};
+
+bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& error);
+
+// Why a change may not be made to `now` when the user was shown `shown` (a folder or not): it is a
+// folder now, or a file, or another entry altogether. Empty when it is the same entry.
+std::error_code EntryChangedSince(bool shownAsFolder, const EntryIdentity& shown,
+                                  const EntryState& now);
+
+// An empty member is left as it is.
+struct EntryChange {
+    std::optional<UtcMilliseconds> created;
+    std::optional<UtcMilliseconds> modified;
+    std::optional<UtcMilliseconds> accessed;
+    // The settable attribute set to make exact (attr::Normal for none of them).
+    std::optional<std::uint32_t> attributes;
+};
+
+enum class StampKind { Created, Modified, Accessed };
+
+// A time the system took but stored otherwise (outside the file system's range, rounded).
+struct StampNotKept {
+    StampKind stamp;
+    UtcMilliseconds asked = 0;
+    UtcMilliseconds stored = 0;
+};
+
+struct ChangeOutcome {
+    std::error_code times;      // some time was not written
+    std::error_code attributes; // the attributes are as they were, for this reason
+    std::vector<StampNotKept> notKept;
+    bool succeeded() const { return !times && !attributes && notKept.empty(); }
+};
+
+// Makes the change on the entry that `seen` (read by ReadEntryState just before) describes. The
+// attributes, and the creation time kept with them, change all together or not at all; the other
+// times are written on their own. Times are read back: one the file system did not keep, beyond
+// its own granularity, is in `notKept`.
+ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
+                          const EntryChange& change);

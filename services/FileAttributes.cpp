@@ -1,0 +1,22 @@
+#include "FileAttributes.h"
+
+#include "Entry.h"
+
+std::uint32_t ReadAttributes(const NativePath& path) {
+    EntryState state;
+    std::error_code error;
+    if (!ReadEntryState(path, state, error) || !state.attributes)
+        return attr::Invalid;
+    return *state.attributes;
+}
+
+bool ReplaceAttributes(const NativePath& path, std::uint32_t value, std::error_code& error) {
+    error.clear();
+    EntryState state;
+    if (!ReadEntryState(path, state, error))
+        return false;
+    EntryChange change;
+    change.attributes = value;
+    error = ChangeEntry(path, state, change).attributes;
+    return !error;
+}

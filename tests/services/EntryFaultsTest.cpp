@@ -1,0 +1,222 @@
+// What the services do when the file system refuses, clamps, hides or swaps what they work on:
+// nothing stored is lost, nothing changes half-way, and every refusal is told.
+#include "DosAttrib.h"
+#include "Entry.h"
+#include "EntryError.h"
+#include "FileAttributes.h"
+#include "LinuxTestSupport.h"
+#include "PlayDates.h"
+#include "TempFolder.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+// Hidden, created 2001-02-03 04:05:06.789 UTC, as Samba would store it.
+const UtcMilliseconds Created2001 = 981'173'106'789;
+
+std::string HiddenRecord2001() {
+    return FormatDosAttrib(attr::Hidden, NtTimeFromUtcMilliseconds(Created2001));
+}
+
+EntryState StateOf(const NativePath& path) {
+    EntryState state;
+    std::error_code error;
+    EXPECT_TRUE(ReadEntryState(path, state, error)) << error.message();
+    return state;
+}
+
+class EntryFaults : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!HasUserExtendedAttributes(folder.Path()))
+            GTEST_SKIP() << "this file system keeps no user extended attributes";
+    }
+    TempFolder folder;
+};
+
+TEST_F(EntryFaults, ARecordLongerThanUsualIsReadWhole) {
+    // A valid record followed by more than the usual buffer holds.
+    const NativePath file = folder.AddFile("long.txt");
+    Store(file, HiddenRecord2001() + std::string(400, '\0'));
+    const EntryState state = StateOf(file);
+    EXPECT_FALSE(state.storedProblem) << state.storedProblem.message();
+    EXPECT_EQ(state.attributes, attr::Hidden);
+    EXPECT_EQ(state.created, Created2001);
+
+    // Replacing the attributes keeps the stored creation time.
+    std::error_code error;
+    ASSERT_TRUE(ReplaceAttributes(file, attr::System, error)) << error.message();
+    EXPECT_EQ(ParseDosAttrib(StoredValue(file))->createTime,
+              NtTimeFromUtcMilliseconds(Created2001));
+}
+
+TEST_F(EntryFaults, ARecordThatCannotBeReadIsNeverWrittenOver) {
+    // An own file without read permission: its record cannot be read by its owner, only by root.
+    for (const mode_t mode : {0000, 0200}) {
+        const NativePath file = folder.AddFile("locked" + std::to_string(mode));
+        Store(file, HiddenRecord2001());
+        ASSERT_EQ(chmod(file.c_str(), mode), 0);
+        EXPECT_TRUE(AsOrdinaryOwner(
+            {file},
+            [&] {
+                EntryState state;
+                std::error_code error;
+                if (!ReadEntryState(file, state, error) || state.attributes || state.created ||
+                    state.storedProblem != std::errc::permission_denied)
+                    return false;
+                TDateTime created, modified, accessed;
+                const TDateTime when = CombineDateTime({2010, 1, 1, 0, 0, 0, 0});
+                return ReadAttributes(file) == attr::Invalid &&
+                       !ReadFileDates(file, created, modified, accessed) &&
+                       !ReplaceAttributes(file, attr::Normal, error) &&
+                       error == std::errc::permission_denied &&
+                       !WriteFileDates(file, when, when, when, error);
+            }))
+            << "mode " << std::oct << mode;
+        EXPECT_EQ(StoredValue(file), HiddenRecord2001());
+        EXPECT_EQ(ModeOf(file), mode);
+    }
+}
+
+TEST_F(EntryFaults, NothingStoredIsWrittenWhenNothingAsksForIt) {
+    const NativePath file = folder.AddFile("plain.txt");
+    std::error_code error;
+    ASSERT_TRUE(ReplaceAttributes(file, attr::Normal, error)) << error.message();
+    TDateTime created, modified, accessed;
+    ASSERT_TRUE(ReadFileDates(file, created, modified, accessed));
+    ASSERT_TRUE(WriteFileDates(file, created, modified, accessed, error)) << error.message();
+    EXPECT_EQ(StoredValue(file), "");
+}
+
+TEST_F(EntryFaults, AChangeIsRefusedWhenThePathNamesAnotherEntry) {
+    const NativePath path = folder.AddFile("c.txt");
+    const EntryState shown = StateOf(path);
+    EXPECT_FALSE(EntryChangedSince(false, shown.identity, StateOf(path)));
+
+    std::filesystem::remove(path);
+    folder.AddFolder("c.txt");
+    EXPECT_EQ(EntryChangedSince(false, shown.identity, StateOf(path)), EntryError::NowFolder);
+    EXPECT_EQ(EntryChangedSince(true, {}, StateOf(folder.AddFile("d.txt"))), EntryError::NowFile);
+
+    std::filesystem::remove(path);
+    const NativePath keep = folder.AddFile("keep-inode-busy");
+    folder.AddFile("c.txt");
+    EXPECT_EQ(EntryChangedSince(false, shown.identity, StateOf(path)), EntryError::NowOther)
+        << "a new file is another entry, even where the inode number is reused: " << keep;
+}
+
+TEST_F(EntryFaults, ALinkIsChangedAsItselfNeverItsTarget) {
+    TempFolder elsewhere;
+    const NativePath target = elsewhere.AddFile("system.conf");
+    ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+    const NativePath link = folder.Path("link");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    struct stat before;
+    ASSERT_EQ(stat(target.c_str(), &before), 0);
+
+    EXPECT_EQ(ReadAttributes(link), attr::Normal);
+    std::error_code error;
+    for (const std::uint32_t value : {attr::Hidden, attr::System, attr::ReadOnly}) {
+        EXPECT_FALSE(ReplaceAttributes(link, value, error));
+        EXPECT_EQ(error, EntryError::LinkKeepsNoAttributes);
+    }
+    EXPECT_TRUE(ReplaceAttributes(link, attr::Normal, error)) << error.message();
+
+    TDateTime created, modified, accessed;
+    ASSERT_TRUE(ReadFileDates(link, created, modified, accessed));
+    const TDateTime when = CombineDateTime({2003, 3, 3, 3, 3, 3, 0});
+    ASSERT_TRUE(WriteFileDates(link, created, when, when, error)) << error.message();
+    struct stat linkAfter, targetAfter;
+    ASSERT_EQ(lstat(link.c_str(), &linkAfter), 0);
+    ASSERT_EQ(stat(target.c_str(), &targetAfter), 0);
+    EXPECT_NE(linkAfter.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(targetAfter.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(targetAfter.st_mode & 07777, 0644u);
+    EXPECT_EQ(StoredValue(target), "");
+    EXPECT_FALSE(WriteFileDates(link, when, when, when, error));
+    EXPECT_EQ(error, EntryError::LinkKeepsNoCreationTime);
+}
+
+TEST(EntryFaultsOnMounts, WithoutExtendedAttributesARefusedChangeLeavesThePermissions) {
+    ScopedMount ramfs("ramfs");
+    if (!ramfs.mounted())
+        GTEST_SKIP() << ramfs.why();
+    const NativePath file = ramfs.Path("file.txt");
+    close(open(file.c_str(), O_CREAT | O_WRONLY, 0444));
+    std::error_code error;
+    EXPECT_FALSE(ReplaceAttributes(file, attr::Hidden, error));
+    EXPECT_EQ(error, std::errc::not_supported);
+    EXPECT_EQ(ModeOf(file), 0444u) << "the read-only file is read-only still";
+    // What the permissions alone carry still works.
+    EXPECT_TRUE(ReplaceAttributes(file, attr::Normal, error)) << error.message();
+    EXPECT_EQ(ModeOf(file), 0644u);
+    EXPECT_TRUE(ReplaceAttributes(file, attr::ReadOnly, error)) << error.message();
+    EXPECT_EQ(ModeOf(file), 0444u);
+}
+
+TEST(EntryFaultsOnMounts, AFullAttributeAreaLeavesTheFileAsItWas) {
+    ScopedMount ext4("ext4-128");
+    if (!ext4.mounted())
+        GTEST_SKIP() << ext4.why();
+    const NativePath file = ext4.Path("file.txt");
+    close(open(file.c_str(), O_CREAT | O_WRONLY, 0444));
+    // Fill the little room a 1 KiB block leaves for extended attributes.
+    const std::string filler(300, 'x');
+    for (int i = 0; setxattr(file.c_str(), ("user.fill" + std::to_string(i)).c_str(), filler.data(),
+                             filler.size(), 0) == 0;
+         ++i) {
+    }
+    ASSERT_EQ(errno, ENOSPC);
+    std::error_code error;
+    EXPECT_FALSE(ReplaceAttributes(file, attr::Hidden, error));
+    EXPECT_EQ(error, std::errc::no_space_on_device);
+    EXPECT_EQ(ModeOf(file), 0444u);
+    EXPECT_EQ(StoredValue(file), "");
+}
+
+TEST(EntryFaultsOnMounts, ATimeTheFileSystemClampsIsTold) {
+    ScopedMount ext4("ext4-128");
+    if (!ext4.mounted())
+        GTEST_SKIP() << ext4.why();
+    const NativePath file = ext4.Path("file.txt");
+    close(open(file.c_str(), O_CREAT | O_WRONLY, 0644));
+    const EntryState seen = StateOf(file);
+    EntryChange change;
+    change.modified = 2'524'608'000'000; // 2050-01-01 00:00:00 UTC
+    const ChangeOutcome outcome = ChangeEntry(file, seen, change);
+    EXPECT_FALSE(outcome.times) << outcome.times.message();
+    ASSERT_EQ(outcome.notKept.size(), 1u);
+    EXPECT_EQ(outcome.notKept[0].stamp, StampKind::Modified);
+    EXPECT_EQ(outcome.notKept[0].stored, 2'147'483'647'000) << "2038-01-19 03:14:07 UTC";
+
+    std::error_code error;
+    const TDateTime year2050 = CombineDateTime({2050, 1, 1, 0, 0, 0, 0});
+    TDateTime created, modified, accessed;
+    ASSERT_TRUE(ReadFileDates(file, created, modified, accessed));
+    EXPECT_FALSE(WriteFileDates(file, created, year2050, accessed, error));
+    EXPECT_EQ(error, EntryError::TimeNotKept);
+}
+
+TEST(EntryFaultsOnMounts, AReadOnlyMountRefusesEverythingAndIsTold) {
+    ScopedMount ext4("ext4-128");
+    if (!ext4.mounted())
+        GTEST_SKIP() << ext4.why();
+    const NativePath file = ext4.Path("file.txt");
+    close(open(file.c_str(), O_CREAT | O_WRONLY, 0644));
+    ASSERT_TRUE(ext4.Remount("ro"));
+    std::error_code error;
+    EXPECT_FALSE(ReplaceAttributes(file, attr::ReadOnly, error));
+    EXPECT_EQ(error, std::errc::read_only_file_system);
+    TDateTime created, modified, accessed;
+    ASSERT_TRUE(ReadFileDates(file, created, modified, accessed));
+    EXPECT_FALSE(WriteFileDates(file, created, modified + 1, accessed, error));
+    EXPECT_EQ(error, std::errc::read_only_file_system);
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+#include "LinuxTestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+std::string StoredValue(const NativePath& path) {
+    std::string value(4096, '\0');
+    const ssize_t size = getxattr(path.c_str(), "user.DOSATTRIB", value.data(), value.size());
+    return size < 0 ? std::string() : value.substr(0, static_cast<std::size_t>(size));
+}
+
+void Store(const NativePath& path, const std::string& value) {
+    ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0), 0);
+}
+
+mode_t ModeOf(const NativePath& path) {
+    struct stat status;
+    EXPECT_EQ(lstat(path.c_str(), &status), 0);
+    return status.st_mode & 07777;
+}
+
+bool AsOrdinaryOwner(const std::vector<NativePath>& paths, const std::function<bool()>& check) {
+    if (geteuid() != 0)
+        return check();
+    const uid_t nobody = 65534;
+    for (const NativePath& path : paths)
+        if (lchown(path.c_str(), nobody, nobody) != 0)
+            return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(nobody) != 0 || setuid(nobody) != 0)
+            _exit(2);
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+namespace {
+
+bool Run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+} // namespace
+
+ScopedMount::ScopedMount(const std::string& kind, const std::string& options) {
+    if (geteuid() != 0) {
+        reason = "mounting needs root";
+        return;
+    }
+    char pattern[] = "/tmp/quorvane-mount-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        reason = "no temporary folder";
+        return;
+    }
+    root = pattern;
+    if (kind == "ramfs") {
+        isMounted = mount("none", root.c_str(), "ramfs", 0, options.c_str()) == 0;
+    } else if (kind == "ext4-128") {
+        image = root + ".img";
+        isMounted = Run("truncate -s 16M " + image) &&
+                    Run("mkfs.ext4 -q -F -I 128 -b 1024 " + image) &&
+                    Run("mount -o loop" + (options.empty() ? "" : "," + options) + " " + image +
+                        " " + root);
+    }
+    if (!isMounted)
+        reason = kind + " could not be mounted here";
+}
+
+ScopedMount::~ScopedMount() {
+    if (isMounted)
+        umount2(root.c_str(), MNT_DETACH);
+    if (!image.empty())
+        std::filesystem::remove(image);
+    if (!root.empty())
+        rmdir(root.c_str());
+}
+
+NativePath ScopedMount::Path(const std::string& name) const {
+    return name.empty() ? root : root + "/" + name;
+}
+
+bool ScopedMount::Remount(const std::string& options) {
+    return Run("mount -o remount," + options + " " + root);
+}

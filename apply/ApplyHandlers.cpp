@@ -6,6 +6,8 @@
 #include "apply/FileEdits.h"
 #include "apply/NewFileName.h"
 #include "browse/NativeNames.h"
+#include "browse/ShellListModel.h"
+#include "browse/ShellListView.h"
 #include "browse/ShellTreeView.h"
 #include "services/FileAttributes.h"
 #include "services/Rename.h"
@@ -18,6 +20,7 @@
 #include <QTabBar>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -31,13 +34,29 @@ struct AttributeChoice {
     std::uint32_t value;
 };
 
-// The attribute calls that the checked controls ask for, in the order they are tested.
-std::vector<std::uint32_t> attributeCalls(std::initializer_list<AttributeChoice> choices) {
-    std::vector<std::uint32_t> calls;
+// The attributes that the checked controls ask for when they are set one after the other, in
+// the order given, after a reset to normal: the last one checked.
+std::uint32_t lastChecked(std::initializer_list<AttributeChoice> choices) {
+    std::uint32_t value = attr::Normal;
     for (const AttributeChoice& choice : choices)
         if (choice.control->isChecked())
-            calls.push_back(choice.value);
-    return calls;
+            value = choice.value;
+    return value;
+}
+
+ShownEntry shownEntryOf(const ShellItem& item) {
+    return {item.path, item.isFolder, item.identity};
+}
+
+// The selected files as the list showed them, in list order.
+std::vector<ShownEntry> selectedEntries(const TForm5& form) {
+    std::vector<ShownEntry> entries;
+    for (const int row : form.ShellListView1->selectedRows()) {
+        const ShellItem& item = form.ShellListView1->shellModel()->item(row);
+        if (!item.isFolder)
+            entries.push_back(shownEntryOf(item));
+    }
+    return entries;
 }
 
 } // namespace
@@ -76,15 +95,15 @@ void TForm5::applyToSelectedFile() {
     }
 
     FileEdits edits = timesFromFilePanel();
-    edits.attributeCalls = attributeCalls({{CheckBox1, attr::ReadOnly},
-                                           {CheckBox3, attr::Hidden},
-                                           {CheckBox4, attr::System},
-                                           {CheckBox2, attr::Normal}});
+    edits.attributes = lastChecked({{CheckBox1, attr::ReadOnly},
+                                    {CheckBox3, attr::Hidden},
+                                    {CheckBox4, attr::System},
+                                    {CheckBox2, attr::Normal}});
     ApplyReport report;
-    ApplyTimesAndAttributes(path, edits, report);
+    const bool stillShown = ApplyEdits(shownEntryOf(*item), edits, report);
 
     NativePath selectAfter = path;
-    if (newName.changed) {
+    if (newName.changed && stillShown) {
         const NativePath renamed = ChildOf(FolderOf(path), newName.name);
         std::error_code error;
         if (RenameWithoutReplacing(path, renamed, error))
@@ -103,23 +122,23 @@ void TForm5::applyToSelectedFiles() {
         return;
 
     FileEdits edits = timesFromFilePanel();
-    edits.attributeCalls = attributeCalls({{CheckBox3, attr::Hidden},
-                                           {CheckBox4, attr::System},
-                                           {CheckBox2, attr::Normal},
-                                           {CheckBox1, attr::ReadOnly}});
-    const std::vector<NativePath> paths = SelectedFilePaths();
+    edits.attributes = lastChecked({{CheckBox3, attr::Hidden},
+                                    {CheckBox4, attr::System},
+                                    {CheckBox2, attr::Normal},
+                                    {CheckBox1, attr::ReadOnly}});
+    const std::vector<ShownEntry> entries = selectedEntries(*this);
     ApplyReport report;
     const QString statusBefore = StatusPanel1->text();
     QElapsedTimer clock;
     clock.start();
     qint64 nextProgressMs = progressAfterMs;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        ApplyTimesAndAttributes(paths[i], edits, report);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ApplyEdits(entries[i], edits, report);
         if (clock.elapsed() >= nextProgressMs) {
             nextProgressMs = clock.elapsed() + progressEveryMs;
             // Painted at once: no other event may run before the list is re-read.
             StatusPanel1->setText(
-                QStringLiteral("Applying: %1 of %2 files").arg(i + 1).arg(paths.size()));
+                QStringLiteral("Applying: %1 of %2 files").arg(i + 1).arg(entries.size()));
             StatusPanel1->repaint();
         }
     }
@@ -130,19 +149,19 @@ void TForm5::applyToSelectedFiles() {
 
 void TForm5::Button15Click() {
     const ShellItem* folder = TreeFolder();
-    const NativePath path = folder && folder->hasPath() ? folder->path : NativePath();
     ApplyReport report;
-    std::error_code error;
-    ReplaceAttributes(path, attr::Normal, error);
-    for (std::uint32_t value : attributeCalls({{CheckBox5, attr::Normal},
-                                               {CheckBox8, attr::Hidden},
-                                               {CheckBox7, attr::System},
-                                               {CheckBox6, attr::ReadOnly}})) {
-        error.clear();
-        ReplaceAttributes(path, value, error);
+    if (folder && folder->hasPath()) {
+        // The folder's attributes only: its times and name are never written.
+        FileEdits edits;
+        edits.attributes = lastChecked({{CheckBox5, attr::Normal},
+                                        {CheckBox8, attr::Hidden},
+                                        {CheckBox7, attr::System},
+                                        {CheckBox6, attr::ReadOnly}});
+        ApplyEdits(shownEntryOf(*folder), edits, report);
+    } else {
+        report.fail(folder ? folder->displayName : QString(), ApplyReport::Step::Attributes,
+                    std::make_error_code(std::errc::no_such_file_or_directory));
     }
-    if (error)
-        report.fail(folder ? folder->displayName : QString(), ApplyReport::Step::Attributes, error);
     DirectoryListBox1->setEnabled(false);
     DirectoryListBox1->setEnabled(true);
     // Switching the automatic refresh on again starts its watching afresh.

@@ -21,11 +21,15 @@ QString stepName(ApplyReport::Step step) {
 } // namespace
 
 void ApplyReport::fail(const QString& fileName, Step step, const std::error_code& reason) {
+    fail(fileName,
+         QStringLiteral("%1 (%2)").arg(stepName(step), QString::fromStdString(reason.message())));
+}
+
+void ApplyReport::fail(const QString& fileName, const QString& what) {
     // A file's failures are gathered on one line, in the order they happened.
     if (files_.isEmpty() || files_.back().fileName != fileName)
         files_.append({fileName, {}});
-    files_.back().steps << QStringLiteral("%1 (%2)").arg(stepName(step),
-                                                         QString::fromStdString(reason.message()));
+    files_.back().steps << what;
 }
 
 QString ApplyReport::text() const {

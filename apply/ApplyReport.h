@@ -15,6 +15,8 @@ public:
 
     // Notes that `step` failed for the file named `fileName`, with the system's reason.
     void fail(const QString& fileName, Step step, const std::error_code& reason);
+    // Notes what else went wrong for the file, told as it is ("not changed: it is now a folder").
+    void fail(const QString& fileName, const QString& what);
     bool empty() const { return files_.isEmpty(); }
     // How many files could not be fully changed, then for each of the first twenty its name,
     // what failed and why, then "and N more".

@@ -1,8 +1,44 @@
 #include "apply/FileEdits.h"
 
 #include "browse/NativeNames.h"
-#include "services/FileAttributes.h"
+#include "services/EntryError.h"
+#include "services/LocalTime.h"
 #include "services/PlayDates.h"
+
+namespace {
+
+QString reasonOf(const std::error_code& error) {
+    return QString::fromStdString(error.message());
+}
+
+QString stampName(StampKind stamp) {
+    switch (stamp) {
+    case StampKind::Created:
+        return QStringLiteral("created");
+    case StampKind::Modified:
+        return QStringLiteral("modified");
+    case StampKind::Accessed:
+        return QStringLiteral("accessed");
+    }
+    return {};
+}
+
+QString localText(UtcMilliseconds instant) {
+    try {
+        const DateTimeFields at = SplitDateTime(LocalDateTimeAt(instant));
+        return QStringLiteral("%1-%2-%3 %4:%5:%6")
+            .arg(at.year, 4, 10, QLatin1Char('0'))
+            .arg(at.month, 2, 10, QLatin1Char('0'))
+            .arg(at.day, 2, 10, QLatin1Char('0'))
+            .arg(at.hour, 2, 10, QLatin1Char('0'))
+            .arg(at.minute, 2, 10, QLatin1Char('0'))
+            .arg(at.second, 2, 10, QLatin1Char('0'));
+    } catch (const DateTimeConversionError&) {
+        return QStringLiteral("a time after the year 9999");
+    }
+}
+
+} // namespace
 
 TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker) {
     const QDate date = datePicker.date();
@@ -11,20 +47,33 @@ TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker) 
                             time.second(), time.msec()});
 }
 
-void ApplyTimesAndAttributes(const NativePath& path, const FileEdits& edits, ApplyReport& report) {
-    // The attributes end as the last call sets them; only a failure of that call leaves the
-    // file with attributes the user did not ask for.
-    std::error_code attributeError;
-    ReplaceAttributes(path, attr::Normal, attributeError);
-
-    std::error_code timesError;
-    if (!WriteFileDates(path, edits.created, edits.modified, edits.accessed, timesError))
-        report.fail(NameOf(path), ApplyReport::Step::Times, timesError);
-
-    for (std::uint32_t value : edits.attributeCalls) {
-        attributeError.clear();
-        ReplaceAttributes(path, value, attributeError);
+bool ApplyEdits(const ShownEntry& shown, const FileEdits& edits, ApplyReport& report) {
+    const QString name = NameOf(shown.path);
+    EntryState state;
+    std::error_code error;
+    if (ReadEntryState(shown.path, state, error))
+        error = EntryChangedSince(shown.isFolder, shown.identity, state);
+    if (error) {
+        report.fail(name, QStringLiteral("not changed: %1").arg(reasonOf(error)));
+        return false;
     }
-    if (attributeError)
-        report.fail(NameOf(path), ApplyReport::Step::Attributes, attributeError);
+
+    EntryChange change;
+    std::error_code timesError;
+    if (edits.created && edits.modified && edits.accessed)
+        timesError = TimesChange(state, *edits.created, *edits.modified, *edits.accessed, change);
+    change.attributes = edits.attributes;
+    const ChangeOutcome outcome = ChangeEntry(shown.path, state, change);
+
+    if (!timesError)
+        timesError = outcome.times;
+    if (timesError)
+        report.fail(name, ApplyReport::Step::Times, timesError);
+    for (const StampNotKept& stamp : outcome.notKept)
+        report.fail(name, QStringLiteral("%1 time stored as %2, not %3")
+                              .arg(stampName(stamp.stamp), localText(stamp.stored),
+                                   localText(stamp.asked)));
+    if (outcome.attributes)
+        report.fail(name, ApplyReport::Step::Attributes, outcome.attributes);
+    return true;
 }

@@ -45,11 +45,12 @@ template <class Each> std::error_code forEachEntry(const NativePath& folder, Eac
     return errno ? lastError() : std::error_code();
 }
 
-ShellItem itemFor(const NativePath& folder, const char* name, bool folderItem) {
+ShellItem itemFor(const NativePath& folder, const dirent* entry, bool folderItem) {
     ShellItem item;
-    item.path = ChildOf(folder, name);
-    item.displayName = QString::fromUtf8(name);
+    item.path = ChildOf(folder, entry->d_name);
+    item.displayName = QString::fromUtf8(entry->d_name);
     item.isFolder = folderItem;
+    item.identity.index = entry->d_ino;
     return item;
 }
 
@@ -60,7 +61,7 @@ std::error_code ReadNonFolders(const NativePath& folder,
     return forEachEntry(folder, [&](DIR* dir, const dirent* entry) {
         struct stat facts;
         if (!isFolder(dir, entry, facts))
-            each(itemFor(folder, entry->d_name, false));
+            each(itemFor(folder, entry, false));
     });
 }
 
@@ -69,6 +70,6 @@ std::error_code ReadSubFolders(const NativePath& folder, std::vector<SubFolder>&
         struct stat facts;
         if (isFolder(dir, entry, facts))
             // A folder's link count is 2 plus its sub-folders where the file system keeps it so.
-            into.push_back({itemFor(folder, entry->d_name, true), facts.st_nlink != 2});
+            into.push_back({itemFor(folder, entry, true), facts.st_nlink != 2});
     });
 }

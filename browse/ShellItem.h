@@ -1,6 +1,7 @@
 // What the tree and the list keep for each node and row.
 #pragma once
 
+#include "services/Entry.h"
 #include "services/NativePath.h"
 
 #include <QString>
@@ -12,6 +13,8 @@ struct ShellItem {
     // What a row or node shows.
     QString displayName;
     bool isFolder = false;
+    // Which entry was listed, so that a change is never made to another one put in its place.
+    EntryIdentity identity;
 
     bool hasPath() const { return !path.empty(); }
 };

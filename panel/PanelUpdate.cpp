@@ -9,8 +9,9 @@
 #include "panel/PanelTabs.h"
 #include "panel/PickerValues.h"
 #include "panel/SizeDisplay.h"
+#include "services/Entry.h"
+#include "services/EntryError.h"
 #include "services/FileAttributes.h"
-#include "services/FileSize.h"
 #include "services/PlayDates.h"
 #include "services/shell/Shell.h"
 
@@ -141,6 +142,16 @@ QString selectionCountText(int count) {
                       : QStringLiteral("%1 Items Selected").arg(count);
 }
 
+// Why some value of the file could not be shown.
+QString unreadReason(bool timesRead, const EntryState& state) {
+    if (!timesRead)
+        return QStringLiteral("its times and attributes could not be read");
+    if (state.storedProblem == EntryError::StoredFormUnknown)
+        return QString::fromStdString(state.storedProblem.message());
+    return QStringLiteral("its stored attributes could not be read (%1)")
+        .arg(QString::fromStdString(state.storedProblem.message()));
+}
+
 QString applyDisabledText(const QString& path, const QString& why) {
     return QStringLiteral("%1 - \"Apply!\" is disabled: %2").arg(path, why);
 }
@@ -172,32 +183,38 @@ bool showFile(TForm5& f, const ShellItem& item) {
     if (tab == SingleFileTab)
         f.Image2->setIcon(ShellIconOf(path, false), ShellIconSize(false));
 
-    TDateTime created = 0, modified = 0, accessed = 0;
-    const bool timesRead = ReadFileDates(item.path, created, modified, accessed);
-    if (timesRead) {
-        ShowInPair(f.DateTimePicker4, f.DateTimePicker1, PlainDateTimeOf(created));
-        ShowInPair(f.DateTimePicker5, f.DateTimePicker2, PlainDateTimeOf(accessed));
-        ShowInPair(f.DateTimePicker6, f.DateTimePicker3, PlainDateTimeOf(modified));
-    } else {
+    // One look at the file gives every value shown.
+    EntryState state;
+    std::error_code readError;
+    const bool timesRead =
+        ReadEntryState(item.path, state, readError) && state.kind != EntryKind::Folder;
+    const bool createdRead = timesRead && state.created;
+    if (createdRead)
+        ShowInPair(f.DateTimePicker4, f.DateTimePicker1,
+                   PlainDateTimeOf(LocalDateTimeAt(*state.created)));
+    else
         ShowNotReadInPair(f.DateTimePicker4, f.DateTimePicker1);
+    if (timesRead) {
+        ShowInPair(f.DateTimePicker5, f.DateTimePicker2,
+                   PlainDateTimeOf(LocalDateTimeAt(state.accessed)));
+        ShowInPair(f.DateTimePicker6, f.DateTimePicker3,
+                   PlainDateTimeOf(LocalDateTimeAt(state.modified)));
+    } else {
         ShowNotReadInPair(f.DateTimePicker5, f.DateTimePicker2);
         ShowNotReadInPair(f.DateTimePicker6, f.DateTimePicker3);
     }
-    const AttributeState attributes = AttributeStateOf(ReadAttributes(item.path));
+    const AttributeState attributes =
+        AttributeStateOf(timesRead ? state.attributes.value_or(attr::Invalid) : attr::Invalid);
     ShowAttributeState(FileAttributeControls(f), attributes);
 
-    f.StoredFileSize = FileSizeOf(item.path);
+    f.StoredFileSize = timesRead ? state.size : 0;
     f.ShowFileSize(f.StoredFileSize);
 
-    if (timesRead && attributes.readable) {
+    if (timesRead && createdRead && attributes.readable) {
         f.StatusPanel1->setText(path);
         return true;
     }
-    const QString why = !attributes.readable && !timesRead
-                            ? QStringLiteral("its times and attributes could not be read")
-                        : timesRead ? QStringLiteral("its attributes could not be read")
-                                    : QStringLiteral("its times could not be read");
-    f.StatusPanel1->setText(applyDisabledText(path, why));
+    f.StatusPanel1->setText(applyDisabledText(path, unreadReason(timesRead, state)));
     return false;
 }
 

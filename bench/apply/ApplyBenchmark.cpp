@@ -97,7 +97,7 @@ FileEdits editsOf(int n) {
     edits.created = ComposeTime(values.created, values.created);
     edits.accessed = ComposeTime(values.accessed, values.accessed);
     edits.modified = ComposeTime(values.modified, values.modified);
-    edits.attributeCalls = {attr::Hidden};
+    edits.attributes = attr::Hidden;
     return edits;
 }
 
@@ -129,13 +129,13 @@ std::vector<NativePath> selectEveryFile(int files) {
 std::vector<NativePath> preparedFolder(int files) {
     const QString folder = desktop->folder(files);
     form->ShellListView1->showFolder(
-        ShellItem{QFile::encodeName(folder).toStdString(), QFileInfo(folder).fileName(), true});
+        ShellItem{QFile::encodeName(folder).toStdString(), QFileInfo(folder).fileName(), true, {}});
     QCoreApplication::processEvents();
     std::vector<NativePath> paths = selectEveryFile(files);
     const FileEdits edits = editsOf(pass);
     ApplyReport report;
     for (const NativePath& path : paths)
-        ApplyTimesAndAttributes(path, edits, report);
+        ApplyEdits({path, false, {}}, edits, report);
     if (!report.empty()) {
         std::fprintf(stderr, "preparing the files failed: %s\n", qPrintable(report.text()));
         std::exit(1);
@@ -147,8 +147,8 @@ std::vector<NativePath> preparedFolder(int files) {
 bool showsPass(const NativePath& path, int n) {
     const FileEdits wanted = editsOf(n);
     TDateTime created = 0, modified = 0, accessed = 0;
-    return ReadFileDates(path, created, modified, accessed) && created == wanted.created &&
-           modified == wanted.modified && accessed == wanted.accessed &&
+    return ReadFileDates(path, created, modified, accessed) && created == *wanted.created &&
+           modified == *wanted.modified && accessed == *wanted.accessed &&
            (ReadAttributes(path) & (attr::ReadOnly | attr::Hidden | attr::System)) == attr::Hidden;
 }
 
@@ -316,13 +316,13 @@ void SystemCallFloor(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const FileEdits before = editsOf(pass), after = editsOf(++pass);
-        const std::int64_t createdBefore = NtTimeFromUtcMilliseconds(instantOf(before.created));
-        const std::int64_t createdAfter = NtTimeFromUtcMilliseconds(instantOf(after.created));
+        const std::int64_t createdBefore = NtTimeFromUtcMilliseconds(instantOf(*before.created));
+        const std::int64_t createdAfter = NtTimeFromUtcMilliseconds(instantOf(*after.created));
         const std::string normal = FormatDosAttrib(0, createdBefore);
         const std::string newCreated = FormatDosAttrib(0, createdAfter);
         const std::string hidden = FormatDosAttrib(attr::Hidden, createdAfter);
-        const timespec times[2] = {timespecOf(instantOf(after.accessed)),
-                                   timespecOf(instantOf(after.modified))};
+        const timespec times[2] = {timespecOf(instantOf(*after.accessed)),
+                                   timespecOf(instantOf(*after.modified))};
         const auto store = [](const char* path, const std::string& value) {
             setxattr(path, StoredName, value.data(), value.size(), 0);
         };

@@ -36,7 +36,7 @@ TForm5* form = nullptr;
 void showFolder(int files) {
     const QString folder = desktop->folder(files);
     form->ShellListView1->showFolder(
-        ShellItem{QFile::encodeName(folder).toStdString(), QFileInfo(folder).fileName(), true});
+        ShellItem{QFile::encodeName(folder).toStdString(), QFileInfo(folder).fileName(), true, {}});
     form->ShellListView1->clearSelection();
     QCoreApplication::processEvents();
 }

@@ -408,8 +408,8 @@ void TestApply::vanishedFileIsReportedAndOthersStillChange() {
     });
     pressApply(*form);
     QTRY_VERIFY(!report.text.isEmpty());
-    QVERIFY2(report.text.startsWith(QLatin1String("1 file could not be fully changed:\ngone: "
-                                                  "times (No such file or directory)")),
+    QVERIFY2(report.text == QLatin1String("1 file could not be fully changed:\ngone: not changed: "
+                                          "No such file or directory"),
              qPrintable(report.text));
     QCOMPARE(QFileInfo(folder + QStringLiteral("/stays")).lastModified().date(),
              times.modified.date());

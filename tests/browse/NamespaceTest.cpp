@@ -74,7 +74,7 @@ TEST_F(NamespaceTest, UnderTheDesktopHomeComputerThenItsFolders) {
     EXPECT_EQ(volumes.front().item.path, "/");
 
     const std::vector<NamespaceEntry> gone =
-        ChildrenOf({{inHome(QStringLiteral("missing")), QStringLiteral("missing"), true},
+        ChildrenOf({{inHome(QStringLiteral("missing")), QStringLiteral("missing"), true, {}},
                     NamespaceEntry::Kind::Folder},
                    error);
     EXPECT_TRUE(gone.empty());

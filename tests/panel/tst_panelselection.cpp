@@ -384,15 +384,17 @@ void TestPanelSelection::timeAfterYear9999DisablesApplyAndSaysWhy() {
     QTemporaryDir memory(QStringLiteral("/dev/shm/quorvane-panel-XXXXXX"));
     if (!memory.isValid())
         QSKIP("No /dev/shm to hold a file from after the year 9999");
-    const QString future = inFolder(memory.path(), QStringLiteral("future.txt"));
+    const QString future = inFolder(memory.path(), QStringLiteral("b.txt"));
     MakeFile(future);
     const QDateTime year11000(QDate(11000, 1, 1), QTime(0, 0), Qt::UTC);
     setAccessedAndModified(future, year11000, year11000);
     if (QFileInfo(future).lastModified().date().year() < 10000)
         QSKIP("/dev/shm does not keep a time stamp after the year 9999");
 
-    const QString folder = folderWithFiles(QStringLiteral("future"), {"a.txt"});
-    QVERIFY(QFile::link(future, inFolder(folder, QStringLiteral("b.txt"))));
+    // A link is shown as itself: the desktop reaches the file through a linked folder.
+    MakeFile(inFolder(memory.path(), QStringLiteral("a.txt")));
+    QFile::remove(inFolder(desktop().path(), QStringLiteral("future")));
+    QVERIFY(QFile::link(memory.path(), inFolder(desktop().path(), QStringLiteral("future"))));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("future"));
     selectOnly(*form, 0);
@@ -415,14 +417,16 @@ void TestPanelSelection::folderTimeAfterYear9999DisablesBothApplies() {
     QTemporaryDir memory(QStringLiteral("/dev/shm/quorvane-panel-XXXXXX"));
     if (!memory.isValid())
         QSKIP("No /dev/shm to hold a folder from after the year 9999");
+    // A link is shown as itself: the desktop reaches the folder through a linked parent.
+    const QString futureFolder = inFolder(memory.path(), QStringLiteral("future folder"));
+    QVERIFY(QDir().mkdir(futureFolder));
     const QDateTime year11000(QDate(11000, 1, 1), QTime(0, 0), Qt::UTC);
-    setAccessedAndModified(memory.path(), year11000, year11000);
-    if (QFileInfo(memory.path()).lastModified().date().year() < 10000)
+    setAccessedAndModified(futureFolder, year11000, year11000);
+    if (QFileInfo(futureFolder).lastModified().date().year() < 10000)
         QSKIP("/dev/shm does not keep a time stamp after the year 9999");
     folderWithFiles(QStringLiteral("today"), {"a.txt"});
-    QFile::remove(inFolder(desktop().path(), QStringLiteral("future folder")));
-    QVERIFY(
-        QFile::link(memory.path(), inFolder(desktop().path(), QStringLiteral("future folder"))));
+    QFile::remove(inFolder(desktop().path(), QStringLiteral("memory")));
+    QVERIFY(QFile::link(memory.path(), inFolder(desktop().path(), QStringLiteral("memory"))));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("today"));
     selectOnly(*form, 0);
@@ -431,7 +435,9 @@ void TestPanelSelection::folderTimeAfterYear9999DisablesBothApplies() {
 
     // Every refresh on this folder stops at its times; each one shows the error.
     BoxCloser boxes;
-    ShowDesktopFolder(*form, QStringLiteral("future folder"));
+    TShellTreeView* tree = form->DirectoryListBox1;
+    ClickNode(tree, NodeNamed(tree, NodeNamed(tree, DesktopNode(tree), QStringLiteral("memory")),
+                              QStringLiteral("future folder")));
     QTRY_VERIFY(boxes.closed > 0);
     // The folder panel still holds the earlier folder's attributes, the file panel the file of a
     // folder no longer shown: neither may be applied.

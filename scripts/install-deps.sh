@@ -17,6 +17,8 @@ packages=(
   libwmf-bin emf2svg
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev attr dbus
+  # file systems the fault tests mount: FAT, exFAT and NTFS through FUSE
+  fusefat exfat-fuse dosfstools exfatprogs ntfs-3g
   # a virtual display for headless runs, screenshots and end-to-end checks
   xvfb xauth imagemagick xdotool x11-utils
   # the Windows build of the file services, tested under Wine

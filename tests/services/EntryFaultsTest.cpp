@@ -8,6 +8,7 @@
 #include "PlayDates.h"
 #include "TempFolder.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -217,6 +218,67 @@ TEST(EntryFaultsOnMounts, AReadOnlyMountRefusesEverythingAndIsTold) {
     ASSERT_TRUE(ReadFileDates(file, created, modified, accessed));
     EXPECT_FALSE(WriteFileDates(file, created, modified + 1, accessed, error));
     EXPECT_EQ(error, std::errc::read_only_file_system);
+}
+
+TEST(EntryFaultsOnMounts, FatRefusesWhatItCannotKeepAndIsTold) {
+    ScopedMount fat("fat-fuse");
+    if (!fat.mounted())
+        GTEST_SKIP() << fat.why();
+    const NativePath file = fat.Path("file.txt");
+    close(open(file.c_str(), O_CREAT | O_WRONLY, 0644));
+    const mode_t before = ModeOf(file);
+    std::error_code error;
+    // Its driver has no chmod and no extended attributes.
+    EXPECT_FALSE(ReplaceAttributes(file, attr::ReadOnly, error));
+    EXPECT_TRUE(error);
+    EXPECT_FALSE(ReplaceAttributes(file, attr::Hidden, error));
+    EXPECT_EQ(error, std::errc::not_supported);
+    EXPECT_EQ(ModeOf(file), before);
+    // Its two-second steps are its own rounding, not a refusal.
+    TDateTime created, modified, accessed;
+    ASSERT_TRUE(ReadFileDates(file, created, modified, accessed));
+    const TDateTime odd = CombineDateTime({2001, 2, 3, 4, 5, 7, 500});
+    EXPECT_TRUE(WriteFileDates(file, created, odd, odd, error)) << error.message();
+}
+
+TEST(EntryFaultsOnMounts, AnIgnoredReadOnlyIsNotReportedAsDone) {
+    ScopedMount exfat("exfat-fuse");
+    if (!exfat.mounted())
+        GTEST_SKIP() << exfat.why();
+    const NativePath file = exfat.Path("file.txt");
+    close(open(file.c_str(), O_CREAT | O_WRONLY, 0644));
+    const mode_t before = ModeOf(file);
+    std::error_code error;
+    // Its driver answers chmod with success and keeps nothing.
+    EXPECT_FALSE(ReplaceAttributes(file, attr::ReadOnly, error));
+    EXPECT_EQ(error, EntryError::ReadOnlyNotKept);
+    EXPECT_EQ(ModeOf(file), before);
+    EXPECT_EQ(ReadAttributes(file), attr::Normal);
+}
+
+TEST_F(EntryFaults, AnImmutableFileRefusesEverythingAndStaysAsItWas) {
+    const NativePath file = folder.AddFile("fixed.txt");
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    if (std::system(("chattr +i " + file + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "the immutable flag cannot be set here";
+    std::error_code error;
+    const bool hidden = ReplaceAttributes(file, attr::Hidden, error);
+    const std::error_code hiddenError = error;
+    const bool readOnly = ReplaceAttributes(file, attr::ReadOnly, error);
+    const std::error_code readOnlyError = error;
+    TDateTime created, modified, accessed;
+    ReadFileDates(file, created, modified, accessed);
+    const bool times = WriteFileDates(file, created, modified + 1, accessed, error);
+    const std::error_code timesError = error;
+    ASSERT_EQ(std::system(("chattr -i " + file).c_str()), 0);
+    EXPECT_FALSE(hidden);
+    EXPECT_EQ(hiddenError, std::errc::operation_not_permitted);
+    EXPECT_FALSE(readOnly);
+    EXPECT_EQ(readOnlyError, std::errc::operation_not_permitted);
+    EXPECT_FALSE(times);
+    EXPECT_EQ(timesError, std::errc::operation_not_permitted);
+    EXPECT_EQ(ModeOf(file), 0644u);
+    EXPECT_EQ(StoredValue(file), "");
 }
 
 } // namespace

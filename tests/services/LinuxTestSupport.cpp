@@ -62,14 +62,23 @@ ScopedMount::ScopedMount(const std::string& kind, const std::string& options) {
         return;
     }
     root = pattern;
+    image = root + ".img";
+    const std::string made = "truncate -s 32M " + image + " && ";
     if (kind == "ramfs") {
         isMounted = mount("none", root.c_str(), "ramfs", 0, options.c_str()) == 0;
     } else if (kind == "ext4-128") {
-        image = root + ".img";
-        isMounted = Run("truncate -s 16M " + image) &&
-                    Run("mkfs.ext4 -q -F -I 128 -b 1024 " + image) &&
+        isMounted = Run(made + "mkfs.ext4 -q -F -I 128 -b 1024 " + image) &&
                     Run("mount -o loop" + (options.empty() ? "" : "," + options) + " " + image +
                         " " + root);
+    } else if (kind == "fat-fuse") {
+        // Its driver turns local times into FAT's by a rule of its own that is an hour off in
+        // Berlin's winter: in UTC it keeps what it takes.
+        isMounted =
+            Run(made + "mkfs.vfat " + image) && Run("TZ=UTC fusefat -o rw+ " + image + " " + root);
+    } else if (kind == "exfat-fuse") {
+        // The FUSE driver wants a block device.
+        isMounted = Run(made + "mkfs.exfat " + image) &&
+                    Run("mount.exfat-fuse $(losetup -f --show " + image + ") " + root);
     }
     if (!isMounted)
         reason = kind + " could not be mounted here";
@@ -78,6 +87,8 @@ ScopedMount::ScopedMount(const std::string& kind, const std::string& options) {
 ScopedMount::~ScopedMount() {
     if (isMounted)
         umount2(root.c_str(), MNT_DETACH);
+    // A loop device made for the image is let go with it.
+    Run("losetup -j " + image + " | cut -d: -f1 | xargs -r losetup -d");
     if (!image.empty())
         std::filesystem::remove(image);
     if (!root.empty())

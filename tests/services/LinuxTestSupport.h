@@ -20,8 +20,9 @@ bool AsOrdinaryOwner(const std::vector<NativePath>& paths, const std::function<b
 // stopped it where it could not be mounted (not root, no driver, ...).
 class ScopedMount {
 public:
-    // `kind` is "ramfs", or "ext4-128" for a small ext4 image with 128-byte inodes (times only
-    // within 1901-2038, little room for extended attributes); `options` are mount options.
+    // `kind` is "ramfs"; "ext4-128" for a small ext4 image with 128-byte inodes (times only
+    // within 1901-2038, little room for extended attributes); "fat-fuse" or "exfat-fuse" for a
+    // FAT or exFAT image through FUSE. `options` are mount options.
     ScopedMount(const std::string& kind, const std::string& options = "");
     ~ScopedMount();
     ScopedMount(const ScopedMount&) = delete;

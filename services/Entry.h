@@ -23,6 +23,10 @@ struct EntryIdentity {
 
 enum class EntryKind { File, Folder, Link, Other };
 
+// Where an entry's attributes and creation time are kept on Linux: the record that Samba and
+// Wine share, or, on an NTFS volume, NTFS's own attribute bits and creation time.
+enum class KeptIn { Record, Ntfs };
+
 struct EntryState {
     EntryIdentity identity;
     EntryKind kind = EntryKind::File;
@@ -35,8 +39,9 @@ struct EntryState {
     std::error_code storedProblem;
     std::int64_t size = 0; // 0 for a folder
 
-    // What a change must keep or put back (Linux: the permission bits and the stored record
-    // exactly as read; empty when there is none).
+    // What a change must keep or put back (Linux: the permission bits, and the stored record
+    // exactly as read, empty when there is none; on NTFS the raw attribute bits).
+    KeptIn keptIn = KeptIn::Record;
     std::uint32_t mode = 0;
     std::optional<std::string> storedRecord;
     std::optional<std::uint32_t> storedBits;

@@ -3,6 +3,7 @@
 #include "DosAttrib.h"
 #include "EntryError.h"
 #include "FileAttributes.h"
+#include "NtfsMetadata_unix.h"
 #include "Statx_unix.h"
 
 #include <algorithm>
@@ -231,7 +232,10 @@ bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& 
     state.modified = MillisecondsOf(status.stx_mtime);
     state.accessed = MillisecondsOf(status.stx_atime);
     state.size = state.kind == EntryKind::Folder ? 0 : static_cast<std::int64_t>(status.stx_size);
-    ReadStored(path, state, status);
+    if (state.kind != EntryKind::Link && OnNtfsVolume(path, status))
+        ReadNtfsMetadata(path, state, status);
+    else
+        ReadStored(path, state, status);
     return true;
 }
 
@@ -270,7 +274,10 @@ ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
         if (created && !outcome.times)
             outcome.times = seen.storedProblem;
     } else if (attributes || created) {
-        if (const std::error_code error = stored.Make(attributes, created)) {
+        const std::error_code error = seen.keptIn == KeptIn::Ntfs
+                                          ? WriteNtfsMetadata(path, seen, attributes, created)
+                                          : stored.Make(attributes, created);
+        if (error) {
             if (attributes)
                 outcome.attributes = error;
             if (created && !outcome.times)

@@ -75,6 +75,8 @@ ScopedMount::ScopedMount(const std::string& kind, const std::string& options) {
         // Berlin's winter: in UTC it keeps what it takes.
         isMounted =
             Run(made + "mkfs.vfat " + image) && Run("TZ=UTC fusefat -o rw+ " + image + " " + root);
+    } else if (kind == "ntfs-3g") {
+        isMounted = Run(made + "mkntfs -F -Q " + image) && Run("ntfs-3g " + image + " " + root);
     } else if (kind == "exfat-fuse") {
         // The FUSE driver wants a block device.
         isMounted = Run(made + "mkfs.exfat " + image) &&
@@ -97,6 +99,11 @@ ScopedMount::~ScopedMount() {
 
 NativePath ScopedMount::Path(const std::string& name) const {
     return name.empty() ? root : root + "/" + name;
+}
+
+bool ScopedMount::Unmount() {
+    isMounted = !Run("umount " + root);
+    return !isMounted;
 }
 
 bool ScopedMount::Remount(const std::string& options) {

@@ -22,7 +22,8 @@ class ScopedMount {
 public:
     // `kind` is "ramfs"; "ext4-128" for a small ext4 image with 128-byte inodes (times only
     // within 1901-2038, little room for extended attributes); "fat-fuse" or "exfat-fuse" for a
-    // FAT or exFAT image through FUSE. `options` are mount options.
+    // FAT or exFAT image through FUSE; "ntfs-3g" for an NTFS image through FUSE. `options` are
+    // mount options.
     ScopedMount(const std::string& kind, const std::string& options = "");
     ~ScopedMount();
     ScopedMount(const ScopedMount&) = delete;
@@ -33,6 +34,9 @@ public:
     NativePath Path(const std::string& name = "") const;
     // Mounts the same file system again with other options (e.g. "ro").
     bool Remount(const std::string& options);
+    // Unmounts early, so that the image can be checked by other tools.
+    bool Unmount();
+    const std::string& Image() const { return image; }
 
 private:
     std::string root;

@@ -1,0 +1,128 @@
+#include "NtfsMetadata_unix.h"
+
+#include "DosAttrib.h"
+#include "FileAttributes.h"
+#include "Statx_unix.h"
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
+
+namespace {
+
+constexpr const char* AttributesName = "system.ntfs_attrib_be";
+constexpr const char* CreatedName = "system.ntfs_crtime_be";
+
+template <std::size_t Size> std::uint64_t FromBigEndian(const unsigned char (&bytes)[Size]) {
+    std::uint64_t value = 0;
+    for (const unsigned char byte : bytes)
+        value = (value << 8) | byte;
+    return value;
+}
+
+template <std::size_t Size> void ToBigEndian(std::uint64_t value, unsigned char (&bytes)[Size]) {
+    for (std::size_t i = Size; i-- > 0; value >>= 8)
+        bytes[i] = static_cast<unsigned char>(value & 0xFF);
+}
+
+// Reads a fixed-size big-endian value; false when the entry has none.
+template <std::size_t Size>
+std::error_code ReadBigEndian(const NativePath& path, const char* name, std::uint64_t& value,
+                              bool& present) {
+    unsigned char bytes[Size];
+    const ssize_t size = lgetxattr(path.c_str(), name, bytes, Size);
+    present = size == static_cast<ssize_t>(Size);
+    if (present)
+        value = FromBigEndian(bytes);
+    else if (size >= 0)
+        return std::make_error_code(std::errc::illegal_byte_sequence);
+    else if (errno != ENODATA && errno != ENOTSUP)
+        return LastSystemError();
+    return {};
+}
+
+template <std::size_t Size>
+std::error_code WriteBigEndian(const NativePath& path, const char* name, std::uint64_t value) {
+    unsigned char bytes[Size];
+    ToBigEndian(value, bytes);
+    return lsetxattr(path.c_str(), name, bytes, Size, 0) == 0 ? std::error_code()
+                                                              : LastSystemError();
+}
+
+} // namespace
+
+bool OnNtfsVolume(const NativePath& path, const struct statx& status) {
+    // A block device keeps its file system while mounted; the numbers of FUSE and other
+    // device-less mounts are given out again to whatever is mounted next, so those are asked
+    // every time.
+    static std::mutex guard;
+    static std::map<dev_t, bool> known;
+    const bool blockDevice = status.stx_dev_major != 0;
+    const dev_t volume = makedev(status.stx_dev_major, status.stx_dev_minor);
+    if (blockDevice) {
+        const std::lock_guard lock(guard);
+        if (const auto found = known.find(volume); found != known.end())
+            return found->second;
+    }
+    // Every entry there but a link has its attribute bits; a link tells nothing either way.
+    if (S_ISLNK(status.stx_mode))
+        return false;
+    unsigned char bits[4];
+    const bool ntfs = lgetxattr(path.c_str(), AttributesName, bits, sizeof bits) == sizeof bits;
+    if (blockDevice) {
+        const std::lock_guard lock(guard);
+        known[volume] = ntfs;
+    }
+    return ntfs;
+}
+
+void ReadNtfsMetadata(const NativePath& path, EntryState& state, const struct statx& status) {
+    state.keptIn = KeptIn::Ntfs;
+    std::uint64_t bits = 0, created = 0;
+    bool hasBits = false, hasCreated = false;
+    state.storedProblem = ReadBigEndian<4>(path, AttributesName, bits, hasBits);
+    if (!state.storedProblem)
+        state.storedProblem = ReadBigEndian<8>(path, CreatedName, created, hasCreated);
+    if (state.storedProblem)
+        return;
+    if (!hasBits) {
+        // The volume was replaced since it was first seen: nothing here can be trusted.
+        state.storedProblem = std::make_error_code(std::errc::not_supported);
+        return;
+    }
+    const auto createTime = static_cast<std::int64_t>(created);
+    if (hasCreated && (createTime <= 0 || !FitsRecord(UtcMillisecondsFromNtTime(createTime)))) {
+        state.storedProblem = std::make_error_code(std::errc::value_too_large);
+        return;
+    }
+    state.storedBits = static_cast<std::uint32_t>(bits);
+    state.attributes = static_cast<std::uint32_t>(bits);
+    state.created =
+        hasCreated ? UtcMillisecondsFromNtTime(createTime) : MillisecondsOf(status.stx_btime);
+}
+
+std::error_code WriteNtfsMetadata(const NativePath& path, const EntryState& seen,
+                                  const std::optional<std::uint32_t>& attributes,
+                                  const std::optional<UtcMilliseconds>& created) {
+    const std::uint32_t old = seen.storedBits.value_or(0);
+    if (attributes) {
+        // "Normal" is only ever alone: it goes with the settable bits it stands for.
+        const std::uint32_t kept = old & ~(attr::Settable | attr::Normal);
+        const std::uint32_t bits = kept | (*attributes & attr::Settable);
+        if (bits != old) {
+            if (const std::error_code error = WriteBigEndian<4>(path, AttributesName, bits))
+                return error;
+        }
+    }
+    if (created) {
+        const auto ntTime = static_cast<std::uint64_t>(NtTimeFromUtcMilliseconds(*created));
+        if (const std::error_code error = WriteBigEndian<8>(path, CreatedName, ntTime)) {
+            if (attributes)
+                WriteBigEndian<4>(path, AttributesName, old);
+            return error;
+        }
+    }
+    return {};
+}

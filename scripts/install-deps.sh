@@ -19,6 +19,8 @@ packages=(
   googletest libgtest-dev libbenchmark-dev attr dbus
   # file systems the fault tests mount: FAT, exFAT and NTFS through FUSE
   fusefat exfat-fuse dosfstools exfatprogs ntfs-3g
+  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
+  clang libclang-rt-14-dev
   # a virtual display for headless runs, screenshots and end-to-end checks
   xvfb xauth imagemagick xdotool x11-utils
   # the Windows build of the file services, tested under Wine

@@ -12,5 +12,6 @@ status=0
 if [ -x scripts/test-windows.sh ]; then
     scripts/test-windows.sh || status=$?
 fi
+bash scripts/fuzz.sh || status=$?
 (cd "$build" && ctest --output-on-failure --timeout 600) || status=$?
 exit $status

@@ -19,14 +19,9 @@ NameParts splitName(const NativePath& fileName) {
     return {fileName.substr(0, dot), fileName.substr(dot + 1)};
 }
 
-// The last component of `path`, as bytes.
+// The last component of `path`, as bytes: what follows its last "/", as the panel shows it.
 NativePath fileNameOf(const NativePath& path) {
-    const NativePath folder = FolderOf(path);
-    if (folder.empty())
-        return path;
-    // The folder part ends in a separator only for a root folder.
-    const bool rootFolder = folder.back() == '/';
-    return path.substr(folder.size() + (rootFolder ? 0 : 1));
+    return path.substr(path.find_last_of('/') + 1);
 }
 
 NativePath partFrom(const QString& box, const NativePath& original) {

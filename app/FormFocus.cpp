@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,14 +45,11 @@ void TForm5::setAccessibleNames() {
         {S, "File properties"},
         {Panel2, "Folder properties"},
         {StatusBar1, "Status"},
-        {StatusPanel0, "Status"},
-        {StatusPanel1, "Selected file path"},
         {Image2, "File icon"},
         {Image3, "Folder icon"},
         {Edit3, "File name"},
         {Edit4, "Extension"},
         {ComboBox1, "Size unit"},
-        {Label4, "Approximate file size"},
         {Edit1, "Folder name"},
         {DateTimePicker1, "Created Time time"},
         {DateTimePicker4, "Created Time date"},
@@ -76,6 +74,15 @@ void TForm5::setAccessibleNames() {
     };
     for (const auto& [control, name] : names)
         control->setAccessibleName(QString::fromLatin1(name));
+    // Labels that show a value are spoken by their text, which Qt announces as it changes;
+    // what the value is goes in the description.
+    const std::pair<QLabel*, const char*> values[] = {
+        {StatusPanel0, "Status"},
+        {StatusPanel1, "Selected file path"},
+        {Label4, "Approximate file size"},
+    };
+    for (const auto& [label, what] : values)
+        label->setAccessibleDescription(QString::fromLatin1(what));
 
     Label1->setBuddy(DirectoryListBox1);
     Label2->setBuddy(ShellListView1);

@@ -201,6 +201,10 @@ void TForm5::createFileControls() {
     ComboBox1 = make<QComboBox>(S, "ComboBox1", {297, 81, 43, 26});
     ComboBox1->setFont(TahomaFont(15));
     ComboBox1->setEditable(true);
+    // A typed unit counts exactly as typed: no completion, no case folding, and Enter adds
+    // nothing to the list.
+    ComboBox1->setCompleter(nullptr);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     for (const char* unit : {"B", "Kb", "Mb", "Gb", "Tb", "Pb", "Eb"})
         ComboBox1->addItem(QString::fromLatin1(unit));
     ComboBox1->setCurrentIndex(0);

@@ -29,5 +29,10 @@ bool AskYesNo(QWidget* parent, const QString& title, QMessageBox::Icon icon, con
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    const bool yes = box.exec() == QMessageBox::Yes;
+    // The asker often goes on with long work at once, before any event is handled: painted
+    // now, its window does not keep the picture of the closed box meanwhile.
+    if (parent)
+        parent->window()->repaint();
+    return yes;
 }

@@ -17,5 +17,6 @@ void ShowErrorBox(QWidget* parent, const QString& message);
 // A box titled with the application title, with no icon and one OK button.
 void ShowPlainMessage(QWidget* parent, const QString& text);
 
-// A Yes/No question; Yes is the default button and Esc answers No. True for Yes.
+// A Yes/No question; Yes is the default button and Esc answers No. True for Yes. The asker's
+// window is painted again as soon as the box closes.
 bool AskYesNo(QWidget* parent, const QString& title, QMessageBox::Icon icon, const QString& text);

@@ -152,7 +152,9 @@ bool TForm5::event(QEvent* event) {
         activateOnce();
         return handled;
     }
-    if (event->type() == QEvent::Show)
+    // A window manager frames the window only after it is shown, and the frame's size is
+    // known once the framed window has moved into it: the size is fitted again then.
+    if (event->type() == QEvent::Show || event->type() == QEvent::Move)
         fitOuterSize();
     return QMainWindow::event(event);
 }

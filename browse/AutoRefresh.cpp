@@ -9,6 +9,8 @@ namespace {
 
 // How often a refresh that had to wait looks again.
 constexpr int retryMilliseconds = 100;
+// How often a folder that cannot be watched (deleted, say) is looked for again.
+constexpr int missingFolderMilliseconds = 500;
 
 } // namespace
 
@@ -25,14 +27,34 @@ void AutoRefresh::watch(const NativePath& folder) {
     pending_ = false;
     if (folder.empty())
         return;
+    start(folder);
+    if (watcher_->error()) {
+        changeSeen_ = true;
+        lookAgainLater(folder);
+    }
+}
+
+void AutoRefresh::start(const NativePath& folder) {
     const int generation = generation_;
     watcher_ = std::make_unique<FolderWatcher>(folder, [this, generation] {
         changeSeen_ = true;
         QMetaObject::invokeMethod(
             this, [this, generation] { changed(generation); }, Qt::QueuedConnection);
     });
-    if (watcher_->error())
-        changeSeen_ = true;
+}
+
+void AutoRefresh::lookAgainLater(const NativePath& folder) {
+    const int generation = generation_;
+    QTimer::singleShot(missingFolderMilliseconds, this, [this, folder, generation] {
+        if (generation != generation_)
+            return; // watching something else, or stopped, since
+        stop();
+        start(folder);
+        if (watcher_->error())
+            lookAgainLater(folder);
+        else
+            changed(generation_); // the folder is back: what it holds now is news
+    });
 }
 
 void AutoRefresh::stop() {

@@ -28,6 +28,9 @@ public:
     bool changeSeen() const;
 
 private:
+    void start(const NativePath& folder);
+    // A folder that cannot be watched is looked for again until it can, and then refreshed.
+    void lookAgainLater(const NativePath& folder);
     void changed(int generation);
     void runWhenIdle();
 

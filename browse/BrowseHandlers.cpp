@@ -28,8 +28,7 @@ void TForm5::rereadListAfterTreeMouse() {
 
 void TForm5::showTreeFolderIcon() {
     const ShellItem* folder = TreeFolder();
-    Image3->setIcon(folder && folder->hasPath() ? ShellIconOf(TextOf(folder->path), false)
-                                                : QIcon(),
+    Image3->setIcon(folder && folder->hasPath() ? ShellIconOf(folder->path, false) : QIcon(),
                     largeIconSize);
 }
 

@@ -42,7 +42,7 @@ QVariant ShellListModel::data(const QModelIndex& index, int role) const {
     case Qt::DecorationRole: {
         QIcon& icon = icons_[static_cast<std::size_t>(index.row())];
         if (icon.isNull())
-            icon = ShellIconOf(TextOf(shown.path), true);
+            icon = ShellIconOf(shown.path, true);
         return icon;
     }
     default:

@@ -50,7 +50,7 @@ bool sameEntry(const NamespaceEntry& a, const NamespaceEntry& b) {
 QIcon iconFor(const NamespaceEntry& entry) {
     if (!entry.item.hasPath())
         return QIcon::fromTheme(QStringLiteral("computer"));
-    return ShellIconOf(TextOf(entry.item.path), true);
+    return ShellIconOf(entry.item.path, true);
 }
 
 } // namespace
@@ -129,13 +129,14 @@ void ShellTreeModel::fetchMore(const QModelIndex& parent) {
 
 void ShellTreeModel::rereadChildren(const QModelIndex& index) {
     Node* node = nodeOf(index);
+    std::error_code unreadable;
+    const std::vector<NamespaceEntry> found = ChildrenOf(node->entry, unreadable);
     if (!node->childrenRead) {
-        node->entry.mayHaveSubFolders = true;
+        // Not read yet: only the expand button follows, a file coming or going leaves none.
+        node->entry.mayHaveSubFolders = !found.empty();
         emit dataChanged(index, index);
         return;
     }
-    std::error_code unreadable;
-    const std::vector<NamespaceEntry> found = ChildrenOf(node->entry, unreadable);
     auto& children = node->children;
     for (int row = static_cast<int>(children.size()) - 1; row >= 0; --row) {
         const NamespaceEntry& old = children[static_cast<std::size_t>(row)]->entry;

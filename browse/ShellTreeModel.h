@@ -17,8 +17,9 @@ public:
 
     QModelIndex desktopIndex() const;
     const NamespaceEntry& entry(const QModelIndex& index) const;
-    // Reads the sub-folders of an already read node again: vanished ones go, new ones come in
-    // at their place, and those that stay keep their own nodes (and their expansion).
+    // Reads the sub-folders of a node again: vanished ones go, new ones come in at their
+    // place, and those that stay keep their own nodes (and their expansion). A node not read
+    // yet only has its expand button shown or hidden.
     void rereadChildren(const QModelIndex& index);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;

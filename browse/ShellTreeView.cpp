@@ -30,6 +30,7 @@ TShellTreeView::TShellTreeView(QWidget* parent)
             }
         }
     });
+    connect(this, &QTreeView::expanded, model_, &ShellTreeModel::rereadChildren);
     const QModelIndex desktop = model_->desktopIndex();
     expand(desktop);
     setCurrentIndex(desktop);
@@ -52,6 +53,9 @@ void TShellTreeView::setAutoRefresh(bool on) {
 }
 
 void TShellTreeView::selectionMoved() {
+    // Only the selected folder is watched: what changed in the others since they were read
+    // is taken in when the user comes to them.
+    refreshSelectedNode();
     setAutoRefresh(true);
     if (const ShellItem* folder = selectedItem())
         emit folderSelected(*folder);

@@ -3,14 +3,34 @@
 
 #include "app/Controls.h"
 #include "app/MessageBoxes.h"
+#include "browse/NativeNames.h"
 #include "iconexport/IconFile.h"
 #include "iconexport/SaveDialog.h"
 
-void TForm5::Button5Click() {
-    if (!SaveDialog1->Execute())
+namespace {
+
+// Asks for a name and writes the image's icon there. A save that fails leaves the dialog's
+// name as it was, so the next save does not start where this one could not write.
+void saveIconOf(TForm5& form, const TImage& image) {
+    TSaveDialog& dialog = *form.SaveDialog1;
+    const ShellItem* folder = form.TreeFolder();
+    dialog.InitialDir = folder && folder->hasPath() ? TextOf(folder->path) : QString();
+    const QString before = dialog.FileName;
+    if (!dialog.Execute())
         return;
-    // A bitmap in the view (no file's icon came) holds no icon: it fails as an empty icon.
-    SaveIconToFile(Image2->icon(), Image2->iconSize(), SaveDialog1->FileName);
+    try {
+        // A bitmap in the view (no file's icon came) holds no icon: it fails as an empty icon.
+        SaveIconToFile(image.icon(), image.iconSize(), dialog.FileName);
+    } catch (...) {
+        dialog.FileName = before;
+        throw;
+    }
+}
+
+} // namespace
+
+void TForm5::Button5Click() {
+    saveIconOf(*this, *Image2);
 }
 
 void TForm5::Button17Click() {
@@ -18,7 +38,5 @@ void TForm5::Button17Click() {
         ShowPlainMessage(this, QStringLiteral("No Icon To Save!"));
         return;
     }
-    if (!SaveDialog1->Execute())
-        return;
-    SaveIconToFile(Image3->icon(), Image3->iconSize(), SaveDialog1->FileName);
+    saveIconOf(*this, *Image3);
 }

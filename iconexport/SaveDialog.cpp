@@ -1,9 +1,13 @@
 #include "iconexport/SaveDialog.h"
 
 #include "app/MessageBoxes.h"
+#include "services/shell/Shell.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 
 namespace {
 
@@ -14,6 +18,7 @@ public:
     using QFileDialog::QFileDialog;
 
     void accept() override {
+        preferTypedName();
         const QStringList chosen = selectedFiles();
         if (!chosen.isEmpty()) {
             const QFileInfo target(chosen.first());
@@ -24,6 +29,18 @@ public:
                 return;
         }
         QFileDialog::accept();
+    }
+
+private:
+    // The dialog hands back the selected row of its list before the typed name, and drops
+    // that row only while the name field has the focus as the user types. Where the focus
+    // did not come back to the field (no window manager after a question) the row of the
+    // name it opened with would win over the name typed: the name field decides instead.
+    void preferTypedName() {
+        const auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        if (field && list && !field->text().isEmpty())
+            list->selectionModel()->clearSelection();
     }
 };
 
@@ -45,12 +62,16 @@ TSaveDialog::TSaveDialog(const QString& filter, QObject* parent)
     : QObject(parent), filter_(filter), nameFilters_(DialogNameFilters(filter)) {}
 
 bool TSaveDialog::Execute() {
-    ReplaceAskingDialog dialog(qobject_cast<QWidget*>(parent()));
+    // Made in the folder it opens in: it starts listing that folder at once, still with
+    // Qt's own icon provider, and no other folder should be listed that way.
+    const QString folder = FileName.isEmpty() ? InitialDir : QFileInfo(FileName).path();
+    ReplaceAskingDialog dialog(qobject_cast<QWidget*>(parent()), QString(), folder);
     // Qt's own dialog everywhere, so it behaves the same on every desktop.
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite |
                       QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setIconProvider(&NameOnlyIconProvider());
     dialog.setNameFilters(nameFilters_);
     if (FilterIndex >= 1 && FilterIndex <= nameFilters_.size())
         dialog.selectNameFilter(nameFilters_[FilterIndex - 1]);

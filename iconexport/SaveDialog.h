@@ -16,6 +16,8 @@ public:
     bool Execute();
 
     QString FileName;
+    // Where the dialog opens while FileName is empty.
+    QString InitialDir;
     // 1-based, the choice shown first; it follows the user's last confirmed choice.
     int FilterIndex = 1;
 

@@ -63,7 +63,7 @@ void showFolderTime(TDateTimePicker* datePicker, TDateTimePicker* timePicker, TD
 }
 
 // The large icon, else the small one.
-QIcon folderIcon(const QString& path, int& size) {
+QIcon folderIcon(const NativePath& path, int& size) {
     for (const bool small : {false, true}) {
         size = ShellIconSize(small);
         if (QIcon icon = ShellIconOf(path, small); !icon.isNull())
@@ -85,7 +85,7 @@ void showFolder(TForm5& f) {
     // A virtual folder has no path to hand to the file services: it shows the tree's icon.
     const bool hasPath = shown.hasPath();
     int iconSize = ShellIconSize(false);
-    const QIcon icon = hasPath ? folderIcon(TextOf(shown.path), iconSize) : treeIcon(f);
+    const QIcon icon = hasPath ? folderIcon(shown.path, iconSize) : treeIcon(f);
     f.Image3->setIcon(icon, iconSize);
     f.Edit1->setText(shown.displayName);
     const TDateTime created = hasPath ? FolderCreatedTime(shown.path) : 0;
@@ -181,7 +181,7 @@ bool showFile(TForm5& f, const ShellItem& item) {
     f.Edit3->setText(parts.name);
     f.Edit4->setText(parts.extension);
     if (tab == SingleFileTab)
-        f.Image2->setIcon(ShellIconOf(path, false), ShellIconSize(false));
+        f.Image2->setIcon(ShellIconOf(item.path, false), ShellIconSize(false));
 
     // One look at the file gives every value shown.
     EntryState state;
@@ -218,9 +218,40 @@ bool showFile(TForm5& f, const ShellItem& item) {
     return false;
 }
 
+// What the status bar says while the folder panel's "Apply!" is disabled.
+QString folderApplyDisabledText(const TForm5& f) {
+    const ShellItem* folder = f.TreeFolder();
+    if (!folder)
+        return QStringLiteral("\"Apply!\" is disabled: no folder is selected");
+    if (!folder->hasPath())
+        return applyDisabledText(folder->displayName, QStringLiteral("it is not a folder on disk"));
+    return applyDisabledText(TextOf(folder->path),
+                             QStringLiteral("its attributes could not be read"));
+}
+
+// Refilling the panel disables "Apply!" while it reads, and Qt hands the focus of a disabled
+// button to the next control, where the next Space would open the file. The focus goes back
+// when the button is enabled again.
+class FocusKept {
+public:
+    explicit FocusKept(QWidget* control)
+        : control_(control), had_(control->window()->focusWidget() == control) {}
+    ~FocusKept() {
+        if (had_ && control_->isEnabled())
+            control_->setFocus();
+    }
+    FocusKept(const FocusKept&) = delete;
+    FocusKept& operator=(const FocusKept&) = delete;
+
+private:
+    QWidget* control_;
+    bool had_;
+};
+
 } // namespace
 
 void TForm5::update() {
+    const FocusKept applyFocus(Button1);
     bool fillingFolder = false;
     try {
         followTreePath(*this);
@@ -229,12 +260,12 @@ void TForm5::update() {
             showFolder(*this);
             fillingFolder = false;
         }
-        const ShellItem* item = SelectedListItem();
-        if (!item) {
+        if (const ShellItem* item = SelectedListItem())
+            Button1->setEnabled(showFile(*this, ShellItem(*item)));
+        else
             greyFileControls(*this);
-            return;
-        }
-        Button1->setEnabled(showFile(*this, ShellItem(*item)));
+        if (TabControl1->currentIndex() == FoldersTab && !Button15->isEnabled())
+            StatusPanel1->setText(folderApplyDisabledText(*this));
     } catch (const std::exception& error) {
         // The panel holds values of an earlier item now: none of them may be written back.
         Button1->setEnabled(false);

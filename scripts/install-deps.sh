@@ -23,6 +23,8 @@ packages=(
   clang libclang-rt-14-dev
   # a virtual display for headless runs, screenshots and end-to-end checks
   xvfb xauth imagemagick xdotool x11-utils
+  # a window manager that frames the window, for the checks of its outer size
+  openbox
   # the Windows build of the file services, tested under Wine
   g++-mingw-w64-x86-64-posix wine64 wine
 )

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Starts Quorvane on a virtual display, waits until it is ready and saves a screenshot.
-# Usage: scripts/screenshot.sh <program> <out.png> [--demo]
+# Usage: scripts/screenshot.sh <program> <out.png> [--demo] [--window-manager]
 # With --demo the window starts on a desktop of sample files, with one of them selected
-# (the README's picture); otherwise on the user's own desktop.
+# (the README's picture); otherwise on the user's own desktop. With --window-manager the
+# window is framed by openbox and the picture includes the frame.
 set -euo pipefail
 program=$(realpath "$1")
 out=$(realpath -m "$2")
-demo=${3:-}
+demo=""
+framed=""
+for option in "${@:3}"; do
+    case $option in
+    --demo) demo=--demo ;;
+    --window-manager) framed=yes ;;
+    *) echo "unknown option $option" >&2; exit 2 ;;
+    esac
+done
 
 source "$(dirname "$0")/virtual-display.sh"
 
@@ -23,10 +32,13 @@ if [ "$demo" = "--demo" ]; then
 fi
 
 start_virtual_display
+[ -z "$framed" ] || start_window_manager
 start_quorvane "${run_env[@]}" "$program"
 if [ "$demo" = "--demo" ]; then
     xdotool mousemove --window "$window" 282 47 click 1 # the second file of the list
     sleep 1
 fi
-import -window "$window" "$out"
+shot=$window
+[ -z "$framed" ] || shot=$(frame_of "$window")
+import -window "$shot" "$out"
 echo "Screenshot of the Quorvane window saved to $out"

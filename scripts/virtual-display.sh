@@ -1,7 +1,8 @@
 # Sourced by the scripts that run the real window on a virtual display.
 # Gives: $work (a scratch folder, removed at exit, with a private runtime folder
-# $work/runtime), start_virtual_display (sets DISPLAY), start_quorvane ENV... PROGRAM (sets
-# $app_pid and $window once the window shows), and the clean-up of all of it at exit.
+# $work/runtime), start_virtual_display (sets DISPLAY), start_window_manager (openbox, which
+# frames the windows), start_quorvane ENV... PROGRAM (sets $app_pid and $window once the
+# window shows), frame_of WINDOW, and the clean-up of all of it at exit.
 
 work=$(mktemp -d)
 mkdir -p "$work/runtime"
@@ -9,6 +10,7 @@ chmod 700 "$work/runtime"
 
 stop_virtual_display() {
     [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -22,6 +24,28 @@ start_virtual_display() {
     local display
     read -r -t 10 display <&3 || { echo "Xvfb did not start" >&2; exit 1; }
     export DISPLAY=":$display"
+}
+
+# Starts openbox with its defaults and waits until it manages the display.
+start_window_manager() {
+    HOME="$work" XDG_CONFIG_HOME="$work/wm-config" openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    echo "openbox did not start" >&2
+    exit 1
+}
+
+# The window manager's frame around WINDOW: its parent below the root window.
+frame_of() {
+    local id=$1 parent
+    while parent=$(xwininfo -id "$id" -tree | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p') &&
+        [ -n "$parent" ] && ! xwininfo -id "$parent" | grep -q '(the root window)'; do
+        id=$parent
+    done
+    echo "$id"
 }
 
 # start_quorvane [VAR=value...] PROGRAM: waits until the window is shown and the list filled.

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QString>
 
+class QAbstractFileIconProvider;
 class QWidget;
 
 // The path as the file services take it (raw bytes on Linux, UTF-16 on Windows).
@@ -16,6 +17,13 @@ int ShellIconSize(bool small);
 // The icon of the path's type at the small or large size; a null icon when there is none (no
 // such path, no icon theme).
 QIcon ShellIconOf(const QString& path, bool small);
+// The same for a path as the file services take it, which finds every file, also one whose
+// name is no text.
+QIcon ShellIconOf(const NativePath& path, bool small);
+
+// Icons and type names for Qt's file views, decided by each entry's name and kind, never by
+// opening it: the views never block on a FIFO, a device or a /proc file.
+QAbstractFileIconProvider& NameOnlyIconProvider();
 
 // Starts the program associated with the file, in a normal visible window. False when the system
 // has no program for it or the path is empty.

@@ -1,9 +1,15 @@
 #include "Shell.h"
 
+#include <QAbstractFileIconProvider>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMimeDatabase>
+#include <QPalette>
 #include <QPixmap>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,7 +25,12 @@ void UseFreedesktopIconTheme() {
         const QString current = QIcon::themeName();
         if (!current.isEmpty() && current != QStringLiteral("hicolor"))
             return true;
-        for (const QString& theme : {QStringLiteral("breeze"), QStringLiteral("Adwaita")}) {
+        // On a dark palette the light theme's dark folder outlines would vanish.
+        const bool dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+        QStringList themes = {QStringLiteral("breeze"), QStringLiteral("Adwaita")};
+        if (dark)
+            themes.prepend(QStringLiteral("breeze-dark"));
+        for (const QString& theme : themes) {
             for (const QString& folder : paths) {
                 if (QFileInfo::exists(folder + '/' + theme + QStringLiteral("/index.theme"))) {
                     QIcon::setThemeName(theme);
@@ -32,13 +43,69 @@ void UseFreedesktopIconTheme() {
     (void)chosen;
 }
 
-QMimeType MimeTypeOf(const QFileInfo& info) {
+// By the name only: reading the contents would mark the file as accessed (undoing a
+// last-access time the user just set) and could block on a locked file or a FIFO.
+QMimeType MimeTypeOf(const QString& name, bool isDir) {
     QMimeDatabase types;
-    if (info.isDir())
-        return types.mimeTypeForName(QStringLiteral("inode/directory"));
-    // By the name only: reading the contents would mark the file as accessed (undoing a
-    // last-access time the user just set) and could block on a locked file or a FIFO.
-    return types.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    return isDir ? types.mimeTypeForName(QStringLiteral("inode/directory"))
+                 : types.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+}
+
+QMimeType MimeTypeOf(const QFileInfo& info) {
+    return MimeTypeOf(info.fileName(), info.isDir());
+}
+
+// The theme's icon of the type; nothing rendered yet, so it may be made on any thread.
+QIcon TypeIcon(const QMimeType& type) {
+    return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+}
+
+// Qt's own provider guesses a file's type from its first bytes, and a read of some files
+// (/proc/kmsg, a device) never returns: this one decides by the name, as the list does.
+class NameOnlyProvider : public QAbstractFileIconProvider {
+public:
+    // Made on the window's thread; the icons are then asked for on the dialog's own thread.
+    NameOnlyProvider() { UseFreedesktopIconTheme(); }
+
+    using QAbstractFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override {
+        const QIcon themed = TypeIcon(MimeTypeOf(info));
+        // Not the base class's icon of the entry: that one reads the file to decide.
+        return themed.isNull() ? icon(info.isDir() ? Folder : File) : themed;
+    }
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile())
+            return QAbstractFileIconProvider::type(info);
+        const QMimeType type = MimeTypeOf(info);
+        return type.comment().isEmpty() ? type.name() : type.comment();
+    }
+};
+
+} // namespace
+
+QAbstractFileIconProvider& NameOnlyIconProvider() {
+    static NameOnlyProvider provider;
+    return provider;
+}
+
+namespace {
+
+QIcon IconOfType(const QMimeType& type, bool isDir, bool small) {
+    UseFreedesktopIconTheme();
+    // A theme lookup searches the icon folders on disk, a miss again every time: each type's
+    // icon is looked up once per size. (The window's thread is the only caller.)
+    static QHash<QString, QIcon> known;
+    const QString key = type.name() + (small ? QStringLiteral("/small") : QStringLiteral("/large"));
+    if (const auto found = known.constFind(key); found != known.constEnd())
+        return *found;
+    QIcon themed = TypeIcon(type);
+    if (themed.isNull())
+        themed = QIcon::fromTheme(isDir ? QStringLiteral("folder") : QStringLiteral("unknown"));
+    const int size = ShellIconSize(small);
+    const QPixmap pixmap = themed.pixmap(size, size);
+    const QIcon icon = pixmap.isNull() ? QIcon() : QIcon(pixmap);
+    known.insert(key, icon);
+    return icon;
 }
 
 } // namespace
@@ -47,21 +114,15 @@ QIcon ShellIconOf(const QString& path, bool small) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
         return {};
-    UseFreedesktopIconTheme();
-    const QMimeType type = MimeTypeOf(info);
-    // A theme lookup searches the icon folders on disk, a miss again every time: each type's
-    // icon is looked up once per size. (The window's thread is the only caller.)
-    static QHash<QString, QIcon> known;
-    const QString key = type.name() + (small ? QStringLiteral("/small") : QStringLiteral("/large"));
-    if (const auto found = known.constFind(key); found != known.constEnd())
-        return *found;
-    QIcon themed = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
-    if (themed.isNull())
-        themed =
-            QIcon::fromTheme(info.isDir() ? QStringLiteral("folder") : QStringLiteral("unknown"));
-    const int size = ShellIconSize(small);
-    const QPixmap pixmap = themed.pixmap(size, size);
-    const QIcon icon = pixmap.isNull() ? QIcon() : QIcon(pixmap);
-    known.insert(key, icon);
-    return icon;
+    return IconOfType(MimeTypeOf(info), info.isDir(), small);
+}
+
+QIcon ShellIconOf(const NativePath& path, bool small) {
+    // Asked by the bytes: a name that is not UTF-8 has no text that finds the file again,
+    // while its extension, and so its type, is plain ASCII.
+    struct stat status;
+    if (path.empty() || stat(path.c_str(), &status) != 0)
+        return {};
+    const bool isDir = S_ISDIR(status.st_mode);
+    return IconOfType(MimeTypeOf(QFile::decodeName(path.c_str()), isDir), isDir, small);
 }

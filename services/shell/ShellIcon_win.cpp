@@ -4,6 +4,12 @@
 #include <QFileInfo>
 #include <QPixmap>
 
+QAbstractFileIconProvider& NameOnlyIconProvider() {
+    // The Windows shell decides icons without reading a file's contents.
+    static QFileIconProvider provider;
+    return provider;
+}
+
 QIcon ShellIconOf(const QString& path, bool small) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
@@ -13,4 +19,8 @@ QIcon ShellIconOf(const QString& path, bool small) {
     const int size = ShellIconSize(small);
     const QPixmap pixmap = icon.pixmap(size, size);
     return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+}
+
+QIcon ShellIconOf(const NativePath& path, bool small) {
+    return ShellIconOf(QString::fromStdWString(path), small);
 }

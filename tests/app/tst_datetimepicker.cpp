@@ -1,5 +1,6 @@
 // The date and time fields hold a whole value; each kind edits only its own part.
 #include "app/Controls.h"
+#include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -78,5 +79,5 @@ void TestDateTimePicker::showsNotReadUntilGivenAValue() {
     QCOMPARE(picker.value().date(), QDate::currentDate());
 }
 
-QTEST_MAIN(TestDateTimePicker)
+QUORVANE_TEST_MAIN(TestDateTimePicker)
 #include "tst_datetimepicker.moc"

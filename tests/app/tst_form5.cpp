@@ -1,6 +1,5 @@
 // The main window as the user meets it: its layout, start-up, closing and error handling.
 #include "app/Controls.h"
-#include "app/Fonts.h"
 #include "app/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "browse/FilterComboBox.h"
@@ -9,6 +8,7 @@
 #include "browse/ShellTreeView.h"
 #include "iconexport/SaveDialog.h"
 #include "tests/support/ModalBox.h"
+#include "tests/support/TestMain.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTest>
@@ -31,6 +32,8 @@ private slots:
     void initTestCase();
     void everyCaptionFitsItsControl();
     void labelsShowPlainText();
+    void valueLabelsSpeakTheirValue();
+    void windowIsDrawnInOneStyleWhateverTheDesktop();
     void everyControlHasASpokenName();
     void radioButtonsAreExclusiveWithinTheirGroup();
     void tabOrderAscendsWithinEachParent();
@@ -45,13 +48,13 @@ private slots:
     void errorInHandlerIsShownAndWindowCarriesOn();
     void errorBoxTextGetsFullStop_data();
     void errorBoxTextGetsFullStop();
+    void answeredQuestionIsPaintedOverAtOnce();
     // Last: after a confirmed exit no event loop runs again, so no later box could show.
     void exitAsksLikeTheCloseBox();
 };
 
 void TestForm5::initTestCase() {
     QLocale::setDefault(QLocale::c());
-    LoadLayoutFonts();
 }
 
 void TestForm5::everyCaptionFitsItsControl() {
@@ -96,6 +99,41 @@ void TestForm5::labelsShowPlainText() {
     TForm5 form;
     for (QLabel* label : form.findChildren<QLabel*>())
         QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+}
+
+void TestForm5::valueLabelsSpeakTheirValue() {
+    TForm5 form;
+    form.show();
+    QTRY_COMPARE(form.StatusPanel0->text(), QStringLiteral("Ready"));
+    const struct {
+        QLabel* label;
+        QString value;
+        QString what;
+    } cases[] = {
+        {form.Label4, QStringLiteral("1500"), QStringLiteral("Approximate file size")},
+        {form.StatusPanel1, QStringLiteral("/home/user/report.doc"),
+         QStringLiteral("Selected file path")},
+        {form.StatusPanel0, QStringLiteral("Ready"), QStringLiteral("Status")},
+    };
+    for (const auto& shown : cases) {
+        shown.label->setText(shown.value);
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(shown.label);
+        QVERIFY(spoken);
+        QVERIFY2(spoken->text(QAccessible::Name).contains(shown.value),
+                 qPrintable(spoken->text(QAccessible::Name)));
+        QCOMPARE(spoken->text(QAccessible::Description), shown.what);
+    }
+}
+
+void TestForm5::windowIsDrawnInOneStyleWhateverTheDesktop() {
+    if (!qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE"))
+        QSKIP("QT_STYLE_OVERRIDE names the style: it wins");
+    // A desktop whose default style is another one.
+    QApplication::setStyle(QStringLiteral("Windows"));
+    PrepareApplication();
+    TForm5 form;
+    QCOMPARE(form.Button1->style()->name(), QStringLiteral("fusion"));
+    QCOMPARE(form.ComboBox1->style()->name(), QStringLiteral("fusion"));
 }
 
 void TestForm5::everyControlHasASpokenName() {
@@ -348,5 +386,40 @@ void TestForm5::errorBoxTextGetsFullStop() {
     QCOMPARE(ErrorBoxText(message), shown);
 }
 
-QTEST_MAIN(TestForm5)
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+void TestForm5::answeredQuestionIsPaintedOverAtOnce() {
+    TForm5 form;
+    form.show();
+    QTRY_COMPARE(form.StatusPanel0->text(), QStringLiteral("Ready"));
+    const PaintCounter paints(&form);
+    int paintsWhenAnswered = -1;
+    WhenModalBox([&](QWidget* box) {
+        paintsWhenAnswered = paints.count;
+        qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+    });
+    // The work that follows a Yes runs before any event: the window must be painted by then.
+    QVERIFY(AskYesNo(&form, QStringLiteral("Warning"), QMessageBox::Warning,
+                     QStringLiteral("Continue?")));
+    QVERIFY(paintsWhenAnswered >= 0);
+    QVERIFY(paints.count > paintsWhenAnswered);
+}
+
+QUORVANE_TEST_MAIN(TestForm5)
 #include "tst_form5.moc"

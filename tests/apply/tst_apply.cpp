@@ -7,6 +7,7 @@
 #include "services/PlayDates.h"
 #include "tests/browse/BrowseFixture.h"
 #include "tests/support/ModalBox.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -462,5 +463,5 @@ void TestApply::folderOutcomes() {
     QCOMPARE(settableBits(folder + QStringLiteral("/inside.txt")), 0u);
 }
 
-QTEST_MAIN(TestApply)
+QUORVANE_TEST_MAIN(TestApply)
 #include "tst_apply.moc"

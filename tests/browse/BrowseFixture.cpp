@@ -12,11 +12,23 @@
 #include <QSignalSpy>
 #include <QTest>
 
-TestDesktop::TestDesktop() {
+#include <filesystem>
+#include <system_error>
+
+TestDesktop::TestDesktop()
+    : earlierHome_(qgetenv("HOME")), earlierConfig_(qgetenv("XDG_CONFIG_HOME")) {
     QDir().mkpath(path());
     qputenv("HOME", QFile::encodeName(home_.path()));
     // No user-dirs file of the machine's user: the desktop is $HOME/Desktop.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.path() + QStringLiteral("/.config")));
+}
+
+TestDesktop::~TestDesktop() {
+    // Qt removes by names it decoded, which miss a name that is not UTF-8: remove by bytes.
+    std::error_code ignored;
+    std::filesystem::remove_all(QFile::encodeName(home_.path()).toStdString(), ignored);
+    qputenv("HOME", earlierHome_);
+    qputenv("XDG_CONFIG_HOME", earlierConfig_);
 }
 
 QString TestDesktop::newFolder(const QString& name) const {

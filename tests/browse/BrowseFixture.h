@@ -17,12 +17,19 @@ class TShellTreeView;
 class TestDesktop {
 public:
     TestDesktop();
+    // Removes the folder with everything in it, names that are not UTF-8 included, and
+    // points HOME back where it was.
+    ~TestDesktop();
+    TestDesktop(const TestDesktop&) = delete;
+    TestDesktop& operator=(const TestDesktop&) = delete;
     // The desktop folder; the tree's root.
     QString path() const { return home_.path() + QStringLiteral("/Desktop"); }
     // A new empty folder on the desktop, created before the window reads the desktop.
     QString newFolder(const QString& name) const;
 
 private:
+    QByteArray earlierHome_;
+    QByteArray earlierConfig_;
     QTemporaryDir home_;
 };
 

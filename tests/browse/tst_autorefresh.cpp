@@ -7,6 +7,7 @@
 #include "browse/ShellTreeView.h"
 #include "tests/browse/BrowseFixture.h"
 #include "tests/support/ModalBox.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,10 @@ private slots:
     void vanishedFolderLeavesListEmptyAndSaysSo();
     void unreadableFolderLeavesListEmpty();
     void treeShowsSubFolderMadeOutside();
+    void fileComingAndGoingLeavesNoExpandButton();
+    void nodeShowsItsSubFoldersAsTheyAreNow_data();
+    void nodeShowsItsSubFoldersAsTheyAreNow();
+    void shownFolderMadeAgainIsReadAgain();
 };
 
 void TestAutoRefresh::initTestCase() {
@@ -200,5 +205,66 @@ void TestAutoRefresh::treeShowsSubFolderMadeOutside() {
     QTRY_COMPARE(tree->model()->rowCount(node), 1);
 }
 
-QTEST_MAIN(TestAutoRefresh)
+void TestAutoRefresh::fileComingAndGoingLeavesNoExpandButton() {
+    const QString folder = desktop().newFolder(QStringLiteral("leaf"));
+    const auto form = StartedForm();
+    TShellTreeView* tree = form->DirectoryListBox1;
+    const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("leaf"));
+    ClickNode(tree, node);
+    QVERIFY(!tree->model()->hasChildren(node));
+
+    MakeFile(folder + QStringLiteral("/passing"));
+    QTRY_COMPARE(ListedNames(form->ShellListView1), QStringList{"passing"});
+    QVERIFY(QFile::remove(folder + QStringLiteral("/passing")));
+    QTRY_COMPARE(ListedNames(form->ShellListView1), QStringList{});
+    QTest::qWait(settleMilliseconds);
+    QVERIFY(!tree->model()->hasChildren(node));
+}
+
+void TestAutoRefresh::nodeShowsItsSubFoldersAsTheyAreNow_data() {
+    QTest::addColumn<bool>("bySelecting");
+    QTest::newRow("selected") << true;
+    QTest::newRow("expanded") << false;
+}
+
+void TestAutoRefresh::nodeShowsItsSubFoldersAsTheyAreNow() {
+    QFETCH(bool, bySelecting);
+    const QString folder = desktop().newFolder(QStringLiteral("parent"));
+    QDir().mkpath(folder + QStringLiteral("/old"));
+    desktop().newFolder(QStringLiteral("elsewhere"));
+    const auto form = StartedForm();
+    TShellTreeView* tree = form->DirectoryListBox1;
+    const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("parent"));
+    tree->expand(node);
+    QVERIFY(NodeNamed(tree, node, QStringLiteral("old")).isValid());
+    tree->collapse(node);
+    // Changed while another folder is shown: nothing watches "parent".
+    ShowDesktopFolder(*form, QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkdir(folder + QStringLiteral("/new")));
+    QVERIFY(QDir(folder + QStringLiteral("/old")).removeRecursively());
+
+    if (bySelecting)
+        ClickNode(tree, node);
+    else
+        tree->expand(node);
+    QVERIFY(NodeNamed(tree, node, QStringLiteral("new")).isValid());
+    QVERIFY(!NodeNamed(tree, node, QStringLiteral("old")).isValid());
+    QCOMPARE(tree->model()->rowCount(node), 1);
+}
+
+void TestAutoRefresh::shownFolderMadeAgainIsReadAgain() {
+    const QString folder = desktop().newFolder(QStringLiteral("phoenix"));
+    MakeFile(folder + QStringLiteral("/before"));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("phoenix"));
+    QCOMPARE(ListedNames(form->ShellListView1), QStringList{"before"});
+
+    QVERIFY(QDir(folder).removeRecursively());
+    QTRY_VERIFY(form->StatusPanel0->text() != QStringLiteral("Ready"));
+    MakeFile(folder + QStringLiteral("/after"));
+    QTRY_COMPARE(ListedNames(form->ShellListView1), QStringList{"after"});
+    QCOMPARE(form->StatusPanel0->text(), QStringLiteral("Ready"));
+}
+
+QUORVANE_TEST_MAIN(TestAutoRefresh)
 #include "tst_autorefresh.moc"

@@ -8,16 +8,19 @@
 #include "browse/ShellTreeView.h"
 #include "tests/browse/BrowseFixture.h"
 #include "tests/support/ModalBox.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -78,6 +81,7 @@ private slots:
     void refusedRenameSaysSoAndKeepsTheName();
     void nameThatIsNotUtf8IsListedAndSelectable();
     void typingInFolderNameChangesNothing();
+    void testDesktopLeavesNothingBehind();
 };
 
 void TestFileList::initTestCase() {
@@ -320,6 +324,13 @@ void TestFileList::nameThatIsNotUtf8IsListedAndSelectable() {
     SelectRows(form->ShellListView1, {0});
     QCOMPARE(form->SelectedFilePaths(), std::vector<NativePath>{odd});
     QCOMPARE(form->SelectedListItem()->path, odd);
+    // Its type, and so its icon, comes from the extension, plain ASCII here.
+    QVERIFY(!form->ShellListView1->model()
+                 ->index(0, 0)
+                 .data(Qt::DecorationRole)
+                 .value<QIcon>()
+                 .isNull());
+    QVERIFY(!form->Image2->icon().isNull());
     // The filter reads the extension from the bytes.
     chooseCategory(*form, TextFiles);
     QCOMPARE(ListedNames(form->ShellListView1).size(), 1);
@@ -336,5 +347,20 @@ void TestFileList::typingInFolderNameChangesNothing() {
     QCOMPARE(form->Edit1->text(), before);
 }
 
-QTEST_MAIN(TestFileList)
+void TestFileList::testDesktopLeavesNothingBehind() {
+    const QByteArray home = qgetenv("HOME");
+    QString made;
+    {
+        const TestDesktop scoped;
+        made = QFileInfo(scoped.path()).path();
+        const QByteArray latin1Name = QFile::encodeName(scoped.path()) + "/caf\xe9.md";
+        FILE* file = fopen(latin1Name.constData(), "w");
+        QVERIFY(file);
+        fclose(file);
+    }
+    QVERIFY2(!QFileInfo::exists(made), qPrintable(made));
+    QCOMPARE(qgetenv("HOME"), home);
+}
+
+QUORVANE_TEST_MAIN(TestFileList)
 #include "tst_filelist.moc"

@@ -7,6 +7,7 @@
 #include "browse/ShellTreeModel.h"
 #include "browse/ShellTreeView.h"
 #include "tests/browse/BrowseFixture.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -246,5 +247,5 @@ void TestFolderTree::computerHasNoPathAndListsNothing() {
     QVERIFY(form->Image3->icon().isNull());
 }
 
-QTEST_MAIN(TestFolderTree)
+QUORVANE_TEST_MAIN(TestFolderTree)
 #include "tst_foldertree.moc"

@@ -6,6 +6,7 @@
 #include "app/TForm5.h"
 #include "iconexport/SaveDialog.h"
 #include "tests/support/ModalBox.h"
+#include "tests/support/TestMain.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -14,9 +15,16 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +133,56 @@ QByteArray readAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The names of the files in `folder` that anyone opened while it lived (folders not counted).
+class OpenedFiles {
+public:
+    explicit OpenedFiles(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
+        inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN);
+    }
+    ~OpenedFiles() { close(fd_); }
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+    QStringList names() const {
+        QStringList opened;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && !(event->mask & IN_ISDIR))
+                    opened << QFile::decodeName(event->name);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return opened;
+    }
+
+private:
+    int fd_;
+};
+
+// Waits until the save dialog lists `name` with its type decided, then cancels it.
+void CancelOnceListed(const QString& name, bool& listed) {
+    WhenModalBox([name, &listed](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        QVERIFY(dialog);
+        const RejectWhenDone cancel(dialog);
+        // Every entry listed, whatever its extension, as a typed "*" would.
+        dialog->setNameFilter(QStringLiteral("All (*)"));
+        auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        const auto typeShown = [details, name] {
+            const QModelIndex root = details->rootIndex();
+            for (int row = 0; row < details->model()->rowCount(root); ++row) {
+                if (details->model()->index(row, 0, root).data().toString() == name)
+                    return !details->model()->index(row, 2, root).data().toString().isEmpty();
+            }
+            return false;
+        };
+        QTRY_VERIFY(typeShown());
+        listed = true;
+    });
+}
+
 } // namespace
 
 class TestIconExport : public QObject {
@@ -135,6 +193,12 @@ private slots:
     void dialogListsOnlyFilesOfTheChoice();
     void cancelWritesNothing();
     void nameWithoutExtensionIsUsedAsTypedAndRemembered();
+    void dialogNeverOpensTheFilesItLists();
+    void dialogDoesNotBlockOnSpecialFolders_data();
+    void dialogDoesNotBlockOnSpecialFolders();
+    void dialogStartsInTheShownFolderNotWhereASaveFailed();
+    void typedNameWinsOverTheRememberedOneWithoutFocus();
+    void savingLeavesNoSettingsBehind();
     void existingFileIsReplacedOnlyAfterYes_data();
     void existingFileIsReplacedOnlyAfterYes();
     void folderWithoutIconSaysNoIconToSave_data();
@@ -237,6 +301,144 @@ void TestIconExport::nameWithoutExtensionIsUsedAsTypedAndRemembered() {
     AnswerSaveDialog(third, QString());
     form.Button5->click();
     QCOMPARE(third.name, QStringLiteral("folder.gif"));
+}
+
+void TestIconExport::dialogNeverOpensTheFilesItLists() {
+    QTemporaryDir folder;
+    // Files whose type their name does not tell, a FIFO (a read of it waits for a writer)
+    // and one whose name does.
+    for (const char* name : {"readme", "notes.unknown-type", "photo.jpg"})
+        QVERIFY(QFile(folder.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly));
+    QCOMPARE(mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe"))), 0600), 0);
+    const OpenedFiles opened(folder.path());
+    TForm5 form;
+    waitUntilReady(form);
+    showFileIcon(form, DrawnIcon());
+    form.SaveDialog1->FileName = folder.filePath(QStringLiteral("start.jpg"));
+    bool listed = false;
+    CancelOnceListed(QStringLiteral("photo.jpg"), listed);
+    form.Button5->click();
+    QVERIFY(listed);
+    QCOMPARE(opened.names(), QStringList());
+}
+
+void TestIconExport::dialogDoesNotBlockOnSpecialFolders_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("entry");
+    // /proc/kmsg reads as a plain file whose read waits for the next kernel message.
+    QTest::newRow("/proc") << QStringLiteral("/proc") << QStringLiteral("kmsg");
+    QTest::newRow("/dev") << QStringLiteral("/dev") << QStringLiteral("shm");
+}
+
+void TestIconExport::dialogDoesNotBlockOnSpecialFolders() {
+    QFETCH(QString, folder);
+    QFETCH(QString, entry);
+    if (!QFileInfo::exists(folder + QLatin1Char('/') + entry))
+        QSKIP(qPrintable(folder + QStringLiteral(" has no ") + entry + QStringLiteral(" here")));
+    TForm5 form;
+    waitUntilReady(form);
+    showFileIcon(form, DrawnIcon());
+    form.SaveDialog1->FileName = folder + QStringLiteral("/icon.jpg");
+    bool listed = false;
+    CancelOnceListed(entry, listed);
+    // A dialog that read the entry would never close: the test would end by its time-out.
+    form.Button5->click();
+    QVERIFY(listed);
+}
+
+void TestIconExport::dialogStartsInTheShownFolderNotWhereASaveFailed() {
+    // The working folder is not the folder the tree shows.
+    QTemporaryDir elsewhere;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    TForm5 form;
+    waitUntilReady(form);
+    showFileIcon(form, DrawnIcon());
+    const QString shown = QDir(QFile::decodeName(form.TreeFolder()->path.c_str())).absolutePath();
+
+    SeenDialog first;
+    SeenBox error;
+    // sysfs lets nobody create a file in it.
+    AnswerSaveDialog(first, QStringLiteral("/sys/test.ico"),
+                     [&] { AnswerMessageBox(error, QMessageBox::Ok); });
+    form.Button5->click();
+    QDir::setCurrent(before);
+    QCOMPARE(first.directory, shown);
+    QVERIFY2(error.text.startsWith(QStringLiteral("Cannot create file")), qPrintable(error.text));
+
+    SeenDialog second;
+    AnswerSaveDialog(second, QString());
+    form.Button5->click();
+    QCOMPARE(second.directory, shown);
+}
+
+void TestIconExport::typedNameWinsOverTheRememberedOneWithoutFocus() {
+    QTemporaryDir folder;
+    const QString earlier = folder.filePath(QStringLiteral("icon.jpg"));
+    {
+        QFile file(earlier);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the icon saved before");
+    }
+    TForm5 form;
+    waitUntilReady(form);
+    showFileIcon(form, DrawnIcon());
+    form.SaveDialog1->FileName = earlier;
+
+    // Shared with the answers, which may outlive this test when no question comes.
+    const auto questions = std::make_shared<QStringList>();
+    WhenModalBox([questions](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        QVERIFY(dialog);
+        const RejectWhenDone cancel(dialog);
+        QLineEdit* field = nameField(dialog);
+        // Every question is answered No, so only a file named in no question can be written.
+        const auto answerNo = [questions] {
+            WhenModalBox(
+                [questions](QWidget* box) {
+                    if (auto* message = qobject_cast<QMessageBox*>(box)) {
+                        *questions << message->text();
+                        message->button(QMessageBox::No)->click();
+                    }
+                },
+                500);
+        };
+        // Enter on the name the dialog opened with: the question, answered No.
+        answerNo();
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(questions->size(), 1);
+        // Without a window manager the focus does not come back to the field after the box:
+        // the keys reach it all the same.
+        field->clearFocus();
+        QVERIFY(!field->hasFocus());
+        answerNo();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("myicon"));
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    form.Button5->click();
+    QCOMPARE(questions->size(), 1);
+    QVERIFY2(questions->first().startsWith(QStringLiteral("icon.jpg already exists")),
+             qPrintable(questions->first()));
+    QCOMPARE(readAll(earlier), QByteArray("the icon saved before"));
+    QCOMPARE(contentFormat(folder.filePath(QStringLiteral("myicon"))), QByteArray("ico"));
+    QCOMPARE(form.SaveDialog1->FileName, folder.filePath(QStringLiteral("myicon")));
+}
+
+void TestIconExport::savingLeavesNoSettingsBehind() {
+    QTemporaryDir folder;
+    TForm5 form;
+    waitUntilReady(form);
+    showFileIcon(form, DrawnIcon());
+    form.SaveDialog1->FileName = folder.filePath(QStringLiteral("start"));
+    SeenDialog seen;
+    AnswerSaveDialog(seen, QStringLiteral("kept.ico"));
+    form.Button5->click();
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("kept.ico"))));
+    // Qt's dialogs keep their history in QtProject.conf, among the user's settings.
+    const QDir settings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    QCOMPARE(settings.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 void TestIconExport::existingFileIsReplacedOnlyAfterYes_data() {
@@ -369,5 +571,5 @@ void TestIconExport::unwritableFolderShowsCannotCreateFile() {
     QCOMPARE(locked.entries(), QStringList());
 }
 
-QTEST_MAIN(TestIconExport)
+QUORVANE_TEST_MAIN(TestIconExport)
 #include "tst_iconexport.moc"

@@ -2,6 +2,7 @@
 // "Use Current" buttons.
 #include "app/Controls.h"
 #include "app/TForm5.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +29,7 @@ private slots:
     void sizeLabelFollowsTheUnit_data();
     void sizeLabelFollowsTheUnit();
     void typingAUnitShowsItOnceComplete();
+    void unitBoxMatchesExactlyWhatIsTyped();
     void tabsMoveTheFileButtons();
     void foldersTabCoversTheFilePanelAndKeepsTheLayout();
     void normalBoxClearsAndGreysItsRadios_data();
@@ -102,6 +104,36 @@ void TestPanel::typingAUnitShowsItOnceComplete() {
 
     form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("B")));
     QCOMPARE(form.Label4->text(), QStringLiteral("1500"));
+}
+
+void TestPanel::unitBoxMatchesExactlyWhatIsTyped() {
+    ReadyForm form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    // As while a file is selected.
+    form.S->setEnabled(true);
+    form.ComboBox1->setEnabled(true);
+    form.StoredFileSize = 1500;
+    form.ShowFileSize(form.StoredFileSize);
+    QCOMPARE(form.Label4->text(), QStringLiteral("1500"));
+    QLineEdit* typed = form.ComboBox1->lineEdit();
+    typed->setFocus();
+    QVERIFY(typed->hasFocus());
+
+    typed->clear();
+    QTest::keyClicks(typed, QStringLiteral("K"));
+    QCOMPARE(typed->text(), QStringLiteral("K"));
+    QCOMPARE(form.Label4->text(), QStringLiteral("1500"));
+
+    typed->clear();
+    QTest::keyClicks(typed, QStringLiteral("kb"));
+    QTest::keyClick(typed, Qt::Key_Return);
+    form.Button9->setFocus(); // the focus leaves the box
+    QVERIFY(!typed->hasFocus());
+    QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("kb"));
+    QCOMPARE(form.Label4->text(), QStringLiteral("1500"));
+    QCOMPARE(form.ComboBox1->count(), 7);
 }
 
 namespace {
@@ -247,5 +279,5 @@ void TestPanel::useCurrentSetsOnlyItsPair() {
     }
 }
 
-QTEST_MAIN(TestPanel)
+QUORVANE_TEST_MAIN(TestPanel)
 #include "tst_panel.moc"

@@ -6,6 +6,7 @@
 #include "browse/ShellTreeView.h"
 #include "services/DosAttrib.h"
 #include "tests/browse/BrowseFixture.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,7 +124,10 @@ private slots:
     void folderTimeAfterYear9999DisablesBothApplies();
     void foldersTabShowsTheTreeFolder();
     void virtualFolderShowsNoAttributes();
+    void foldersTabSaysWhyApplyIsDisabled_data();
+    void foldersTabSaysWhyApplyIsDisabled();
     void propertiesButtonSaysWhenThereIsNoDialog();
+    void applyKeepsTheKeyboardFocus();
 
 private:
     QString folderWithFiles(const QString& name, const QStringList& files);
@@ -492,6 +496,40 @@ void TestPanelSelection::virtualFolderShowsNoAttributes() {
     QVERIFY(form->DateTimePicker7->isNotRead() && form->DateTimePicker12->isNotRead());
 }
 
+void TestPanelSelection::foldersTabSaysWhyApplyIsDisabled_data() {
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("Computer") << QStringLiteral("Computer") << false
+                              << QStringLiteral("Computer - \"Apply!\" is disabled: it is not a "
+                                                "folder on disk");
+    QTest::newRow("deleted folder") << QStringLiteral("gone") << true
+                                    << QStringLiteral(" - \"Apply!\" is disabled: its attributes "
+                                                      "could not be read");
+}
+
+void TestPanelSelection::foldersTabSaysWhyApplyIsDisabled() {
+    QFETCH(QString, node);
+    QFETCH(bool, deleted);
+    QFETCH(QString, said);
+    const QString folder = folderWithFiles(QStringLiteral("gone"), {});
+    folderWithFiles(QStringLiteral("last file"), {QStringLiteral("last.txt")});
+    const auto form = StartedForm();
+    // The status bar shows the path of a file first.
+    ShowDesktopFolder(*form, QStringLiteral("last file"));
+    selectOnly(*form, 0);
+    TShellTreeView* tree = form->DirectoryListBox1;
+    const QModelIndex shown = NodeNamed(tree, DesktopNode(tree), node);
+    ClickNode(tree, shown);
+    if (deleted)
+        QVERIFY(QDir(folder).removeRecursively());
+    form->TabControl1->setCurrentIndex(2);
+
+    QVERIFY(!form->Button15->isEnabled());
+    const QString expected = deleted ? folder + said : said;
+    QCOMPARE(form->StatusPanel1->text(), expected);
+}
+
 void TestPanelSelection::propertiesButtonSaysWhenThereIsNoDialog() {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         QSKIP("A session bus may have a file manager that shows a real dialog");
@@ -509,5 +547,23 @@ void TestPanelSelection::propertiesButtonSaysWhenThereIsNoDialog() {
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
 }
 
-QTEST_MAIN(TestPanelSelection)
+void TestPanelSelection::applyKeepsTheKeyboardFocus() {
+    folderWithFiles(QStringLiteral("focus"), {QStringLiteral("kept.txt")});
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("focus"));
+    selectOnly(*form, 0);
+    QApplication::setActiveWindow(form.get());
+    form->Button1->setFocus();
+    QVERIFY(form->Button1->hasFocus());
+    const BoxCloser boxes;
+    // Space on the focused "Apply!": the panel is filled again from the file just written.
+    QTest::keyClick(form->Button1, Qt::Key_Space);
+    QCOMPARE(boxes.closed, 0);
+    QCOMPARE(form->StatusPanel1->text(),
+             inFolder(desktop().path() + QStringLiteral("/focus"), QStringLiteral("kept.txt")));
+    QVERIFY(form->Button1->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), form->Button1);
+}
+
+QUORVANE_TEST_MAIN(TestPanelSelection)
 #include "tst_panelselection.moc"

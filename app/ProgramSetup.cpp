@@ -1,0 +1,28 @@
+#include "app/ProgramSetup.h"
+
+#include "app/Fonts.h"
+#include "app/MessageBoxes.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QStyle>
+
+namespace {
+
+// The layout's pixel sizes are measured in this style; a desktop's own style has other
+// margins and would clip captions. A style the user asks for by name still wins.
+void UseFixedStyle() {
+    if (qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE"))
+        QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
+} // namespace
+
+void PrepareApplication() {
+    QApplication::setApplicationName(ApplicationTitle);
+    // Quorvane keeps no settings; Qt's own dialogs would otherwise remember their history in
+    // a settings file. A folder that cannot exist sends them nowhere.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    LoadLayoutFonts();
+    UseFixedStyle();
+}

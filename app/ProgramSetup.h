@@ -1,0 +1,6 @@
+// What the program sets up once, before its window is made. The tests set up the same way.
+#pragma once
+
+// Names the application, keeps Qt's dialogs from writing a settings file, registers the
+// layout's fonts and draws every control in one fixed style.
+void PrepareApplication();

@@ -23,8 +23,8 @@ frame=$(frame_of "$window")
 client=$(size "$window")
 height=${client#*x}
 dark_rows() {
-    import -window "$window" -crop "120x$2+0+$1" +repage -colorspace Gray -threshold 40% \
-        -format '%[fx:int(h*w*(1-mean))]' info:
+    import -window "$window" png:- | convert - -crop "120x$2+0+$1" +repage -colorspace Gray \
+        -threshold 40% -format '%[fx:int(h*w*(1-mean))]' info:
 }
 [ "$(dark_rows $((height - 22)) 22)" -gt 0 ] || fail "no status text at the bottom of $client"
 echo "PASS: frame 840x536, client $client, status bar at the bottom"

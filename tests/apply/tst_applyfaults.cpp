@@ -8,6 +8,7 @@
 #include "services/FileAttributes.h"
 #include "tests/browse/BrowseFixture.h"
 #include "tests/support/ModalBox.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -230,5 +231,5 @@ void TestApplyFaults::timeTheFileSystemClampsIsReported() {
                                     "stored as 2038-01-19 04:14:07, not 2050-01-01 00:00:00"));
 }
 
-QTEST_MAIN(TestApplyFaults)
+QUORVANE_TEST_MAIN(TestApplyFaults)
 #include "tst_applyfaults.moc"

@@ -5,6 +5,7 @@
 #include "browse/ShellListView.h"
 #include "tests/browse/BrowseFixture.h"
 #include "tests/support/ModalBox.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -85,5 +86,5 @@ void TestApplyNtfs::hiddenAndCreationTimeLandInTheNtfsMetadata() {
              qPrintable(other));
 }
 
-QTEST_MAIN(TestApplyNtfs)
+QUORVANE_TEST_MAIN(TestApplyNtfs)
 #include "tst_applyntfs.moc"

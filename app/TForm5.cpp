@@ -96,6 +96,7 @@ void TForm5::FinishLoading() {
     } catch (const std::exception&) {
         // A failed run is silent; the next one does every step again.
     }
+    emit loadingFinished();
 }
 
 void TForm5::Button9Click() {

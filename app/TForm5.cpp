@@ -90,7 +90,9 @@ void TForm5::FinishLoading() {
         ShellListView1->show();
         ShellListView1->setEnabled(true);
         Image2->setBitmap(Image1->bitmap());
-        Refresh1Click();
+        // Start-up runs this twice: the second re-read would give the same rows unless the
+        // folder changed in between.
+        ShellListView1->rereadUnlessUnchanged();
         StatusPanel0->setText(QStringLiteral("Ready"));
         setWindowTitle(ApplicationTitle);
     } catch (const std::exception&) {

@@ -10,13 +10,29 @@
 #include <algorithm>
 
 void ShellListModel::setItems(std::vector<ShellItem> items) {
-    std::sort(items.begin(), items.end(), [](const ShellItem& a, const ShellItem& b) {
+    // Each name is folded and parsed once, into its key, rather than at every comparison.
+    struct Place {
+        bool isFolder;
+        QString key;
+        std::size_t index;
+    };
+    std::vector<Place> places;
+    places.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        places.push_back({items[i].isFolder, NaturalSortKey(items[i].displayName), i});
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
         if (a.isFolder != b.isFolder)
             return a.isFolder;
-        return NaturalLess(a.displayName, b.displayName);
+        return a.key < b.key;
     });
+    std::vector<ShellItem> sorted;
+    sorted.reserve(items.size());
+    for (const Place& place : places)
+        sorted.push_back(std::move(items[place.index]));
+    places = {};
+    items = {};
     beginResetModel();
-    items_ = std::move(items);
+    items_ = std::move(sorted);
     icons_.assign(items_.size(), QIcon());
     endResetModel();
 }

@@ -30,6 +30,24 @@ bool sameFolder(const ShellItem& a, const ShellItem& b) {
     return a.path == b.path && a.displayName == b.displayName;
 }
 
+// The rows for which `wanted` holds, one range for each run of adjacent rows: a selection
+// kept row by row makes each later change of it cost the square of the rows.
+template <class Wanted> QItemSelection runsOfRows(const ShellListModel& model, Wanted wanted) {
+    QItemSelection runs;
+    const int rows = model.rowCount();
+    int runStart = -1;
+    for (int row = 0; row <= rows; ++row) {
+        const bool in = row < rows && wanted(row);
+        if (in && runStart < 0) {
+            runStart = row;
+        } else if (!in && runStart >= 0) {
+            runs.append(QItemSelectionRange(model.index(runStart), model.index(row - 1)));
+            runStart = -1;
+        }
+    }
+    return runs;
+}
+
 } // namespace
 
 TShellListView::TShellListView(QWidget* parent)
@@ -65,7 +83,7 @@ TShellListView::TShellListView(QWidget* parent)
 void TShellListView::showFolder(const ShellItem& folder) {
     if (sameFolder(folder, folder_))
         return;
-    folder_ = folder;
+    setFolder(folder);
     read({}, -1);
 }
 
@@ -75,6 +93,11 @@ void TShellListView::reread() {
 
 void TShellListView::rereadSelecting(const NativePath& path) {
     read(path, -1);
+}
+
+void TShellListView::rereadUnlessUnchanged() {
+    if (!readAsShown_ || autoRefresh_->changeSeen() || selectionModel()->hasSelection())
+        reread();
 }
 
 void TShellListView::notePress() {
@@ -92,6 +115,9 @@ std::error_code TShellListView::fill(const std::function<void()>& select) {
     // Watching starts first, so that nothing that changes during the read is missed.
     autoRefresh_->watch(folder_.path);
     std::vector<ShellItem> kept;
+    // A re-read of the same folder mostly finds as many items as before.
+    if (readAsShown_)
+        kept.reserve(static_cast<std::size_t>(model_->rowCount()));
     std::error_code error;
     if (folder_.hasPath()) {
         error = ReadNonFolders(folder_.path, [&](ShellItem&& item) {
@@ -105,6 +131,7 @@ std::error_code TShellListView::fill(const std::function<void()>& select) {
     model_->setItems(std::move(kept));
     fitColumnsToNames();
     ++reads_;
+    readAsShown_ = true;
     select();
     return error;
 }
@@ -165,21 +192,17 @@ void TShellListView::refreshAfterChange() {
         wanted.insert(model_->item(row).path);
     std::size_t found = 0;
     const std::error_code error = fill([&] {
-        QItemSelection selection;
-        int first = -1;
-        for (int row = 0; row < model_->rowCount(); ++row) {
-            if (!wanted.count(model_->item(row).path))
-                continue;
-            ++found;
-            if (first < 0)
-                first = row;
-            selection.select(model_->index(row), model_->index(row));
-        }
-        if (first >= 0) {
-            selectionModel()->setCurrentIndex(model_->index(first), QItemSelectionModel::NoUpdate);
-            selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-            scrollTo(model_->index(first));
-        }
+        const QItemSelection selection = runsOfRows(*model_, [&](int row) {
+            const bool kept = wanted.count(model_->item(row).path) != 0;
+            found += kept ? 1 : 0;
+            return kept;
+        });
+        if (selection.isEmpty())
+            return;
+        const QModelIndex first = selection.first().topLeft();
+        selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        scrollTo(first);
     });
     emit folderRead(error);
     if (found != wanted.size())

@@ -26,13 +26,19 @@ public:
     const ShellItem& folder() const { return folder_; }
 
     // Shows `folder` from the next read on.
-    void setFolder(const ShellItem& folder) { folder_ = folder; }
+    void setFolder(const ShellItem& folder) {
+        folder_ = folder;
+        readAsShown_ = false;
+    }
     // Shows `folder`, reading it unless the list shows it already.
     void showFolder(const ShellItem& folder);
     // Reads the shown folder again and selects the row at the lowest position that was selected.
     void reread();
     // Reads the shown folder again and selects the item at `path` when it is still listed.
     void rereadSelecting(const NativePath& path);
+    // reread(), unless it would give what the list shows: the shown folder has been read, no
+    // entry of it has come or gone since, and no row is selected.
+    void rereadUnlessUnchanged();
     // Notes that a mouse button went down over the tree: see readSincePress().
     void notePress();
     // True when the list has been read since the last press and no entry of its folder has come
@@ -81,5 +87,7 @@ private:
     // Changes made by a read itself are reported once, when it ends.
     bool reading_ = false;
     int reads_ = 0;
+    // The last read was of the folder shown now.
+    bool readAsShown_ = false;
     int readsAtPress_ = 0;
 };

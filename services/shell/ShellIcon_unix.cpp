@@ -41,6 +41,22 @@ QMimeType MimeTypeOf(const QFileInfo& info) {
     return types.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
 }
 
+// The theme's icon for the type, at any size. A theme lookup searches the icon folders on disk,
+// a miss every folder of every theme in the chain and again every time: each type is looked
+// up once, and each name only when the one before it is missing.
+QIcon ThemedIconOf(const QMimeType& type, bool isDir) {
+    static QHash<QString, QIcon> known;
+    if (const auto found = known.constFind(type.name()); found != known.constEnd())
+        return *found;
+    QIcon themed = QIcon::fromTheme(type.iconName());
+    if (themed.isNull())
+        themed = QIcon::fromTheme(type.genericIconName());
+    if (themed.isNull())
+        themed = QIcon::fromTheme(isDir ? QStringLiteral("folder") : QStringLiteral("unknown"));
+    known.insert(type.name(), themed);
+    return themed;
+}
+
 } // namespace
 
 QIcon ShellIconOf(const QString& path, bool small) {
@@ -49,16 +65,12 @@ QIcon ShellIconOf(const QString& path, bool small) {
         return {};
     UseFreedesktopIconTheme();
     const QMimeType type = MimeTypeOf(info);
-    // A theme lookup searches the icon folders on disk, a miss again every time: each type's
-    // icon is looked up once per size. (The window's thread is the only caller.)
+    // Drawn once per type and size. (The window's thread is the only caller.)
     static QHash<QString, QIcon> known;
     const QString key = type.name() + (small ? QStringLiteral("/small") : QStringLiteral("/large"));
     if (const auto found = known.constFind(key); found != known.constEnd())
         return *found;
-    QIcon themed = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
-    if (themed.isNull())
-        themed =
-            QIcon::fromTheme(info.isDir() ? QStringLiteral("folder") : QStringLiteral("unknown"));
+    const QIcon themed = ThemedIconOf(type, info.isDir());
     const int size = ShellIconSize(small);
     const QPixmap pixmap = themed.pixmap(size, size);
     const QIcon icon = pixmap.isNull() ? QIcon() : QIcon(pixmap);

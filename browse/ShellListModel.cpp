@@ -8,8 +8,37 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
-void ShellListModel::setItems(std::vector<ShellItem> items) {
+namespace {
+
+// Puts the item at `from[k]` at position k, moving each item once.
+void permute(std::vector<ShellItem>& items, const std::vector<std::size_t>& from) {
+    std::vector<bool> placed(items.size(), false);
+    for (std::size_t start = 0; start < items.size(); ++start) {
+        if (placed[start])
+            continue;
+        ShellItem first = std::move(items[start]);
+        std::size_t at = start;
+        while (from[at] != start) {
+            items[at] = std::move(items[from[at]]);
+            placed[at] = true;
+            at = from[at];
+        }
+        items[at] = std::move(first);
+        placed[at] = true;
+    }
+}
+
+} // namespace
+
+std::vector<ShellItem> ShellListModel::beginRead() {
+    beginResetModel();
+    icons_.clear();
+    return std::exchange(items_, {});
+}
+
+void ShellListModel::endRead(std::vector<ShellItem> items) {
     // Each name is folded and parsed once, into its key, rather than at every comparison.
     struct Place {
         bool isFolder;
@@ -25,14 +54,13 @@ void ShellListModel::setItems(std::vector<ShellItem> items) {
             return a.isFolder;
         return a.key < b.key;
     });
-    std::vector<ShellItem> sorted;
-    sorted.reserve(items.size());
+    std::vector<std::size_t> from;
+    from.reserve(places.size());
     for (const Place& place : places)
-        sorted.push_back(std::move(items[place.index]));
+        from.push_back(place.index);
     places = {};
-    items = {};
-    beginResetModel();
-    items_ = std::move(sorted);
+    permute(items, from);
+    items_ = std::move(items);
     icons_.assign(items_.size(), QIcon());
     endResetModel();
 }

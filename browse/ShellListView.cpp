@@ -108,16 +108,22 @@ bool TShellListView::readSincePress() const {
     return reads_ > readsAtPress_ && !autoRefresh_->changeSeen();
 }
 
-std::error_code TShellListView::fill(const std::function<void()>& select) {
+std::error_code TShellListView::fill(const std::function<void()>& select,
+                                     const std::function<void(std::vector<ShellItem>&&)>& letGo) {
     const WaitCursor hourglass;
     reading_ = true;
     const auto readingEnds = qScopeGuard([this] { reading_ = false; });
     // Watching starts first, so that nothing that changes during the read is missed.
     autoRefresh_->watch(folder_.path);
     std::vector<ShellItem> kept;
-    // A re-read of the same folder mostly finds as many items as before.
-    if (readAsShown_)
-        kept.reserve(static_cast<std::size_t>(model_->rowCount()));
+    {
+        std::vector<ShellItem> previous = model_->beginRead();
+        // A re-read of the same folder mostly finds as many items as before.
+        if (readAsShown_)
+            kept.reserve(previous.size());
+        if (letGo)
+            letGo(std::move(previous));
+    }
     std::error_code error;
     if (folder_.hasPath()) {
         error = ReadNonFolders(folder_.path, [&](ShellItem&& item) {
@@ -128,7 +134,7 @@ std::error_code TShellListView::fill(const std::function<void()>& select) {
                 kept.push_back(std::move(item));
         });
     }
-    model_->setItems(std::move(kept));
+    model_->endRead(std::move(kept));
     fitColumnsToNames();
     ++reads_;
     readAsShown_ = true;
@@ -187,23 +193,29 @@ void TShellListView::refreshAfterChange() {
     // Another program's change must neither move the selection to other files nor drop any
     // of them; and while the same files stay selected the panel is not refreshed, so edits
     // the user has not applied yet are kept.
+    const std::vector<int> selected = selectedRows();
     std::unordered_set<NativePath> wanted;
-    for (int row : selectedRows())
-        wanted.insert(model_->item(row).path);
+    const auto takeWantedPaths = [&](std::vector<ShellItem>&& previous) {
+        wanted.reserve(selected.size());
+        for (int row : selected)
+            wanted.insert(std::move(previous[static_cast<std::size_t>(row)].path));
+    };
     std::size_t found = 0;
-    const std::error_code error = fill([&] {
-        const QItemSelection selection = runsOfRows(*model_, [&](int row) {
-            const bool kept = wanted.count(model_->item(row).path) != 0;
-            found += kept ? 1 : 0;
-            return kept;
-        });
-        if (selection.isEmpty())
-            return;
-        const QModelIndex first = selection.first().topLeft();
-        selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
-        selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-        scrollTo(first);
-    });
+    const std::error_code error = fill(
+        [&] {
+            const QItemSelection selection = runsOfRows(*model_, [&](int row) {
+                const bool kept = wanted.count(model_->item(row).path) != 0;
+                found += kept ? 1 : 0;
+                return kept;
+            });
+            if (selection.isEmpty())
+                return;
+            const QModelIndex first = selection.first().topLeft();
+            selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+            selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+            scrollTo(first);
+        },
+        takeWantedPaths);
     emit folderRead(error);
     if (found != wanted.size())
         emit change();
@@ -238,6 +250,12 @@ void TShellListView::selectEveryRow() {
     selectionModel()->select(
         QItemSelection(model_->index(0), model_->index(model_->rowCount() - 1)),
         QItemSelectionModel::Select);
+}
+
+QRegion TShellListView::visualRegionForSelection(const QItemSelection& selection) const {
+    // Qt measures every row of the selection, which takes a second for 100,000 rows; the
+    // whole viewport is repainted for the price of a few rows.
+    return selection.isEmpty() ? QRegion() : QRegion(viewport()->rect());
 }
 
 void TShellListView::mouseReleaseEvent(QMouseEvent* event) {

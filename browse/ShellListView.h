@@ -70,12 +70,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
 
 private:
     void fitColumnsToNames();
     // Reads the shown folder into the model, then lets `select` set the selection; the
-    // selection changes it makes are not reported one by one.
-    std::error_code fill(const std::function<void()>& select);
+    // selection changes it makes are not reported one by one. `letGo` is handed the rows read
+    // before, which are dropped when it returns, before the folder is read again.
+    std::error_code fill(const std::function<void()>& select,
+                         const std::function<void(std::vector<ShellItem>&&)>& letGo = {});
     // Reads the shown folder; then selects `path` when given, otherwise the row at `row`.
     // (`path` is a copy: it may name a row that the read replaces.)
     void read(NativePath path, int row);

@@ -16,7 +16,7 @@ namespace {
 
 BenchDesktop* desktop = nullptr;
 TForm5* form = nullptr;
-// Calls per turn: one call alone is too short to time.
+// Calls per turn: one call alone is too short to time. The benchmark's time is per call.
 constexpr int callsPerTurn = 50;
 
 void showFirstFileOfFolder(int files) {
@@ -53,7 +53,12 @@ void UpdateOneFile(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(UpdateOneFile)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpdateOneFile)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(40)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     BenchDesktop made;

@@ -17,7 +17,7 @@
 
 namespace {
 
-// Calls per turn: one call alone is too short to time.
+// Calls per turn: one call alone is too short to time. The benchmark's time is per call.
 constexpr int callsPerTurn = 200;
 
 class BenchFile {
@@ -84,7 +84,7 @@ void WriteOneFile(benchmark::State& state) {
     turns.report(state);
 }
 
-BENCHMARK(ReadOneFile)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(WriteOneFile)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadOneFile)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriteOneFile)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

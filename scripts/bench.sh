@@ -19,14 +19,21 @@ else
     shown="the window headless (offscreen)"
 fi
 
-run() { # run NAME BINARY: the benchmark's own output on the terminal, its figures in a CSV file
-    echo "== $1" >&2
-    "$2" --benchmark_out="$work/$1.csv" --benchmark_out_format=csv >&2
+# run BINARY BENCHMARK...: the output on the terminal, the figures of each benchmark in a CSV
+# file of its own (a CSV file holds only benchmarks with the same counters).
+run() {
+    local binary=$1
+    shift
+    for benchmark in "$@"; do
+        echo "== $benchmark" >&2
+        "$build/bench/$binary" --benchmark_filter="^$benchmark/" \
+            --benchmark_out="$work/$benchmark.csv" --benchmark_out_format=csv >&2
+    done
 }
-run services "$build/bench/services/services_bench"
-run panel "$build/bench/panel/panel_bench"
-run browse "$build/bench/browse/browse_bench"
-run apply "$build/bench/apply/apply_bench"
+run services/services_bench ReadOneFile WriteOneFile
+run panel/panel_bench UpdateOneFile
+run browse/browse_bench ListFolder SelectAllAfterOutsideChange StartUp
+run apply/apply_bench ApplyToAll
 
 echo
 echo "Quorvane against the bare system calls: $(date -u +%Y-%m-%d), $(nproc) cores, $shown"
@@ -34,7 +41,7 @@ echo
 cat "$work"/*.csv | awk -F, '
 function clean(text) { gsub(/"/, "", text); return text }
 function figure(ms) { return ms < 1 ? sprintf("%.4f", ms) : sprintf("%.1f", ms) }
-$1 == "name" { for (i = 1; i <= NF; i++) column[clean($i)] = i; next }
+$1 == "name" { split("", column); for (i = 1; i <= NF; i++) column[clean($i)] = i; next }
 {
     split(clean($1), part, "/")
     if (column["ms"] == "" || $column["ms"] == "") next

@@ -255,7 +255,7 @@ void ApplyToAll(benchmark::State& state) {
     const QMetaObject::Connection counting = QObject::connect(
         form->ShellListView1->shellModel(), &QAbstractItemModel::modelReset, [&reads] { ++reads; });
     Turns turns;
-    std::vector<double> clickMs, touchMs;
+    std::vector<double> touchMs;
     int readsInOneClick = 0;
     Boxes boxes;
     for (auto _ : state) {
@@ -277,7 +277,7 @@ void ApplyToAll(benchmark::State& state) {
         reads = 0;
         boxes.clickReturned = false;
         answerWarningWithYes(boxes);
-        clickMs.push_back(MsUntilAnswering([&] { form->Button1->click(); }));
+        form->Button1->click();
         boxes.clickReturned = true;
         turns.programMs.push_back(MsSince(boxes.yesAt));
         readsInOneClick = std::max(readsInOneClick, reads);
@@ -297,7 +297,6 @@ void ApplyToAll(benchmark::State& state) {
     const double touch = Median(touchMs);
     state.counters["touch_ms"] = touch;
     state.counters["ratio_to_touch"] = touch > 0 ? Median(turns.programMs) / touch : 0;
-    state.counters["click_ms"] = Median(clickMs);
     state.counters["list_reads_per_click"] = readsInOneClick;
     state.counters["events_inside"] = boxes.passesWithEventsInside;
     state.counters["progress_paints"] = progress.paints;

@@ -1,12 +1,9 @@
-// Reading everything the panel shows for one file (as the panel reads it) and writing it through
-// the file services, in
-// turns with the least any program pays for the same: statx and getxattr to read; chmod,
-// utimensat and setxattr to write.
+// Reading everything the panel shows for one file and writing it as "Apply!" does, through the
+// file services, in turns with the least any program pays for the same: statx and getxattr to
+// read; chmod, utimensat and setxattr to write.
 #include "DosAttrib.h"
 #include "Entry.h"
 #include "FileAttributes.h"
-#include "FileSize.h"
-#include "PlayDates.h"
 
 #include "bench/support/Floors.h"
 
@@ -58,23 +55,25 @@ void ReadOneFile(benchmark::State& state) {
     turns.report(state);
 }
 
-// New times (all three) and a new attribute value at every call, as an apply step writes them;
-// the floor writes the same values.
+// New times (all three) and a new attribute value at every call, as an apply step writes them:
+// one read of the entry, then the change; the floor writes the same values.
 void WriteOneFile(benchmark::State& state) {
     BenchFile file;
-    const DateTimeFields days[2] = {{2020, 1, 2, 3, 4, 5, 6}, {2021, 7, 8, 9, 10, 11, 12}};
+    const UtcMilliseconds days[2] = {1577930645006, 1625728211012};
     const std::uint32_t values[2] = {attr::Hidden, attr::Normal};
     const timespec times[2][2] = {{{1577930645, 6'000'000}, {1577930645, 6'000'000}},
                                   {{1625728211, 12'000'000}, {1625728211, 12'000'000}}};
-    const std::string stored[2] = {FormatDosAttrib(0x2, NtTimeFromUtcMilliseconds(1577930645006)),
-                                   FormatDosAttrib(0x0, NtTimeFromUtcMilliseconds(1625728211012))};
+    const std::string stored[2] = {FormatDosAttrib(0x2, NtTimeFromUtcMilliseconds(days[0])),
+                                   FormatDosAttrib(0x0, NtTimeFromUtcMilliseconds(days[1]))};
     Turns turns;
-    std::error_code error;
     for (auto _ : state) {
         turns.programMs.push_back(msPerCall([&](int i) {
-            const TDateTime when = CombineDateTime(days[i & 1]);
-            benchmark::DoNotOptimize(WriteFileDates(file.path, when, when, when, error));
-            benchmark::DoNotOptimize(ReplaceAttributes(file.path, values[i & 1], error));
+            EntryState seen;
+            std::error_code error;
+            ReadEntryState(file.path, seen, error);
+            const UtcMilliseconds when = days[i & 1];
+            benchmark::DoNotOptimize(
+                ChangeEntry(file.path, seen, {when, when, when, values[i & 1]}));
         }));
         turns.floorMs.push_back(msPerCall([&](int i) {
             ChmodUtimensatSetxattr(file.path.c_str(), 0644, times[i & 1], stored[i & 1]);

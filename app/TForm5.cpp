@@ -90,12 +90,15 @@ void TForm5::FinishLoading() {
         ShellListView1->show();
         ShellListView1->setEnabled(true);
         Image2->setBitmap(Image1->bitmap());
-        Refresh1Click();
+        // Start-up runs this twice: the second re-read would give the same rows unless the
+        // folder changed in between.
+        ShellListView1->rereadUnlessUnchanged();
         StatusPanel0->setText(QStringLiteral("Ready"));
         setWindowTitle(ApplicationTitle);
     } catch (const std::exception&) {
         // A failed run is silent; the next one does every step again.
     }
+    emit loadingFinished();
 }
 
 void TForm5::Button9Click() {

@@ -207,6 +207,8 @@ public:
 signals:
     // The user confirmed that the program should end.
     void terminationRequested();
+    // A run of FinishLoading has ended, whether its steps all succeeded or not.
+    void loadingFinished();
 
 protected:
     bool event(QEvent* event) override;

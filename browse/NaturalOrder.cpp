@@ -6,10 +6,6 @@ bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-int sign(qsizetype difference) {
-    return difference < 0 ? -1 : (difference > 0 ? 1 : 0);
-}
-
 // The run of digits starting at `at`: its length, and its length without leading zeros.
 struct DigitRun {
     qsizetype length = 0;
@@ -28,41 +24,44 @@ DigitRun digitRunAt(QStringView text, qsizetype at) {
     return run;
 }
 
+// A count as two code units, high half first, so that counts compare by their value.
+void appendCount(QString& key, qsizetype count) {
+    key += QChar(static_cast<char16_t>(count >> 16));
+    key += QChar(static_cast<char16_t>(count & 0xffff));
+}
+
 } // namespace
 
-int NaturalCompare(QStringView a, QStringView b) {
-    qsizetype i = 0;
-    qsizetype j = 0;
-    // Decides between names that are equal apart from leading zeros: fewer zeros first.
-    int zerosTie = 0;
-    while (i < a.size() && j < b.size()) {
-        if (isDigit(a[i]) && isDigit(b[j])) {
-            const DigitRun runA = digitRunAt(a, i);
-            const DigitRun runB = digitRunAt(b, j);
-            if (runA.significant != runB.significant)
-                return sign(runA.significant - runB.significant);
-            const QStringView digitsA =
-                a.sliced(i + runA.length - runA.significant, runA.significant);
-            const QStringView digitsB =
-                b.sliced(j + runB.length - runB.significant, runB.significant);
-            if (const int byValue = digitsA.compare(digitsB))
-                return sign(byValue);
-            if (zerosTie == 0)
-                zerosTie = sign(runA.length - runB.length);
-            i += runA.length;
-            j += runB.length;
+// The key has three parts. First the name with letters case-folded and each digit run written
+// as '0', its count of significant digits and those digits: the '0' keeps a run where a digit
+// sorts against other characters, and a shorter number sorts first. Then a NUL, below every
+// character of a name, so that a name that ends first sorts first. Then the total length of
+// each digit run (fewer leading zeros first) and the exact name; these decide only between
+// names whose first parts are equal, and so hold the same number of runs.
+QString NaturalSortKey(QStringView name) {
+    QString key;
+    key.reserve(2 * name.size() + 8);
+    QString runLengths;
+    for (qsizetype i = 0; i < name.size();) {
+        if (!isDigit(name[i])) {
+            key += QChar(static_cast<char16_t>(QChar::toCaseFolded(name[i].unicode())));
+            ++i;
             continue;
         }
-        const char32_t foldedA = QChar::toCaseFolded(a[i].unicode());
-        const char32_t foldedB = QChar::toCaseFolded(b[j].unicode());
-        if (foldedA != foldedB)
-            return foldedA < foldedB ? -1 : 1;
-        ++i;
-        ++j;
+        const DigitRun run = digitRunAt(name, i);
+        key += u'0';
+        appendCount(key, run.significant);
+        key += name.sliced(i + run.length - run.significant, run.significant);
+        appendCount(runLengths, run.length);
+        i += run.length;
     }
-    if (const qsizetype rest = (a.size() - i) - (b.size() - j))
-        return sign(rest);
-    if (zerosTie != 0)
-        return zerosTie;
-    return sign(a.compare(b));
+    key += QChar(u'\0');
+    key += runLengths;
+    key += name;
+    return key;
+}
+
+int NaturalCompare(QStringView a, QStringView b) {
+    const int order = NaturalSortKey(a).compare(NaturalSortKey(b));
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }

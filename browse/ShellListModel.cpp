@@ -8,14 +8,58 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
-void ShellListModel::setItems(std::vector<ShellItem> items) {
-    std::sort(items.begin(), items.end(), [](const ShellItem& a, const ShellItem& b) {
+namespace {
+
+// Puts the item at `from[k]` at position k, moving each item once.
+void permute(std::vector<ShellItem>& items, const std::vector<std::size_t>& from) {
+    std::vector<bool> placed(items.size(), false);
+    for (std::size_t start = 0; start < items.size(); ++start) {
+        if (placed[start])
+            continue;
+        ShellItem first = std::move(items[start]);
+        std::size_t at = start;
+        while (from[at] != start) {
+            items[at] = std::move(items[from[at]]);
+            placed[at] = true;
+            at = from[at];
+        }
+        items[at] = std::move(first);
+        placed[at] = true;
+    }
+}
+
+} // namespace
+
+std::vector<ShellItem> ShellListModel::beginRead() {
+    beginResetModel();
+    icons_.clear();
+    return std::exchange(items_, {});
+}
+
+void ShellListModel::endRead(std::vector<ShellItem> items) {
+    // Each name is folded and parsed once, into its key, rather than at every comparison.
+    struct Place {
+        bool isFolder;
+        QString key;
+        std::size_t index;
+    };
+    std::vector<Place> places;
+    places.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        places.push_back({items[i].isFolder, NaturalSortKey(items[i].displayName), i});
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
         if (a.isFolder != b.isFolder)
             return a.isFolder;
-        return NaturalLess(a.displayName, b.displayName);
+        return a.key < b.key;
     });
-    beginResetModel();
+    std::vector<std::size_t> from;
+    from.reserve(places.size());
+    for (const Place& place : places)
+        from.push_back(place.index);
+    places = {};
+    permute(items, from);
     items_ = std::move(items);
     icons_.assign(items_.size(), QIcon());
     endResetModel();

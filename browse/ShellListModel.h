@@ -14,8 +14,11 @@ class ShellListModel : public QAbstractListModel {
 public:
     explicit ShellListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-    // Replaces every row; the items are sorted here.
-    void setItems(std::vector<ShellItem> items);
+    // A read in two steps, so that a large folder is never held twice: beginRead() empties
+    // the list and hands over the rows it held; endRead() lists the items read, sorted here.
+    // Nothing may ask the list for rows in between.
+    std::vector<ShellItem> beginRead();
+    void endRead(std::vector<ShellItem> items);
     const ShellItem& item(int row) const { return items_[static_cast<std::size_t>(row)]; }
     // The row of the item with that path; -1 when it is not listed.
     int rowOf(const NativePath& path) const;

@@ -30,6 +30,24 @@ bool sameFolder(const ShellItem& a, const ShellItem& b) {
     return a.path == b.path && a.displayName == b.displayName;
 }
 
+// The rows for which `wanted` holds, one range for each run of adjacent rows: a selection
+// kept row by row makes each later change of it cost the square of the rows.
+template <class Wanted> QItemSelection runsOfRows(const ShellListModel& model, Wanted wanted) {
+    QItemSelection runs;
+    const int rows = model.rowCount();
+    int runStart = -1;
+    for (int row = 0; row <= rows; ++row) {
+        const bool in = row < rows && wanted(row);
+        if (in && runStart < 0) {
+            runStart = row;
+        } else if (!in && runStart >= 0) {
+            runs.append(QItemSelectionRange(model.index(runStart), model.index(row - 1)));
+            runStart = -1;
+        }
+    }
+    return runs;
+}
+
 } // namespace
 
 TShellListView::TShellListView(QWidget* parent)
@@ -65,7 +83,7 @@ TShellListView::TShellListView(QWidget* parent)
 void TShellListView::showFolder(const ShellItem& folder) {
     if (sameFolder(folder, folder_))
         return;
-    folder_ = folder;
+    setFolder(folder);
     read({}, -1);
 }
 
@@ -77,6 +95,11 @@ void TShellListView::rereadSelecting(const NativePath& path) {
     read(path, -1);
 }
 
+void TShellListView::rereadUnlessUnchanged() {
+    if (!readAsShown_ || autoRefresh_->changeSeen() || selectionModel()->hasSelection())
+        reread();
+}
+
 void TShellListView::notePress() {
     readsAtPress_ = reads_;
 }
@@ -85,13 +108,22 @@ bool TShellListView::readSincePress() const {
     return reads_ > readsAtPress_ && !autoRefresh_->changeSeen();
 }
 
-std::error_code TShellListView::fill(const std::function<void()>& select) {
+std::error_code TShellListView::fill(const std::function<void()>& select,
+                                     const std::function<void(std::vector<ShellItem>&&)>& letGo) {
     const WaitCursor hourglass;
     reading_ = true;
     const auto readingEnds = qScopeGuard([this] { reading_ = false; });
     // Watching starts first, so that nothing that changes during the read is missed.
     autoRefresh_->watch(folder_.path);
     std::vector<ShellItem> kept;
+    {
+        std::vector<ShellItem> previous = model_->beginRead();
+        // A re-read of the same folder mostly finds as many items as before.
+        if (readAsShown_)
+            kept.reserve(previous.size());
+        if (letGo)
+            letGo(std::move(previous));
+    }
     std::error_code error;
     if (folder_.hasPath()) {
         error = ReadNonFolders(folder_.path, [&](ShellItem&& item) {
@@ -102,9 +134,10 @@ std::error_code TShellListView::fill(const std::function<void()>& select) {
                 kept.push_back(std::move(item));
         });
     }
-    model_->setItems(std::move(kept));
+    model_->endRead(std::move(kept));
     fitColumnsToNames();
     ++reads_;
+    readAsShown_ = true;
     select();
     return error;
 }
@@ -160,27 +193,29 @@ void TShellListView::refreshAfterChange() {
     // Another program's change must neither move the selection to other files nor drop any
     // of them; and while the same files stay selected the panel is not refreshed, so edits
     // the user has not applied yet are kept.
+    const std::vector<int> selected = selectedRows();
     std::unordered_set<NativePath> wanted;
-    for (int row : selectedRows())
-        wanted.insert(model_->item(row).path);
+    const auto takeWantedPaths = [&](std::vector<ShellItem>&& previous) {
+        wanted.reserve(selected.size());
+        for (int row : selected)
+            wanted.insert(std::move(previous[static_cast<std::size_t>(row)].path));
+    };
     std::size_t found = 0;
-    const std::error_code error = fill([&] {
-        QItemSelection selection;
-        int first = -1;
-        for (int row = 0; row < model_->rowCount(); ++row) {
-            if (!wanted.count(model_->item(row).path))
-                continue;
-            ++found;
-            if (first < 0)
-                first = row;
-            selection.select(model_->index(row), model_->index(row));
-        }
-        if (first >= 0) {
-            selectionModel()->setCurrentIndex(model_->index(first), QItemSelectionModel::NoUpdate);
+    const std::error_code error = fill(
+        [&] {
+            const QItemSelection selection = runsOfRows(*model_, [&](int row) {
+                const bool kept = wanted.count(model_->item(row).path) != 0;
+                found += kept ? 1 : 0;
+                return kept;
+            });
+            if (selection.isEmpty())
+                return;
+            const QModelIndex first = selection.first().topLeft();
+            selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
             selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-            scrollTo(model_->index(first));
-        }
-    });
+            scrollTo(first);
+        },
+        takeWantedPaths);
     emit folderRead(error);
     if (found != wanted.size())
         emit change();
@@ -215,6 +250,12 @@ void TShellListView::selectEveryRow() {
     selectionModel()->select(
         QItemSelection(model_->index(0), model_->index(model_->rowCount() - 1)),
         QItemSelectionModel::Select);
+}
+
+QRegion TShellListView::visualRegionForSelection(const QItemSelection& selection) const {
+    // Qt measures every row of the selection, which takes a second for 100,000 rows; the
+    // whole viewport is repainted for the price of a few rows.
+    return selection.isEmpty() ? QRegion() : QRegion(viewport()->rect());
 }
 
 void TShellListView::mouseReleaseEvent(QMouseEvent* event) {

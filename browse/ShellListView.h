@@ -26,13 +26,19 @@ public:
     const ShellItem& folder() const { return folder_; }
 
     // Shows `folder` from the next read on.
-    void setFolder(const ShellItem& folder) { folder_ = folder; }
+    void setFolder(const ShellItem& folder) {
+        folder_ = folder;
+        readAsShown_ = false;
+    }
     // Shows `folder`, reading it unless the list shows it already.
     void showFolder(const ShellItem& folder);
     // Reads the shown folder again and selects the row at the lowest position that was selected.
     void reread();
     // Reads the shown folder again and selects the item at `path` when it is still listed.
     void rereadSelecting(const NativePath& path);
+    // reread(), unless it would give what the list shows: the shown folder has been read, no
+    // entry of it has come or gone since, and no row is selected.
+    void rereadUnlessUnchanged();
     // Notes that a mouse button went down over the tree: see readSincePress().
     void notePress();
     // True when the list has been read since the last press and no entry of its folder has come
@@ -64,12 +70,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
 
 private:
     void fitColumnsToNames();
     // Reads the shown folder into the model, then lets `select` set the selection; the
-    // selection changes it makes are not reported one by one.
-    std::error_code fill(const std::function<void()>& select);
+    // selection changes it makes are not reported one by one. `letGo` is handed the rows read
+    // before, which are dropped when it returns, before the folder is read again.
+    std::error_code fill(const std::function<void()>& select,
+                         const std::function<void(std::vector<ShellItem>&&)>& letGo = {});
     // Reads the shown folder; then selects `path` when given, otherwise the row at `row`.
     // (`path` is a copy: it may name a row that the read replaces.)
     void read(NativePath path, int row);
@@ -81,5 +90,7 @@ private:
     // Changes made by a read itself are reported once, when it ends.
     bool reading_ = false;
     int reads_ = 0;
+    // The last read was of the folder shown now.
+    bool readAsShown_ = false;
     int readsAtPress_ = 0;
 };

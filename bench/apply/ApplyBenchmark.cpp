@@ -1,12 +1,10 @@
-// "Apply!" on every file of a folder of 10,000 on the "Multiple Files" tab (three new times and
-// "Hidden", then the re-read of the list), next to a plain loop of the system calls that the
-// file services make for the same files followed by a plain readdir and stat of the folder.
-// Every pass writes new times, so that no pass finds a stamp it can leave alone. A folder of
-// 50,000 takes longer than a second, so its passes also show whether the progress was painted.
-// On a busy machine run with --benchmark_repetitions=4 --benchmark_enable_random_interleaving
-// so that both sides see the same load; the ratios at the end take every pass into account.
+// "Apply!" on every file of a folder on the "Multiple Files" tab (three new times and
+// "Hidden"), in turns with the least any program pays for the same change: chmod, utimensat
+// and setxattr per file; and with GNU `touch -d` on the same files, the tool a user would
+// otherwise pick (it sets two of the times and nothing else). Every turn writes new times, so
+// that no pass finds a stamp it can leave alone. The figure is the time from the "Yes" of the
+// warning to the window answering input again, the re-read of the list included.
 #include "app/Controls.h"
-#include "app/Fonts.h"
 #include "app/TForm5.h"
 #include "apply/FileEdits.h"
 #include "browse/ShellListModel.h"
@@ -17,36 +15,29 @@
 #include "services/PlayDates.h"
 
 #include "bench/support/BenchWindow.h"
+#include "bench/support/Floors.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTimer>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-#include <unistd.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <fstream>
+
+extern char** environ;
 
 namespace {
-
-constexpr unsigned TimesMask =
-    STATX_TYPE | STATX_MODE | STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME;
-constexpr const char* StoredName = "user.DOSATTRIB";
 
 bool userXattrsWork(const QString& folder) {
     const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/xattr-probe"));
@@ -159,11 +150,6 @@ bool everyFileShowsPass(const std::vector<NativePath>& paths, int n) {
     return true;
 }
 
-double msSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
 // The status bar's progress as it was painted.
 class ProgressWatch : public QObject {
 public:
@@ -221,31 +207,65 @@ void answerWarningWithYes(Boxes& boxes) {
     });
 }
 
-// Summed over every pass of every repetition, per number of files, for the ratios printed at
-// the end.
-struct Figures {
-    double windowMs = 0, windowAfterYesMs = 0;
-    // The floor's re-read stats every entry; the list reads names and types only.
-    double floorMs = 0, floorRereadMs = 0, namesOnlyMs = 0;
-    int windowPasses = 0, floorPasses = 0;
-};
-std::map<int, Figures> figures;
+// The floor: each file gets the mode, times and stored attributes that "Apply!" gives it for
+// pass `n`.
+void writeBarely(const std::vector<NativePath>& paths, int n) {
+    const FileEdits edits = editsOf(n);
+    const std::string hidden =
+        FormatDosAttrib(attr::Hidden, NtTimeFromUtcMilliseconds(instantOf(*edits.created)));
+    const timespec times[2] = {timespecOf(instantOf(*edits.accessed)),
+                               timespecOf(instantOf(*edits.modified))};
+    for (const NativePath& path : paths)
+        ChmodUtimensatSetxattr(path.c_str(), 0644, times, hidden);
+}
 
-// From the click on "Apply!", every file selected, to the handler's end: the "Warning" box
-// answered, the files changed, the list re-read.
-void ApplyThroughWindow(benchmark::State& state) {
+// GNU touch on every file, its arguments handed over by xargs from a list of the paths.
+double touchEveryFile(const std::string& pathList, int n) {
+    const std::string when = "@" + std::to_string(1'600'000'000 + n);
+    const char* argv[] = {"xargs", "-0",         "-a", pathList.c_str(), "touch",
+                          "-d",    when.c_str(), "--", nullptr};
+    return TimedMs([&] {
+        pid_t child = 0;
+        if (posix_spawnp(&child, "xargs", nullptr, nullptr, const_cast<char**>(argv), environ) !=
+            0) {
+            std::perror("xargs");
+            std::exit(1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "touch -d failed\n");
+            std::exit(1);
+        }
+    });
+}
+
+void ApplyToAll(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
     form->TabControl1->setCurrentIndex(1);
     const std::vector<NativePath> paths = preparedFolder(files);
+    const std::string pathList = QFile::encodeName(desktop->path()).toStdString() + "/paths";
+    {
+        std::ofstream list(pathList, std::ios::binary);
+        for (const NativePath& path : paths)
+            list << path << '\0';
+    }
     const ProgressWatch progress(form->StatusPanel1);
     int reads = 0;
     const QMetaObject::Connection counting = QObject::connect(
         form->ShellListView1->shellModel(), &QAbstractItemModel::modelReset, [&reads] { ++reads; });
-    double totalMs = 0, afterYesMs = 0;
+    Turns turns;
+    std::vector<double> touchMs;
     int readsInOneClick = 0;
     Boxes boxes;
     for (auto _ : state) {
-        state.PauseTiming();
+        turns.floorMs.push_back(TimedMs([&] { writeBarely(paths, ++pass); }));
+        if (turns.floorMs.size() == 1 && !everyFileShowsPass(paths, pass)) {
+            state.SkipWithError("the floor left files other than \"Apply!\" would");
+            break;
+        }
+        touchMs.push_back(touchEveryFile(pathList, pass));
+
         // Selecting shows the lowest file's values in the panel; the pass's values replace them.
         selectEveryFile(files);
         setPanelTimes(++pass);
@@ -257,18 +277,14 @@ void ApplyThroughWindow(benchmark::State& state) {
         reads = 0;
         boxes.clickReturned = false;
         answerWarningWithYes(boxes);
-        const auto start = std::chrono::steady_clock::now();
-        state.ResumeTiming();
         form->Button1->click();
-        state.PauseTiming();
         boxes.clickReturned = true;
-        totalMs += msSince(start);
-        afterYesMs += msSince(boxes.yesAt);
+        turns.programMs.push_back(MsSince(boxes.yesAt));
         readsInOneClick = std::max(readsInOneClick, reads);
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+        state.SetIterationTime(turns.programMs.back() / 1000);
     }
     QObject::disconnect(counting);
+    std::remove(pathList.c_str());
     if (state.error_occurred())
         return;
     if (boxes.warningText.isEmpty() || !boxes.reportText.isEmpty() ||
@@ -277,105 +293,20 @@ void ApplyThroughWindow(benchmark::State& state) {
         state.SkipWithError(why.c_str());
         return;
     }
-    Figures& measured = figures[files];
-    measured.windowMs += totalMs;
-    measured.windowAfterYesMs += afterYesMs;
-    measured.windowPasses += static_cast<int>(state.iterations());
-    state.counters["after_yes_ms"] = afterYesMs / static_cast<double>(state.iterations());
+    turns.report(state);
+    const double touch = Median(touchMs);
+    state.counters["touch_ms"] = touch;
+    state.counters["ratio_to_touch"] = touch > 0 ? Median(turns.programMs) / touch : 0;
     state.counters["list_reads_per_click"] = readsInOneClick;
     state.counters["events_inside"] = boxes.passesWithEventsInside;
     state.counters["progress_paints"] = progress.paints;
-    if (progress.paints > 0)
-        std::printf("progress painted %d times, first \"%s\", last \"%s\"\n", progress.paints,
-                    qPrintable(progress.firstText), qPrintable(progress.lastText));
-}
-
-// The re-read that ends "Apply!" on its own, to set beside the floor's reread_ms.
-void RereadListAlone(benchmark::State& state) {
-    const int files = static_cast<int>(state.range(0));
-    preparedFolder(files);
-    for (auto _ : state) {
-        form->RereadList();
-        state.PauseTiming();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = form->ShellListView1->model()->rowCount();
-}
-
-// What the services call for each file, in their order, with the values they write:
-// ReplaceAttributes(Normal): statx, getxattr, setxattr (no chmod: the file is writable);
-// WriteFileDates: statx, getxattr, utimensat, then for the creation time statx, getxattr,
-// setxattr; ReplaceAttributes(Hidden): statx, getxattr, setxattr. Then the folder is read once,
-// with a stat of every entry; a names-only read is timed aside.
-void SystemCallFloor(benchmark::State& state) {
-    const int files = static_cast<int>(state.range(0));
-    const std::vector<NativePath> paths = preparedFolder(files);
-    const QByteArray folder = QFile::encodeName(desktop->folder(files));
-    double totalMs = 0, rereadMs = 0, namesOnlyMs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const FileEdits before = editsOf(pass), after = editsOf(++pass);
-        const std::int64_t createdBefore = NtTimeFromUtcMilliseconds(instantOf(*before.created));
-        const std::int64_t createdAfter = NtTimeFromUtcMilliseconds(instantOf(*after.created));
-        const std::string normal = FormatDosAttrib(0, createdBefore);
-        const std::string newCreated = FormatDosAttrib(0, createdAfter);
-        const std::string hidden = FormatDosAttrib(attr::Hidden, createdAfter);
-        const timespec times[2] = {timespecOf(instantOf(*after.accessed)),
-                                   timespecOf(instantOf(*after.modified))};
-        const auto store = [](const char* path, const std::string& value) {
-            setxattr(path, StoredName, value.data(), value.size(), 0);
-        };
-        char value[256];
-        struct statx status;
-        const auto start = std::chrono::steady_clock::now();
-        state.ResumeTiming();
-        for (const NativePath& native : paths) {
-            const char* path = native.c_str();
-            statx(AT_FDCWD, path, AT_STATX_SYNC_AS_STAT, TimesMask, &status);
-            getxattr(path, StoredName, value, sizeof value);
-            store(path, normal);
-            statx(AT_FDCWD, path, AT_STATX_SYNC_AS_STAT, TimesMask, &status);
-            getxattr(path, StoredName, value, sizeof value);
-            utimensat(AT_FDCWD, path, times, 0);
-            statx(AT_FDCWD, path, AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_MODE, &status);
-            getxattr(path, StoredName, value, sizeof value);
-            store(path, newCreated);
-            statx(AT_FDCWD, path, AT_STATX_SYNC_AS_STAT, TimesMask, &status);
-            getxattr(path, StoredName, value, sizeof value);
-            store(path, hidden);
-        }
-        const auto rereadStart = std::chrono::steady_clock::now();
-        ReadFolderPlainly(folder, true);
-        rereadMs += msSince(rereadStart);
-        totalMs += msSince(start);
-        state.PauseTiming();
-        const auto namesStart = std::chrono::steady_clock::now();
-        ReadFolderPlainly(folder, false);
-        namesOnlyMs += msSince(namesStart);
-        state.ResumeTiming();
-    }
-    if (!everyFileShowsPass(paths, pass)) {
-        state.SkipWithError("the floor left files other than the services would");
-        return;
-    }
-    Figures& measured = figures[files];
-    measured.floorMs += totalMs;
-    measured.floorRereadMs += rereadMs;
-    measured.namesOnlyMs += namesOnlyMs;
-    measured.floorPasses += static_cast<int>(state.iterations());
-    state.counters["reread_ms"] = rereadMs / static_cast<double>(state.iterations());
-    state.counters["names_only_ms"] = namesOnlyMs / static_cast<double>(state.iterations());
 }
 
 } // namespace
 
-// 10,000 files as the goal names; 50,000 take long enough everywhere for the progress to show.
-BENCHMARK(ApplyThroughWindow)->Arg(10000)->Iterations(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(SystemCallFloor)->Arg(10000)->Iterations(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(RereadListAlone)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ApplyThroughWindow)->Arg(50000)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(SystemCallFloor)->Arg(50000)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(ApplyToAll)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ApplyToAll)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ApplyToAll)->Arg(100000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     BenchDesktop made;
@@ -388,8 +319,8 @@ int main(int argc, char** argv) {
                      qPrintable(made.path()));
         return 1;
     }
-    made.makeFolder(10000);
-    made.makeFolder(50000);
+    for (int files : {1000, 10000, 100000})
+        made.makeFolder(files);
     UseHomeForBenchmark(made.home.path());
 
     QApplication application(argc, argv);
@@ -400,22 +331,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto& [files, measured] : figures) {
-        if (measured.windowPasses == 0 || measured.floorPasses == 0)
-            continue;
-        const double windowMs = measured.windowMs / measured.windowPasses;
-        const double afterYesMs = measured.windowAfterYesMs / measured.windowPasses;
-        const double floorMs = measured.floorMs / measured.floorPasses;
-        const double namesOnlyFloorMs =
-            floorMs + (measured.namesOnlyMs - measured.floorRereadMs) / measured.floorPasses;
-        std::printf("%d files, mean of %d passes through the window and %d of the floor:\n"
-                    "  apply through the window   %8.1f ms (%.1f ms from Yes to the end)\n"
-                    "  system-call floor          %8.1f ms: ratio %.2f (%.2f from Yes), goal at "
-                    "most 1.5\n"
-                    "  floor, names-only re-read  %8.1f ms: ratio %.2f (%.2f from Yes)\n",
-                    files, measured.windowPasses, measured.floorPasses, windowMs, afterYesMs,
-                    floorMs, windowMs / floorMs, afterYesMs / floorMs, namesOnlyFloorMs,
-                    windowMs / namesOnlyFloorMs, afterYesMs / namesOnlyFloorMs);
-    }
     return 0;
 }

@@ -1,6 +1,12 @@
-// Choosing a folder of many files in the tree until the list is filled and drawn, next to the
-// least any program pays for the same folder: one readdir and one stat per entry.
+// The file list against the least any program pays to know a folder's files, one readdir and
+// one statx per entry, timed in turns within the run:
+// - ListFolder: the click on a folder in the tree until the list is filled and drawn;
+// - SelectAllAfterOutsideChange: every file selected, another program creates one file, the
+//   list re-reads itself, then "Select All Files" (also timed on a fresh list);
+// - StartUp: launch of the window on a desktop of 100,000 files until start-up has ended and
+//   the window answers input.
 #include "app/Fonts.h"
+#include "app/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "browse/FilterComboBox.h"
 #include "browse/ShellListModel.h"
@@ -9,40 +15,38 @@
 #include "browse/ShellTreeView.h"
 
 #include "bench/support/BenchWindow.h"
+#include "bench/support/Floors.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QLabel>
-#include <QTemporaryDir>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabBar>
 #include <QTest>
-#include <QTimer>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdio>
-#include <memory>
+#include <cstring>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
-// A desktop in a temporary folder, holding "files N" folders and an empty one to come from.
 BenchDesktop* desktop = nullptr;
 TForm5* form = nullptr;
-
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
+// A home whose desktop is the folder of 100,000 files, for the launches.
+QString startUpHome;
+// This program, started again as the window alone.
+const char* self = nullptr;
+constexpr const char* startUpChild = "--start-up-child";
 
 QModelIndex desktopFolderNode(const QString& name) {
-    TShellTreeView* tree = form->DirectoryListBox1;
-    ShellTreeModel* model = tree->shellModel();
+    ShellTreeModel* model = form->DirectoryListBox1->shellModel();
     const QModelIndex desktopIndex = model->desktopIndex();
     for (int row = 0; row < model->rowCount(desktopIndex); ++row) {
         const QModelIndex node = model->index(row, 0, desktopIndex);
@@ -60,65 +64,216 @@ void clickFolder(const QString& name) {
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(node).center());
 }
 
-void ReaddirAndStat(benchmark::State& state) {
-    const QByteArray folder = QFile::encodeName(desktop->folder(static_cast<int>(state.range(0))));
-    for (auto _ : state)
-        ReadFolderPlainly(folder, true);
+void drawList() {
+    form->ShellListView1->viewport()->repaint();
+}
+
+void waitForRows(int rows) {
+    while (form->ShellListView1->model()->rowCount() != rows)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // From the click on the folder in the tree to the list drawn with its rows, under a category.
-void ChooseFolderUntilDrawn(benchmark::State& state) {
+void ListFolder(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
     form->FilterComboBox1->setCurrentIndex(static_cast<int>(state.range(1)));
-    TShellListView* list = form->ShellListView1;
-    double longestBlockMs = 0;
+    const QByteArray folder = QFile::encodeName(desktop->folder(files));
+    Turns turns;
     for (auto _ : state) {
-        state.PauseTiming();
         clickFolder(QStringLiteral("empty"));
-        QElapsedTimer blocked;
-        // Runs as soon as the window is back in its event loop: when it answers input again.
-        QTimer::singleShot(
-            0, [&] { longestBlockMs = std::max(longestBlockMs, blocked.nsecsElapsed() / 1e6); });
-        state.ResumeTiming();
-        blocked.start();
-        clickFolder(QStringLiteral("files %1").arg(files));
-        list->viewport()->repaint();
-        state.PauseTiming();
         QCoreApplication::processEvents();
-        state.ResumeTiming();
+        turns.programMs.push_back(MsUntilAnswering([&] {
+            clickFolder(QStringLiteral("files %1").arg(files));
+            drawList();
+        }));
+        turns.floorMs.push_back(TimedMs([&] { ReaddirAndStatx(folder.constData()); }));
+        state.SetIterationTime(turns.programMs.back() / 1000);
     }
-    state.counters["rows"] = list->model()->rowCount();
-    state.counters["answers_input_ms"] = longestBlockMs;
-    state.counters["peak_rss_MB"] = peakMegabytes();
+    turns.report(state);
+    state.counters["rows"] = form->ShellListView1->model()->rowCount();
+    state.counters["peak_rss_MB"] = PeakMegabytes();
+    form->FilterComboBox1->setCurrentIndex(0);
+}
+
+double selectAllFiles() {
+    return MsUntilAnswering([] {
+        form->Button3->click();
+        drawList();
+    });
+}
+
+// Every file selected; another program creates one file; the list re-reads itself and keeps
+// the selection; then "Select All Files". The figure is the time from the file's creation to
+// the window answering after "Select All Files"; "Select All Files" alone is shown beside the
+// same on a fresh list.
+void SelectAllAfterOutsideChange(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    form->TabControl1->setCurrentIndex(1);
+    clickFolder(QStringLiteral("files %1").arg(files));
+    QCoreApplication::processEvents();
+    TShellListView* list = form->ShellListView1;
+    const QString folder = desktop->folder(files);
+    const QByteArray madeOutside = QFile::encodeName(folder + QStringLiteral("/made outside"));
+    Turns turns;
+    std::vector<double> refreshMs, selectAfterChangeMs, freshSelectMs;
+    for (auto _ : state) {
+        list->selectionModel()->select(list->model()->index(0, 0),
+                                       QItemSelectionModel::ClearAndSelect);
+        QCoreApplication::processEvents();
+        freshSelectMs.push_back(selectAllFiles());
+
+        const auto created = std::chrono::steady_clock::now();
+        close(open(madeOutside.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+        waitForRows(files + 1);
+        refreshMs.push_back(MsSince(created));
+        if (form->SelectedCount() != files) {
+            state.SkipWithError("the re-read did not keep every selected file");
+            break;
+        }
+        selectAfterChangeMs.push_back(selectAllFiles());
+        if (form->SelectedCount() != files + 1) {
+            state.SkipWithError("not every file selected");
+            break;
+        }
+        turns.programMs.push_back(refreshMs.back() + selectAfterChangeMs.back());
+        turns.floorMs.push_back(TimedMs([&] { ReaddirAndStatx(QFile::encodeName(folder)); }));
+        state.SetIterationTime(turns.programMs.back() / 1000);
+
+        unlink(madeOutside.constData());
+        waitForRows(files);
+    }
+    turns.report(state);
+    state.counters["refresh_ms"] = Median(refreshMs);
+    state.counters["select_all_ms"] = Median(selectAfterChangeMs);
+    state.counters["fresh_select_all_ms"] = Median(freshSelectMs);
+    state.counters["peak_rss_MB"] = PeakMegabytes();
+}
+
+// The milliseconds from the launch of the window alone (this program with startUpChild) until
+// its start-up has ended and it answers input; -1 when it failed.
+double launchUntilAnswering() {
+    std::vector<std::string> settings;
+    for (char** setting = environ; *setting; ++setting) {
+        if (std::strncmp(*setting, "HOME=", 5) != 0 &&
+            std::strncmp(*setting, "XDG_CONFIG_HOME=", 16) != 0)
+            settings.emplace_back(*setting);
+    }
+    settings.push_back("HOME=" + startUpHome.toStdString());
+    settings.push_back("XDG_CONFIG_HOME=" + startUpHome.toStdString() + "/.config");
+    std::vector<char*> envp;
+    for (std::string& setting : settings)
+        envp.push_back(setting.data());
+    envp.push_back(nullptr);
+    int answer[2];
+    if (pipe(answer) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, answer[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, answer[0]);
+    char* argv[] = {const_cast<char*>(self), const_cast<char*>(startUpChild), nullptr};
+    const auto launched = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(answer[1]);
+    long long answeredAt = 0;
+    FILE* said = fdopen(answer[0], "r");
+    const bool told = spawned == 0 && std::fscanf(said, "%lld", &answeredAt) == 1;
+    std::fclose(said);
+    int status = 0;
+    if (spawned == 0)
+        waitpid(child, &status, 0);
+    if (!told)
+        return -1;
+    const auto since = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(answeredAt));
+    return std::chrono::duration<double, std::milli>(since - launched).count();
+}
+
+// The window alone, started as the program's entry starts it, on the home given; prints the
+// steady clock's nanoseconds when both hand-overs of start-up have run and the window then
+// answers input, and ends.
+int runStartUpChild(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(ApplicationTitle);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    LoadLayoutFonts();
+    TForm5 window;
+    int ends = 0;
+    QObject::connect(&window, &TForm5::loadingFinished, [&ends] {
+        if (++ends != 2)
+            return;
+        QTimer::singleShot(0, [] {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::printf("%lld\n",
+                        static_cast<long long>(
+                            std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    });
+    window.show();
+    return application.exec();
+}
+
+void StartUp(benchmark::State& state) {
+    const QByteArray folder = QFile::encodeName(desktop->folder(static_cast<int>(state.range(0))));
+    Turns turns;
+    for (auto _ : state) {
+        const double launch = launchUntilAnswering();
+        if (launch < 0) {
+            state.SkipWithError("the window did not start");
+            break;
+        }
+        turns.programMs.push_back(launch);
+        turns.floorMs.push_back(TimedMs([&] { ReaddirAndStatx(folder.constData()); }));
+        state.SetIterationTime(launch / 1000);
+    }
+    turns.report(state);
 }
 
 } // namespace
 
-BENCHMARK(ReaddirAndStat)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 // Categories: 0 "All files", 2 "Images".
-BENCHMARK(ChooseFolderUntilDrawn)
+BENCHMARK(ListFolder)
     ->Args({1000, 0})
+    ->Args({10000, 0})
     ->Args({100000, 0})
     ->Args({100000, 2})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(SelectAllAfterOutsideChange)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StartUp)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], startUpChild) == 0)
+        return runStartUpChild(argc, argv);
+    self = "/proc/self/exe";
     BenchDesktop made;
     desktop = &made;
     QDir().mkpath(made.path() + QStringLiteral("/empty"));
-    made.makeFolder(1000);
-    made.makeFolder(100000);
+    for (int files : {1000, 10000, 100000})
+        made.makeFolder(files);
+    const QTemporaryDir launchHome;
+    startUpHome = launchHome.path();
+    QFile::link(made.folder(100000), startUpHome + QStringLiteral("/Desktop"));
     UseHomeForBenchmark(made.home.path());
 
     QApplication application(argc, argv);
     TForm5 window;
     form = &window;
     StartForBenchmark(window);
-    std::printf("peak memory after start-up: %.1f MB\n", peakMegabytes());
+    std::printf("peak memory after start-up: %.1f MB\n", PeakMegabytes());
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("peak memory of the whole run: %.1f MB\n", peakMegabytes());
+    std::printf("peak memory of the whole run: %.1f MB\n", PeakMegabytes());
     return 0;
 }

@@ -1,22 +1,21 @@
-// The cost of reading and writing everything the panel shows for one file, next to a plain loop
-// of the same system calls: the services should stay within 1.5 times that floor.
+// Reading everything the panel shows for one file and writing it as "Apply!" does, through the
+// file services, in turns with the least any program pays for the same: statx and getxattr to
+// read; chmod, utimensat and setxattr to write.
 #include "DosAttrib.h"
+#include "Entry.h"
 #include "FileAttributes.h"
-#include "FileSize.h"
-#include "PlayDates.h"
+
+#include "bench/support/Floors.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr unsigned TimesMask =
-    STATX_TYPE | STATX_MODE | STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME;
+// Calls per turn: one call alone is too short to time. The benchmark's time is per call.
+constexpr int callsPerTurn = 200;
 
 class BenchFile {
 public:
@@ -33,93 +32,58 @@ public:
     std::string path;
 };
 
-void Stat(const std::string& path, unsigned mask, struct statx& status) {
-    statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, mask, &status);
+template <class Call> double msPerCall(Call call) {
+    return TimedMs([&] {
+               for (int i = 0; i < callsPerTurn; ++i)
+                   call(i);
+           }) /
+           callsPerTurn;
 }
 
-void GetStored(const std::string& path) {
-    char value[256];
-    benchmark::DoNotOptimize(getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value));
-}
-
-void FullReadServices(benchmark::State& state) {
+void ReadOneFile(benchmark::State& state) {
     BenchFile file;
+    Turns turns;
     for (auto _ : state) {
-        TDateTime created, modified, accessed;
-        benchmark::DoNotOptimize(ReadFileDates(file.path, created, modified, accessed));
-        benchmark::DoNotOptimize(ReadAttributes(file.path));
-        benchmark::DoNotOptimize(FileSizeOf(file.path));
+        turns.programMs.push_back(msPerCall([&](int) {
+            EntryState entry;
+            std::error_code error;
+            benchmark::DoNotOptimize(ReadEntryState(file.path, entry, error));
+        }));
+        turns.floorMs.push_back(msPerCall([&](int) { StatxAndGetxattr(file.path.c_str()); }));
+        state.SetIterationTime(turns.programMs.back() / 1000);
     }
+    turns.report(state);
 }
 
-// ReadFileDates: statx + getxattr; ReadAttributes: statx + getxattr; FileSizeOf: statx.
-void FullReadSystemCalls(benchmark::State& state) {
+// New times (all three) and a new attribute value at every call, as an apply step writes them:
+// one read of the entry, then the change; the floor writes the same values.
+void WriteOneFile(benchmark::State& state) {
     BenchFile file;
-    struct statx status;
-    for (auto _ : state) {
-        Stat(file.path, TimesMask, status);
-        GetStored(file.path);
-        Stat(file.path, STATX_TYPE | STATX_MODE, status);
-        GetStored(file.path);
-        Stat(file.path, STATX_TYPE | STATX_SIZE, status);
-        benchmark::DoNotOptimize(status);
-    }
-}
-
-// New times (all three) and a new attribute value every time, as an apply step writes them.
-void FullWriteServices(benchmark::State& state) {
-    BenchFile file;
-    const TDateTime days[2] = {CombineDateTime({2020, 1, 2, 3, 4, 5, 6}),
-                               CombineDateTime({2021, 7, 8, 9, 10, 11, 12})};
+    const UtcMilliseconds days[2] = {1577930645006, 1625728211012};
     const std::uint32_t values[2] = {attr::Hidden, attr::Normal};
-    int turn = 0;
-    std::error_code error;
+    const timespec times[2][2] = {{{1577930645, 6'000'000}, {1577930645, 6'000'000}},
+                                  {{1625728211, 12'000'000}, {1625728211, 12'000'000}}};
+    const std::string stored[2] = {FormatDosAttrib(0x2, NtTimeFromUtcMilliseconds(days[0])),
+                                   FormatDosAttrib(0x0, NtTimeFromUtcMilliseconds(days[1]))};
+    Turns turns;
     for (auto _ : state) {
-        turn ^= 1;
-        const TDateTime when = days[turn];
-        benchmark::DoNotOptimize(WriteFileDates(file.path, when, when, when, error));
-        benchmark::DoNotOptimize(ReplaceAttributes(file.path, values[turn], error));
+        turns.programMs.push_back(msPerCall([&](int i) {
+            EntryState seen;
+            std::error_code error;
+            ReadEntryState(file.path, seen, error);
+            const UtcMilliseconds when = days[i & 1];
+            benchmark::DoNotOptimize(
+                ChangeEntry(file.path, seen, {when, when, when, values[i & 1]}));
+        }));
+        turns.floorMs.push_back(msPerCall([&](int i) {
+            ChmodUtimensatSetxattr(file.path.c_str(), 0644, times[i & 1], stored[i & 1]);
+        }));
+        state.SetIterationTime(turns.programMs.back() / 1000);
     }
+    turns.report(state);
 }
 
-// WriteFileDates: statx + getxattr, utimensat, statx + getxattr + setxattr for the creation
-// time; ReplaceAttributes: statx + getxattr + setxattr. The stored values change as the
-// services change them (the file system does less for a value written twice).
-void FullWriteSystemCalls(benchmark::State& state) {
-    BenchFile file;
-    const timespec days[2][2] = {{{1577930645, 6'000'000}, {1577930645, 6'000'000}},
-                                 {{1625728211, 12'000'000}, {1625728211, 12'000'000}}};
-    const std::int64_t created[2] = {NtTimeFromUtcMilliseconds(1577930645006),
-                                     NtTimeFromUtcMilliseconds(1625728211012)};
-    const std::uint32_t bits[2] = {0x2, 0x0};
-    std::string withNewTime[2], withNewBits[2];
-    for (int turn : {0, 1}) {
-        withNewTime[turn] = FormatDosAttrib(bits[1 - turn], created[turn]);
-        withNewBits[turn] = FormatDosAttrib(bits[turn], created[turn]);
-    }
-    const auto store = [&](const std::string& value) {
-        setxattr(file.path.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0);
-    };
-    struct statx status;
-    int turn = 0;
-    for (auto _ : state) {
-        turn ^= 1;
-        Stat(file.path, TimesMask, status);
-        GetStored(file.path);
-        utimensat(AT_FDCWD, file.path.c_str(), days[turn], 0);
-        Stat(file.path, STATX_TYPE | STATX_MODE, status);
-        GetStored(file.path);
-        store(withNewTime[turn]);
-        Stat(file.path, TimesMask, status);
-        GetStored(file.path);
-        store(withNewBits[turn]);
-        benchmark::DoNotOptimize(status);
-    }
-}
-
-BENCHMARK(FullReadServices);
-BENCHMARK(FullReadSystemCalls);
-BENCHMARK(FullWriteServices);
-BENCHMARK(FullWriteSystemCalls);
+BENCHMARK(ReadOneFile)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriteOneFile)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,5 @@
 // What the window's benchmarks share: a desktop of their own, the window started on it, and
-// the least any program pays to read a folder.
+// the time until the window answers input.
 #pragma once
 
 #include "app/Fonts.h"
@@ -9,16 +9,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 // A home of the benchmark's own, whose desktop holds folders "files N" of N empty files with
@@ -51,7 +51,9 @@ struct BenchDesktop {
 // Points HOME, and with it the desktop, at `home`, with a private runtime folder inside it;
 // to be called before the application object exists.
 inline void UseHomeForBenchmark(const QString& home) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless unless told otherwise (QT_QPA_PLATFORM=xcb for a virtual display).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString runtime = home + QStringLiteral("/runtime");
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -60,25 +62,37 @@ inline void UseHomeForBenchmark(const QString& home) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
 }
 
-// Shows the window and waits until start-up has ended.
+// Shows the window and waits until start-up has ended: both hand-overs have run.
 inline void StartForBenchmark(TForm5& window) {
     LoadLayoutFonts();
+    int ends = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&window, &TForm5::loadingFinished, [&ends] { ++ends; });
     window.show();
-    while (window.StatusPanel0->text() != QStringLiteral("Ready"))
+    while (ends < 2)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(counting);
 }
 
-// One readdir of the folder, with or without a stat of each entry.
-inline void ReadFolderPlainly(const QByteArray& folder, bool statEach) {
-    DIR* dir = opendir(folder.constData());
-    int entries = 0;
-    while (const dirent* entry = readdir(dir)) {
-        struct stat facts;
-        if (statEach)
-            fstatat(dirfd(dir), entry->d_name, &facts, AT_SYMLINK_NOFOLLOW);
-        benchmark::DoNotOptimize(facts);
-        ++entries;
-    }
-    closedir(dir);
-    benchmark::DoNotOptimize(entries);
+// Runs `action` as input of the user would, and gives the time until the window answers input
+// again: until a timer that was due at once when the action began has run.
+template <class Action> double MsUntilAnswering(Action action) {
+    bool answered = false;
+    double ms = 0;
+    QElapsedTimer clock;
+    QTimer::singleShot(0, [&] {
+        ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        answered = true;
+    });
+    clock.start();
+    action();
+    while (!answered)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return ms;
+}
+
+inline double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }

@@ -55,9 +55,11 @@ QMimeType MimeTypeOf(const QFileInfo& info) {
     return MimeTypeOf(info.fileName(), info.isDir());
 }
 
-// The theme's icon of the type; nothing rendered yet, so it may be made on any thread.
+// The theme's icon of the type; nothing rendered yet, so it may be made on any thread. A miss
+// searches every folder of every theme in the chain: the generic name only when needed.
 QIcon TypeIcon(const QMimeType& type) {
-    return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    const QIcon own = QIcon::fromTheme(type.iconName());
+    return own.isNull() ? QIcon::fromTheme(type.genericIconName()) : own;
 }
 
 // Qt's own provider guesses a file's type from its first bytes, and a read of some files
@@ -90,17 +92,27 @@ QAbstractFileIconProvider& NameOnlyIconProvider() {
 
 namespace {
 
-QIcon IconOfType(const QMimeType& type, bool isDir, bool small) {
-    UseFreedesktopIconTheme();
-    // A theme lookup searches the icon folders on disk, a miss again every time: each type's
-    // icon is looked up once per size. (The window's thread is the only caller.)
+// The theme's icon for the type, at any size; each type is looked up once, since a miss
+// searches the icon folders on disk again every time.
+QIcon ThemedIconOf(const QMimeType& type, bool isDir) {
     static QHash<QString, QIcon> known;
-    const QString key = type.name() + (small ? QStringLiteral("/small") : QStringLiteral("/large"));
-    if (const auto found = known.constFind(key); found != known.constEnd())
+    if (const auto found = known.constFind(type.name()); found != known.constEnd())
         return *found;
     QIcon themed = TypeIcon(type);
     if (themed.isNull())
         themed = QIcon::fromTheme(isDir ? QStringLiteral("folder") : QStringLiteral("unknown"));
+    known.insert(type.name(), themed);
+    return themed;
+}
+
+QIcon IconOfType(const QMimeType& type, bool isDir, bool small) {
+    UseFreedesktopIconTheme();
+    // Drawn once per type and size. (The window's thread is the only caller.)
+    static QHash<QString, QIcon> known;
+    const QString key = type.name() + (small ? QStringLiteral("/small") : QStringLiteral("/large"));
+    if (const auto found = known.constFind(key); found != known.constEnd())
+        return *found;
+    const QIcon themed = ThemedIconOf(type, isDir);
     const int size = ShellIconSize(small);
     const QPixmap pixmap = themed.pixmap(size, size);
     const QIcon icon = pixmap.isNull() ? QIcon() : QIcon(pixmap);

@@ -238,16 +238,20 @@ void TestForm5::startUpFinishesWithTheListReady() {
 void TestForm5::activationRunsOnceAndStartUpHandsOverTwice() {
     TForm5 form;
     QSignalSpy reads(form.ShellListView1->shellModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy ends(&form, &TForm5::loadingFinished);
     form.show();
-    // The Loaders of FormCreate and of the one activation each re-read the list once.
-    QTRY_COMPARE(reads.count(), 2);
+    // The Loaders of FormCreate and of the one activation each hand over once; the second
+    // finds the list as the first read it and leaves it.
+    QTRY_COMPARE(ends.count(), 2);
+    QCOMPARE(reads.count(), 1);
     // Coming back from one of the program's boxes does not run the activation again.
     SeenBox about;
     AnswerMessageBox(about, QMessageBox::Ok);
     form.Button9->click();
     form.activateWindow();
     QTest::qWait(400);
-    QCOMPARE(reads.count(), 2);
+    QCOMPARE(ends.count(), 2);
+    QCOMPARE(reads.count(), 1);
 }
 
 void TestForm5::pickersStartAtNow() {

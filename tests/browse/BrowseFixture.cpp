@@ -46,11 +46,11 @@ void MakeFile(const QString& path) {
 
 std::unique_ptr<TForm5> StartedForm() {
     auto form = std::make_unique<TForm5>();
-    // Start-up ends twice, each time re-reading the list; a test starts after both.
-    QSignalSpy reads(form->ShellListView1->shellModel(), &QAbstractItemModel::modelReset);
+    // Start-up ends twice; a test starts after both.
+    QSignalSpy ends(form.get(), &TForm5::loadingFinished);
     form->show();
     [&] {
-        QTRY_COMPARE(reads.count(), 2);
+        QTRY_COMPARE(ends.count(), 2);
         QCOMPARE(form->StatusPanel0->text(), QStringLiteral("Ready"));
     }();
     return form;

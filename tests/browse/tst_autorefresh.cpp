@@ -41,7 +41,9 @@ private slots:
     void changedTimesOrModeDoNotReread();
     void refreshKeepsTheSameFileSelected();
     void refreshKeepsEverySelectedFileAndTheUsersEdits();
+    void refreshKeepsRunsOfSelectedFilesAsRanges();
     void refreshWaitsWhileABoxIsOpen();
+    void rereadUnlessUnchangedReadsOnlyWhenItWouldDiffer();
     void vanishedFolderLeavesListEmptyAndSaysSo();
     void unreadableFolderLeavesListEmpty();
     void treeShowsSubFolderMadeOutside();
@@ -137,6 +139,52 @@ void TestAutoRefresh::refreshKeepsEverySelectedFileAndTheUsersEdits() {
     QCOMPARE(form->Edit3->text(), QStringLiteral("d"));
 }
 
+void TestAutoRefresh::refreshKeepsRunsOfSelectedFilesAsRanges() {
+    // The selection comes back as one range per run of adjacent rows, whatever the change
+    // does to the runs: a selection of single rows makes every later change of it crawl.
+    struct Case {
+        const char* folder;
+        QList<int> selected;
+        const char* made;    // created from outside, or null
+        const char* removed; // removed from outside, or null
+        QStringList selectedAfter;
+        int rangesAfter;
+    };
+    const QStringList names = {"a", "b", "c", "d", "e", "f", "g", "h"};
+    const Case cases[] = {
+        {"gaps", {0, 1, 2, 5, 6}, "0", nullptr, {"a", "b", "c", "f", "g"}, 2},
+        {"ends", {0, 7}, "d0", nullptr, {"a", "h"}, 2},
+        {"split", {0, 1, 2, 3, 4, 5, 6, 7}, "d0", nullptr, names, 2},
+        {"joined", {0, 1, 2, 4, 5, 6, 7}, nullptr, "d", {"a", "b", "c", "e", "f", "g", "h"}, 1},
+        {"shrunk", {0, 1, 2, 3, 4, 5, 6, 7}, nullptr, "h", names.mid(0, 7), 1},
+        {"gone", {7}, nullptr, "h", {}, 0},
+    };
+    for (const Case& c : cases) {
+        const QString folder = desktop().newFolder(QString::fromLatin1(c.folder));
+        for (const QString& name : names)
+            MakeFile(folder + QLatin1Char('/') + name);
+    }
+    const auto form = StartedForm();
+    TShellListView* list = form->ShellListView1;
+    for (const Case& c : cases) {
+        const QString folder = desktop().path() + QLatin1Char('/') + QString::fromLatin1(c.folder);
+        ShowDesktopFolder(*form, QString::fromLatin1(c.folder));
+        SelectRows(list, c.selected);
+        const int rowsAfter =
+            static_cast<int>(names.size()) + (c.made ? 1 : 0) - (c.removed ? 1 : 0);
+        if (c.made)
+            MakeFile(folder + QLatin1Char('/') + QLatin1String(c.made));
+        if (c.removed)
+            QVERIFY(QFile::remove(folder + QLatin1Char('/') + QLatin1String(c.removed)));
+        QTRY_COMPARE(list->model()->rowCount(), rowsAfter);
+        QStringList selectedAfter;
+        for (int row : SelectedRows(list))
+            selectedAfter << list->shellModel()->item(row).displayName;
+        QCOMPARE(selectedAfter, c.selectedAfter);
+        QCOMPARE(list->selectionModel()->selection().size(), c.rangesAfter);
+    }
+}
+
 void TestAutoRefresh::refreshWaitsWhileABoxIsOpen() {
     const QString folder = desktop().newFolder(QStringLiteral("boxed"));
     const auto form = StartedForm();
@@ -153,6 +201,35 @@ void TestAutoRefresh::refreshWaitsWhileABoxIsOpen() {
     QMessageBox::information(form.get(), QStringLiteral("Box"), QStringLiteral("Open"));
     QCOMPARE(listedWhileOpen, QStringList{});
     QTRY_COMPARE(ListedNames(list), QStringList{"made"});
+}
+
+void TestAutoRefresh::rereadUnlessUnchangedReadsOnlyWhenItWouldDiffer() {
+    const QString folder = desktop().newFolder(QStringLiteral("handover"));
+    MakeFile(folder + QStringLiteral("/a"));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("handover"));
+    TShellListView* list = form->ShellListView1;
+    QSignalSpy reads(list->shellModel(), &QAbstractItemModel::modelReset);
+
+    list->rereadUnlessUnchanged();
+    QCOMPARE(reads.count(), 0);
+    // A re-read keeps only the lowest selected row: with a row selected it is made.
+    SelectRows(list, {0});
+    list->rereadUnlessUnchanged();
+    QCOMPARE(reads.count(), 1);
+    list->clearSelection();
+
+    // A change that the automatic refresh has not taken in yet (a box holds it back).
+    QStringList listed;
+    WhenModalBox([&](QWidget* box) {
+        MakeFile(folder + QStringLiteral("/b"));
+        QTest::qWait(settleMilliseconds);
+        list->rereadUnlessUnchanged();
+        listed = ListedNames(list);
+        box->close();
+    });
+    QMessageBox::information(form.get(), QStringLiteral("Box"), QStringLiteral("Open"));
+    QCOMPARE(listed, QStringList({"a", "b"}));
 }
 
 void TestAutoRefresh::vanishedFolderLeavesListEmptyAndSaysSo() {

@@ -1,0 +1,82 @@
+// What every benchmark measures itself against: the bare system calls that do the same work,
+// timed in turns with the program within one run, so that both see the same load; and the
+// medians of those turns.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+inline constexpr const char* StoredAttributesName = "user.DOSATTRIB";
+
+inline double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+template <class Work> double TimedMs(Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return MsSince(start);
+}
+
+inline double Median(std::vector<double> samples) {
+    if (samples.empty())
+        return 0;
+    const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
+    std::nth_element(samples.begin(), middle, samples.end());
+    return *middle;
+}
+
+// The samples of one scenario and of its floor, one of each per turn.
+struct Turns {
+    std::vector<double> programMs, floorMs;
+
+    // The benchmark's time is the program's; its counters give the medians and their ratio:
+    // `ms` the program, `floor_ms` the floor, `ratio` the one over the other.
+    void report(benchmark::State& state) const {
+        const double program = Median(programMs), floor = Median(floorMs);
+        state.counters["ms"] = program;
+        state.counters["floor_ms"] = floor;
+        state.counters["ratio"] = floor > 0 ? program / floor : 0;
+    }
+};
+
+// Listing: one readdir of the folder and one statx of every entry.
+inline void ReaddirAndStatx(const char* folder) {
+    DIR* dir = opendir(folder);
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        struct statx facts;
+        statx(dirfd(dir), entry->d_name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
+              &facts);
+        benchmark::DoNotOptimize(facts);
+    }
+    closedir(dir);
+}
+
+// Reading one file: its times, mode and size, and its stored attributes.
+inline void StatxAndGetxattr(const char* path) {
+    struct statx facts;
+    statx(AT_FDCWD, path, 0, STATX_BASIC_STATS | STATX_BTIME, &facts);
+    char value[256];
+    benchmark::DoNotOptimize(getxattr(path, StoredAttributesName, value, sizeof value));
+    benchmark::DoNotOptimize(facts);
+}
+
+// Writing one file: its mode, its access and modification times, its stored attributes.
+inline void ChmodUtimensatSetxattr(const char* path, mode_t mode, const timespec (&times)[2],
+                                   const std::string& stored) {
+    chmod(path, mode);
+    utimensat(AT_FDCWD, path, times, 0);
+    setxattr(path, StoredAttributesName, stored.data(), stored.size(), 0);
+}

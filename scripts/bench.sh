@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and runs them at 1,000, 10,000 and 100,000 files, then prints one
+# table: each of Quorvane's figures next to the bare system calls that do the same work,
+# measured in turns within the same run (medians), and their ratio. The window runs on a
+# virtual display (Xvfb) when one can be started, headless otherwise.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target services_bench panel_bench browse_bench apply_bench
+
+source scripts/virtual-display.sh
+if command -v Xvfb >/dev/null; then
+    start_virtual_display
+    export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
+    shown="the real window on a virtual display"
+else
+    shown="the window headless (offscreen)"
+fi
+
+# run BINARY BENCHMARK...: the output on the terminal, the figures of each benchmark in a CSV
+# file of its own (a CSV file holds only benchmarks with the same counters).
+run() {
+    local binary=$1
+    shift
+    for benchmark in "$@"; do
+        echo "== $benchmark" >&2
+        "$build/bench/$binary" --benchmark_filter="^$benchmark/" \
+            --benchmark_out="$work/$benchmark.csv" --benchmark_out_format=csv >&2
+    done
+}
+run services/services_bench ReadOneFile WriteOneFile
+run panel/panel_bench UpdateOneFile
+run browse/browse_bench ListFolder SelectAllAfterOutsideChange StartUp
+run apply/apply_bench ApplyToAll
+
+echo
+echo "Quorvane against the bare system calls: $(date -u +%Y-%m-%d), $(nproc) cores, $shown"
+echo
+cat "$work"/*.csv | awk -F, '
+function clean(text) { gsub(/"/, "", text); return text }
+function figure(ms) { return ms < 1 ? sprintf("%.4f", ms) : sprintf("%.1f", ms) }
+$1 == "name" { split("", column); for (i = 1; i <= NF; i++) column[clean($i)] = i; next }
+{
+    split(clean($1), part, "/")
+    if (column["ms"] == "" || $column["ms"] == "") next
+    files = part[2] ~ /^[0-9]+$/ ? part[2] : 1
+    if (part[1] == "ReadOneFile") what = "reading one file (times, attributes, size)"
+    else if (part[1] == "ListFolder" && part[3] == "0") what = "listing a folder (click to list drawn)"
+    else if (part[1] == "SelectAllAfterOutsideChange") what = "outside change, re-read, Select All"
+    else if (part[1] == "ApplyToAll") what = "applying times + Hidden to all (Yes to answering)"
+    else if (part[1] == "StartUp") what = "start-up (launch to window answering)"
+    else next
+    floor = part[1] == "ReadOneFile" ? "statx + getxattr" \
+          : part[1] == "ApplyToAll" ? "chmod + utimensat + setxattr each" \
+          : "readdir + statx each"
+    note = ""
+    if (part[1] == "ApplyToAll")
+        note = sprintf("touch -d: %s ms (ratio %.2f)", figure($column["touch_ms"]), $column["ratio_to_touch"])
+    if (part[1] == "SelectAllAfterOutsideChange")
+        note = sprintf("Select All %s ms, on a fresh list %s ms", figure($column["select_all_ms"]), figure($column["fresh_select_all_ms"]))
+    printf "| %s | %s | %s | %s | %s | %.2f | %s |\n", what, files, figure($column["ms"]), figure($column["floor_ms"]), floor, $column["ratio"], note
+}' | sort -t'|' -k2,2 -k3,3n | {
+    echo "| scenario | files | Quorvane ms | floor ms | floor | ratio | beside |"
+    echo "|---|---:|---:|---:|---|---:|---|"
+    cat
+}

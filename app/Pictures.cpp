@@ -20,7 +20,9 @@ QPixmap PlaceholderPicture() {
     return picture;
 }
 
-QIcon ProgramIcon() {
+namespace {
+
+QIcon DrawnProgramIcon() {
     QIcon icon;
     for (int size : {16, 32, 48, 64}) {
         QPixmap pixmap(size, size);
@@ -51,4 +53,11 @@ QIcon ProgramIcon() {
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+} // namespace
+
+QIcon ProgramIcon() {
+    const QString name = QString::fromLatin1(ProgramIconName);
+    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : DrawnProgramIcon();
 }

@@ -6,14 +6,15 @@ set(CPACK_PACKAGE_VENDOR "The Quorvane developers")
 set(CPACK_PACKAGE_CONTACT "Quorvane maintainers <maintainers@users.noreply.c-seed-c28d4bae.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "show and change file times, attributes and names")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Quorvane is a small desktop utility that shows and changes what the file system records\n"
-    "about files and folders: the three time stamps (created, last accessed, last modified),\n"
-    "the attribute bits (read-only, hidden, system, normal), a file's name and extension, its\n"
-    "icon and its size. It applies one file's edits, the same edits to many files, or an\n"
-    "attribute to a folder, and it can save a shown icon to an image file.\n"
+    "Quorvane is a small desktop utility that shows and changes what the file\n"
+    "system records about files and folders: the three time stamps (created, last\n"
+    "accessed, last modified), the attribute bits (read-only, hidden, system,\n"
+    "normal), a file's name and extension, its icon and its size. It applies one\n"
+    "file's edits, the same edits to many files, or an attribute to a folder, and\n"
+    "it can save a shown icon to an image file.\n"
     "\n"
-    "The attribute bits and changed creation times are kept in the user.DOSATTRIB extended\n"
-    "attribute, in the format that Samba and Wine read.")
+    "The attribute bits and changed creation times are kept in the user.DOSATTRIB\n"
+    "extended attribute, in the format that Samba and Wine read.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)

@@ -22,8 +22,8 @@ click_in_window 282 47 # budget.xls, the second file of the list
 shoot single-file.png
 
 click_in_window 606 26         # the "Multiple Files" tab
-click_in_window 282 107 ctrl   # notes.txt, added to the selection
-click_in_window 282 147 ctrl   # report.doc
+click_in_window 282 107 ctrl   # main.cpp, added to the selection
+click_in_window 282 147 ctrl   # photo.png
 shoot multiple-files.png
 
 click_in_window 684 26         # the "Folders" tab

@@ -21,7 +21,7 @@ $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "./$
 files=$(dpkg-query -L quorvane)
 
 desktop-file-validate /usr/share/applications/quorvane.desktop
-appstreamcli validate --no-net /usr/share/metainfo/*.metainfo.xml
+appstreamcli validate --no-net $(grep "^/usr/share/metainfo/" <<<"$files")
 for size in 16x16 32x32 48x48 64x64 128x128 256x256 scalable; do
     ls /usr/share/icons/hicolor/$size/apps/quorvane.* >/dev/null || fail "no $size icon"
 done

@@ -22,6 +22,10 @@ QPixmap PlaceholderPicture() {
 
 namespace {
 
+// The name under which the program's icon is installed in the icon theme.
+const QString programIconName = QStringLiteral("quorvane");
+
+// The picture of packaging/quorvane.svg, for when the program runs uninstalled.
 QIcon DrawnProgramIcon() {
     QIcon icon;
     for (int size : {16, 32, 48, 64}) {
@@ -58,6 +62,6 @@ QIcon DrawnProgramIcon() {
 } // namespace
 
 QIcon ProgramIcon() {
-    const QString name = QString::fromLatin1(ProgramIconName);
-    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : DrawnProgramIcon();
+    return QIcon::hasThemeIcon(programIconName) ? QIcon::fromTheme(programIconName)
+                                                : DrawnProgramIcon();
 }

@@ -20,7 +20,13 @@ QPixmap PlaceholderPicture() {
     return picture;
 }
 
-QIcon ProgramIcon() {
+namespace {
+
+// The name under which the program's icon is installed in the icon theme.
+const QString programIconName = QStringLiteral("quorvane");
+
+// The picture of packaging/quorvane.svg, for when the program runs uninstalled.
+QIcon DrawnProgramIcon() {
     QIcon icon;
     for (int size : {16, 32, 48, 64}) {
         QPixmap pixmap(size, size);
@@ -51,4 +57,11 @@ QIcon ProgramIcon() {
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+} // namespace
+
+QIcon ProgramIcon() {
+    return QIcon::hasThemeIcon(programIconName) ? QIcon::fromTheme(programIconName)
+                                                : DrawnProgramIcon();
 }

@@ -6,5 +6,6 @@
 
 // A 16 x 24 black question mark on white, shown where no icon is.
 QPixmap PlaceholderPicture();
-// The program's own icon: a document with a clock face.
+// The program's icon: the installed theme icon, or where none is installed the same picture
+// drawn here: a document with a clock face.
 QIcon ProgramIcon();

@@ -20,6 +20,8 @@ void UseFixedStyle() {
 
 void PrepareApplication() {
     QApplication::setApplicationName(ApplicationTitle);
+    // Desktops match the window to its menu entry and icon by this name.
+    QApplication::setDesktopFileName(QStringLiteral("quorvane"));
     // Quorvane keeps no settings; Qt's own dialogs would otherwise remember their history in
     // a settings file. A folder that cannot exist sends them nowhere.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));

@@ -1,34 +1,62 @@
 #!/usr/bin/env bash
-# Installs everything Quorvane needs to build, run and test on Debian 12.
+# Installs with apt-get (through sudo when not root) what Quorvane needs on Debian 12. Only
+# missing packages are installed, and the package lists are refreshed only when some are.
+# Usage: scripts/install-deps.sh [SET...]
+#   always      building and running: compiler, CMake, Qt, giflib, the icon theme, fonts
+#   display     a virtual display, for running the window on a machine without a screen
+#   package     building the Debian package and validating its desktop files
+#   test        everything the tests, benchmarks and the Windows build need (all of the above)
 set -euo pipefail
+
+build_and_run=(
+    cmake ninja-build g++ pkg-config
+    # Qt 6 Widgets, SVG icons, a freedesktop icon theme, Tahoma/Arial metric fonts
+    qt6-base-dev qt6-base-dev-tools libqt6svg6 libxkbcommon-dev breeze-icon-theme
+    fonts-wine fonts-liberation fonts-dejavu-core
+    # GIF writing for icon export
+    libgif-dev
+)
+display=(xvfb xauth imagemagick xdotool x11-utils)
+package=(dpkg-dev file desktop-file-utils appstream)
+testing=(
+    "${display[@]}" "${package[@]}" clang-format
+    # tests and benchmarks
+    googletest libgtest-dev libbenchmark-dev attr dbus
+    # independent readers of the saved metafiles, for the icon export tests
+    libwmf-bin emf2svg
+    # rendering the program icon, to check the checked-in pictures against their SVG
+    librsvg2-bin
+    # file systems the fault tests mount: FAT, exFAT and NTFS through FUSE
+    fusefat exfat-fuse dosfstools exfatprogs ntfs-3g
+    # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
+    clang libclang-rt-14-dev
+    # a window manager that frames the window, for the checks of its outer size
+    openbox
+    # the Windows build of the file services, tested under Wine
+    g++-mingw-w64-x86-64-posix wine64 wine
+)
+
+wanted=("${build_and_run[@]}")
+for set in "$@"; do
+    case $set in
+        display) wanted+=("${display[@]}") ;;
+        package) wanted+=("${package[@]}") ;;
+        test) wanted+=("${testing[@]}") ;;
+        *) echo "install-deps.sh: unknown set '$set' (display, package or test)" >&2; exit 2 ;;
+    esac
+done
+
+installed=$(dpkg-query -W -f='${db:Status-Status} ${Package}\n' "${wanted[@]}" 2>/dev/null |
+    sed -n 's/^installed //p' || true)
+missing=()
+for name in "${wanted[@]}"; do
+    grep -qx "$name" <<<"$installed" || missing+=("$name")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-
-packages=(
-  # build
-  cmake ninja-build g++ pkg-config clang-format
-  # GUI: Qt 6 Widgets, SVG icons, a freedesktop icon theme, Tahoma/Arial metric fonts
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 libxkbcommon-dev breeze-icon-theme
-  fonts-wine fonts-liberation fonts-dejavu-core
-  # GIF writing for icon export
-  libgif-dev
-  # independent readers of the saved metafiles, for the icon export tests
-  libwmf-bin emf2svg
-  # tests and benchmarks
-  googletest libgtest-dev libbenchmark-dev attr dbus
-  # file systems the fault tests mount: FAT, exFAT and NTFS through FUSE
-  fusefat exfat-fuse dosfstools exfatprogs ntfs-3g
-  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
-  clang libclang-rt-14-dev
-  # a virtual display for headless runs, screenshots and end-to-end checks
-  xvfb xauth imagemagick xdotool x11-utils
-  # a window manager that frames the window, for the checks of its outer size
-  openbox
-  # the Windows build of the file services, tested under Wine
-  g++-mingw-w64-x86-64-posix wine64 wine
-)
-
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get -o DPkg::Lock::Timeout=600 update
-$SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${packages[@]}"
+$SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"

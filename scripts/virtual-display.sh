@@ -56,3 +56,25 @@ start_quorvane() {
     [ -n "$window" ] || { echo "the Quorvane window did not show" >&2; exit 1; }
     sleep 2 # start-up hands over and the list fills
 }
+
+# make_demo_desktop: a home folder in $work with a desktop of sample files and folders (one
+# hidden) for pictures of the window; gives demo_env, the environment that starts Quorvane there.
+make_demo_desktop() {
+    local desktop="$work/home/Desktop"
+    mkdir -p "$desktop/Photos" "$desktop/Projects" "$desktop/.cache"
+    local name
+    for name in archive.zip budget.xls disk.iso index.html main.cpp notes.txt photo.png \
+        report.doc setup.exe song.mp3; do
+        head -c 2500 /dev/zero >"$desktop/$name"
+    done
+    touch -d "2023-05-04 10:11:12.345" "$desktop/budget.xls"
+    demo_env=(HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LANG=C.UTF-8 LC_ALL=C.UTF-8)
+}
+
+# click_in_window X Y [KEY]: a click at window coordinates, with KEY (e.g. ctrl) held if given.
+click_in_window() {
+    [ -n "${3:-}" ] && xdotool keydown "$3"
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    [ -n "${3:-}" ] && xdotool keyup "$3"
+    sleep 1
+}

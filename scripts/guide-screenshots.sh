@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Takes the user guide's pictures of each tab from the real program on a virtual display, on
+# a demo desktop that it makes in a scratch folder. Re-run it whenever the window changes.
+# Usage: scripts/guide-screenshots.sh <program> [out-dir]   (default: docs/guide)
+set -euo pipefail
+program=$(realpath "$1")
+out=$(realpath -m "${2:-$(dirname "$0")/../docs/guide}")
+mkdir -p "$out"
+
+source "$(dirname "$0")/virtual-display.sh"
+
+make_demo_desktop
+start_virtual_display
+start_quorvane "${demo_env[@]}" "$program"
+
+shoot() {
+    import -window "$window" "$out/$1"
+    echo "saved $out/$1"
+}
+
+click_in_window 282 47 # budget.xls, the second file of the list
+shoot single-file.png
+
+click_in_window 606 26         # the "Multiple Files" tab
+click_in_window 282 107 ctrl   # main.cpp, added to the selection
+click_in_window 282 147 ctrl   # photo.png
+shoot multiple-files.png
+
+click_in_window 684 26         # the "Folders" tab
+click_in_window 66 98          # the Photos folder in the tree
+shoot folders.png

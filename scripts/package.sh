@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a Release build without tests and benchmarks.
+# Usage: scripts/package.sh [build-dir]   (default: build-package); the .deb lands there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-package}
+
+bash scripts/install-deps.sh package
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQUORVANE_BUILD_TESTS=OFF -DQUORVANE_BUILD_BENCHMARKS=OFF
+cmake --build "$build" --parallel "$(nproc)"
+(cd "$build" && cpack -G DEB)

@@ -148,8 +148,7 @@ TEST(EntryFaultsOnMounts, WithoutExtendedAttributesARefusedChangeLeavesThePermis
     ScopedMount ramfs("ramfs");
     if (!ramfs.mounted())
         GTEST_SKIP() << ramfs.why();
-    const NativePath file = ramfs.Path("file.txt");
-    close(open(file.c_str(), O_CREAT | O_WRONLY, 0444));
+    const NativePath file = ramfs.AddFile("file.txt", 0444);
     std::error_code error;
     EXPECT_FALSE(ReplaceAttributes(file, attr::Hidden, error));
     EXPECT_EQ(error, std::errc::not_supported);
@@ -165,8 +164,7 @@ TEST(EntryFaultsOnMounts, AFullAttributeAreaLeavesTheFileAsItWas) {
     ScopedMount ext4("ext4-128");
     if (!ext4.mounted())
         GTEST_SKIP() << ext4.why();
-    const NativePath file = ext4.Path("file.txt");
-    close(open(file.c_str(), O_CREAT | O_WRONLY, 0444));
+    const NativePath file = ext4.AddFile("file.txt", 0444);
     // Fill the little room a 1 KiB block leaves for extended attributes.
     const std::string filler(300, 'x');
     for (int i = 0; setxattr(file.c_str(), ("user.fill" + std::to_string(i)).c_str(), filler.data(),
@@ -185,8 +183,7 @@ TEST(EntryFaultsOnMounts, ATimeTheFileSystemClampsIsTold) {
     ScopedMount ext4("ext4-128");
     if (!ext4.mounted())
         GTEST_SKIP() << ext4.why();
-    const NativePath file = ext4.Path("file.txt");
-    close(open(file.c_str(), O_CREAT | O_WRONLY, 0644));
+    const NativePath file = ext4.AddFile("file.txt", 0644);
     const EntryState seen = StateOf(file);
     EntryChange change;
     change.modified = 2'524'608'000'000; // 2050-01-01 00:00:00 UTC
@@ -208,8 +205,7 @@ TEST(EntryFaultsOnMounts, AReadOnlyMountRefusesEverythingAndIsTold) {
     ScopedMount ext4("ext4-128");
     if (!ext4.mounted())
         GTEST_SKIP() << ext4.why();
-    const NativePath file = ext4.Path("file.txt");
-    close(open(file.c_str(), O_CREAT | O_WRONLY, 0644));
+    const NativePath file = ext4.AddFile("file.txt", 0644);
     ASSERT_TRUE(ext4.Remount("ro"));
     std::error_code error;
     EXPECT_FALSE(ReplaceAttributes(file, attr::ReadOnly, error));
@@ -224,8 +220,7 @@ TEST(EntryFaultsOnMounts, FatRefusesWhatItCannotKeepAndIsTold) {
     ScopedMount fat("fat-fuse");
     if (!fat.mounted())
         GTEST_SKIP() << fat.why();
-    const NativePath file = fat.Path("file.txt");
-    close(open(file.c_str(), O_CREAT | O_WRONLY, 0644));
+    const NativePath file = fat.AddFile("file.txt", 0644);
     const mode_t before = ModeOf(file);
     std::error_code error;
     // Its driver has no chmod and no extended attributes.
@@ -245,8 +240,7 @@ TEST(EntryFaultsOnMounts, AnIgnoredReadOnlyIsNotReportedAsDone) {
     ScopedMount exfat("exfat-fuse");
     if (!exfat.mounted())
         GTEST_SKIP() << exfat.why();
-    const NativePath file = exfat.Path("file.txt");
-    close(open(file.c_str(), O_CREAT | O_WRONLY, 0644));
+    const NativePath file = exfat.AddFile("file.txt", 0644);
     const mode_t before = ModeOf(file);
     std::error_code error;
     // Its driver answers chmod with success and keeps nothing.

@@ -1,6 +1,7 @@
 #include "LinuxTestSupport.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -99,6 +100,14 @@ ScopedMount::~ScopedMount() {
 
 NativePath ScopedMount::Path(const std::string& name) const {
     return name.empty() ? root : root + "/" + name;
+}
+
+NativePath ScopedMount::AddFile(const std::string& name, mode_t mode) const {
+    const NativePath path = Path(name);
+    const int file = open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, mode);
+    EXPECT_GE(file, 0) << path;
+    close(file);
+    return path;
 }
 
 bool ScopedMount::Unmount() {

@@ -32,6 +32,8 @@ public:
     bool mounted() const { return isMounted; }
     const std::string& why() const { return reason; }
     NativePath Path(const std::string& name = "") const;
+    // An empty file with these permissions.
+    NativePath AddFile(const std::string& name, mode_t mode) const;
     // Mounts the same file system again with other options (e.g. "ro").
     bool Remount(const std::string& options);
     // Unmounts early, so that the image can be checked by other tools.

@@ -2,7 +2,8 @@
 # Gives: $work (a scratch folder, removed at exit, with a private runtime folder
 # $work/runtime), start_virtual_display (sets DISPLAY), start_window_manager (openbox, which
 # frames the windows), start_quorvane ENV... PROGRAM (sets $app_pid and $window once the
-# window shows), frame_of WINDOW, and the clean-up of all of it at exit.
+# window shows; its output goes to $work/quorvane.log), frame_of WINDOW, and the clean-up of
+# all of it at exit.
 
 work=$(mktemp -d)
 mkdir -p "$work/runtime"
@@ -50,7 +51,7 @@ frame_of() {
 
 # start_quorvane [VAR=value...] PROGRAM: waits until the window is shown and the list filled.
 start_quorvane() {
-    env XDG_RUNTIME_DIR="$work/runtime" "$@" >/dev/null 2>&1 &
+    env XDG_RUNTIME_DIR="$work/runtime" "$@" >"$work/quorvane.log" 2>&1 &
     app_pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1)
     [ -n "$window" ] || { echo "the Quorvane window did not show" >&2; exit 1; }

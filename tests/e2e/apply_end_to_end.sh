@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program on a virtual display, driven by real mouse and key input: select a file,
 # change its modified date, untick "Normal File" and choose "Hidden", type a new name, press
-# "Apply!", then look at the file with the system's own tools.
+# "Apply!", then look at the file with the system's own tools, and leave through "Exit".
 # Usage: apply_end_to_end.sh <program>
 set -euo pipefail
 program=$(realpath "$1")
@@ -43,4 +43,15 @@ year=$(stat -c %y "$renamed" | cut -c1-4)
 [ "$year" = "$(( $(date +%Y) - 5 ))" ] || fail "modified year is $year"
 attrib=$(getfattr --only-values -n user.DOSATTRIB "$renamed" 2>/dev/null | tr -d '\0' | head -c 3)
 [ "$attrib" = "0x2" ] || fail "user.DOSATTRIB starts with '$attrib', not 0x2"
-echo "PASS: renamed.txt is hidden, modified in $year, content intact"
+
+# Leave as a user does: "Exit", then "Yes" on "Are You Sure?". The program must end with
+# status 0, which in the sanitizer build also means without a leak.
+click 700 477     # "Exit"
+xdotool key y
+for _ in $(seq 40); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.25; done
+kill -0 "$app_pid" 2>/dev/null && fail "the program is still running after Exit and Yes"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" = 0 ] || fail "the program ended with status $status; its output: $(cat "$work/quorvane.log")"
+echo "PASS: renamed.txt is hidden, modified in $year, content intact; Exit ended the program"

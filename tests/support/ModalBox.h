@@ -8,23 +8,25 @@
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 
 // Calls `answer` with the first modal widget that appears (polling the event loop), so a
-// test can read the box and then close it.
+// test can read the box and then close it. The poll deletes itself once done; until then the
+// application owns it, so it never outlives the run.
 inline void WhenModalBox(std::function<void(QWidget*)> answer, int timeoutMs = 5000) {
-    auto timer = std::make_shared<QTimer>();
-    auto waited = std::make_shared<int>(0);
+    auto* timer = new QTimer(qApp);
     timer->setInterval(10);
-    QObject::connect(timer.get(), &QTimer::timeout, [timer, waited, answer, timeoutMs] {
-        *waited += 10;
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            timer->stop();
-            answer(box);
-        } else if (*waited > timeoutMs) {
-            timer->stop();
-        }
-    });
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, waited = 0, answer = std::move(answer), timeoutMs]() mutable {
+                         waited += 10;
+                         QWidget* box = QApplication::activeModalWidget();
+                         if (!box && waited <= timeoutMs)
+                             return;
+                         // Stopped first: `answer` may run a nested event loop.
+                         timer->stop();
+                         if (box)
+                             answer(box);
+                         timer->deleteLater();
+                     });
     timer->start();
 }
 

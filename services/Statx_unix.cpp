@@ -3,13 +3,6 @@
 #include <cerrno>
 #include <fcntl.h>
 
-bool StatPath(const NativePath& path, unsigned mask, struct statx& result, std::error_code& error) {
-    if (statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, mask, &result) == 0)
-        return true;
-    error = LastSystemError();
-    return false;
-}
-
 std::error_code LastSystemError() {
     return {errno, std::generic_category()};
 }

@@ -77,7 +77,9 @@ ScopedMount::ScopedMount(const std::string& kind, const std::string& options) {
         isMounted =
             Run(made + "mkfs.vfat " + image) && Run("TZ=UTC fusefat -o rw+ " + image + " " + root);
     } else if (kind == "ntfs-3g") {
-        isMounted = Run(made + "mkntfs -F -Q " + image) && Run("ntfs-3g " + image + " " + root);
+        isMounted =
+            Run(made + "mkntfs -F -Q " + image) &&
+            Run("ntfs-3g " + (options.empty() ? "" : "-o " + options + " ") + image + " " + root);
     } else if (kind == "exfat-fuse") {
         // The FUSE driver wants a block device.
         isMounted = Run(made + "mkfs.exfat " + image) &&

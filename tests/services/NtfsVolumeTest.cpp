@@ -1,6 +1,7 @@
 // On an NTFS volume the attribute bits and the creation time are NTFS's own, the ones Windows
 // reads: checked through the driver's raw values and, unmounted, with ntfs-3g's own tools.
 #include "DosAttrib.h"
+#include "Entry.h"
 #include "FileAttributes.h"
 #include "LinuxTestSupport.h"
 #include "PlayDates.h"
@@ -120,6 +121,27 @@ TEST_F(NtfsVolume, HiddenAndACreationTimeAreWhatWindowsReads) {
     EXPECT_NE(info.find("File Creation Time:\t Sat Feb  3 03:05:06 2001 UTC"), std::string::npos)
         << info;
     EXPECT_NE(info.find("File attributes:\t HIDDEN (0x00000002)"), std::string::npos) << info;
+}
+
+TEST(NtfsReadOnlyVolume, RefusedChangesAreToldAndLeaveTheBits) {
+    ScopedMount ntfs("ntfs-3g", "ro");
+    if (!ntfs.mounted())
+        GTEST_SKIP() << ntfs.why();
+    const NativePath root = ntfs.Path();
+    const std::uint32_t before = RawBits(root);
+    std::error_code error;
+    EXPECT_FALSE(ReplaceAttributes(root, attr::Hidden, error));
+    EXPECT_EQ(error, std::errc::read_only_file_system);
+    EXPECT_EQ(RawBits(root), before);
+    EntryState state;
+    ASSERT_TRUE(ReadEntryState(root, state, error)) << error.message();
+    EntryChange change;
+    change.created = 981'169'506'789;
+    change.attributes = attr::System;
+    const ChangeOutcome outcome = ChangeEntry(root, state, change);
+    EXPECT_EQ(outcome.times, std::errc::read_only_file_system);
+    EXPECT_EQ(outcome.attributes, std::errc::read_only_file_system);
+    EXPECT_EQ(RawBits(root), before);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Keyboard order and the names a screen reader speaks for every control.
+#include "app/ControlRoles.h"
 #include "app/Controls.h"
 #include "app/TForm5.h"
 #include "browse/FilterComboBox.h"
@@ -14,6 +15,15 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabBar>
+
+namespace {
+
+void nameTimePair(const PickerPair& pair, const QString& stamp) {
+    pair.date->setAccessibleName(stamp + QStringLiteral(" date"));
+    pair.time->setAccessibleName(stamp + QStringLiteral(" time"));
+}
+
+} // namespace
 
 void TForm5::setTabOrders() {
     // Within each parent the focus moves by ascending tab number; a container's place in
@@ -51,18 +61,6 @@ void TForm5::setAccessibleNames() {
         {Edit4, "Extension"},
         {ComboBox1, "Size unit"},
         {Edit1, "Folder name"},
-        {DateTimePicker1, "Created Time time"},
-        {DateTimePicker4, "Created Time date"},
-        {DateTimePicker2, "Last Accessed Time time"},
-        {DateTimePicker5, "Last Accessed Time date"},
-        {DateTimePicker3, "Last Modified Time time"},
-        {DateTimePicker6, "Last Modified Time date"},
-        {DateTimePicker8, "Folder Created Time time"},
-        {DateTimePicker7, "Folder Created Time date"},
-        {DateTimePicker10, "Folder Last Accessed Time time"},
-        {DateTimePicker9, "Folder Last Accessed Time date"},
-        {DateTimePicker12, "Folder Last Modified Time time"},
-        {DateTimePicker11, "Folder Last Modified Time date"},
         {Button6, "Use Current Created Time"},
         {Button7, "Use Current Last Accessed Time"},
         {Button8, "Use Current Last Modified Time"},
@@ -74,6 +72,13 @@ void TForm5::setAccessibleNames() {
     };
     for (const auto& [control, name] : names)
         control->setAccessibleName(QString::fromLatin1(name));
+    for (const auto& [times, panel] :
+         {std::pair(FileTimeControls(*this), QString()),
+          std::pair(FolderTimeControls(*this), QStringLiteral("Folder "))}) {
+        nameTimePair(times.created, panel + QStringLiteral("Created Time"));
+        nameTimePair(times.accessed, panel + QStringLiteral("Last Accessed Time"));
+        nameTimePair(times.modified, panel + QStringLiteral("Last Modified Time"));
+    }
     // Labels that show a value are spoken by their text, which Qt announces as it changes;
     // what the value is goes in the description.
     const std::pair<QLabel*, const char*> values[] = {

@@ -1,5 +1,7 @@
 #include "app/MessageBoxes.h"
 
+#include "services/shell/Shell.h"
+
 namespace {
 
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
@@ -35,4 +37,9 @@ bool AskYesNo(QWidget* parent, const QString& title, QMessageBox::Icon icon, con
     if (parent)
         parent->window()->repaint();
     return yes;
+}
+
+void ShowPropertiesOrTell(QWidget* parent, const QString& path) {
+    if (!ShowPropertiesDialog(parent, path))
+        ShowPlainMessage(parent, QStringLiteral("No Properties dialog is available."));
 }

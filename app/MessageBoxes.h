@@ -20,3 +20,7 @@ void ShowPlainMessage(QWidget* parent, const QString& text);
 // A Yes/No question; Yes is the default button and Esc answers No. True for Yes. The asker's
 // window is painted again as soon as the box closes.
 bool AskYesNo(QWidget* parent, const QString& title, QMessageBox::Icon icon, const QString& text);
+
+// What every Properties command does: the desktop's Properties dialog of the path or, when there
+// is none, a plain message box that says so.
+void ShowPropertiesOrTell(QWidget* parent, const QString& path);

@@ -1,12 +1,12 @@
-// The window's construction, its event wiring, and its start-up and closing handlers.
+// The window's construction and its start-up and closing handlers.
 #include "app/TForm5.h"
 
+#include "app/ControlRoles.h"
 #include "app/Controls.h"
 #include "app/Fonts.h"
 #include "app/Load.h"
 #include "app/MessageBoxes.h"
 #include "app/Pictures.h"
-#include "browse/BrowseLink.h"
 #include "browse/FilterComboBox.h"
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeView.h"
@@ -81,7 +81,7 @@ void TForm5::FormCreate() {
 void TForm5::FormActivate() {
     Loader::Start(this);
     update();
-    if (TabControl1->currentIndex() == 0)
+    if (CurrentTab(*this) == SingleFileTab)
         ApplySingleFileButtonLayout();
 }
 
@@ -166,70 +166,4 @@ void TForm5::fitOuterSize() {
     // The outer size includes the frame that the window manager adds, once it is known.
     const QSize frame = frameGeometry().size() - geometry().size();
     setFixedSize(outerSize - frame);
-}
-
-bool TForm5::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit1 && (event->type() == QEvent::KeyPress)) {
-        int key = static_cast<QKeyEvent*>(event)->key();
-        runHandler([this, &key] { Edit1KeyDown(key); });
-        return key == 0;
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TForm5::wireEvents() {
-    auto on = [this](auto handler) {
-        return [this, handler] { runHandler([=, this] { (this->*handler)(); }); };
-    };
-    auto keyed = [this](auto handler) {
-        return [this, handler](int& key) { runHandler([&, this] { (this->*handler)(key); }); };
-    };
-
-    LinkBrowsing(*this, *ShellListView1);
-    connect(Button9, &QPushButton::clicked, this, on(&TForm5::Button9Click));
-    connect(Button10, &QPushButton::clicked, this, on(&TForm5::Button10Click));
-
-    connect(DirectoryListBox1, &TShellTreeView::click, this, on(&TForm5::DirectoryListBox1Click));
-    connect(DirectoryListBox1, &TShellTreeView::mouseDown, this, [this](Qt::MouseButton button) {
-        runHandler([=, this] { DirectoryListBox1MouseDown(button); });
-    });
-    connect(DirectoryListBox1, &TShellTreeView::dblClick, this,
-            on(&TForm5::DirectoryListBox1DblClick));
-    connect(DirectoryListBox1, &TShellTreeView::keyDown, this,
-            keyed(&TForm5::DirectoryListBox1KeyDown));
-    connect(DirectoryListBox1, &QTreeView::collapsed, this,
-            on(&TForm5::DirectoryListBox1Collapsed));
-    connect(DirectoryListBox1, &QTreeView::expanded, this, on(&TForm5::DirectoryListBox1Expanded));
-    connect(ShellListView1, &TShellListView::click, this, on(&TForm5::ShellListView1Click));
-    connect(ShellListView1, &TShellListView::keyDown, this, keyed(&TForm5::ShellListView1KeyDown));
-    connect(ShellListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenu1->popup(ShellListView1->viewport()->mapToGlobal(at));
-    });
-    connect(FilterComboBox1, &QComboBox::activated, this, on(&TForm5::FilterComboBox1Change));
-    connect(PopupMenu1, &QMenu::aboutToShow, this, on(&TForm5::PopupMenu1Popup));
-    connect(Refresh1, &QAction::triggered, this, on(&TForm5::Refresh1Click));
-    connect(Open1, &QAction::triggered, this, on(&TForm5::Open1Click));
-    connect(Properties1, &QAction::triggered, this, on(&TForm5::Properties1Click));
-    connect(Button3, &QPushButton::clicked, this, on(&TForm5::Button3Click));
-    Edit1->installEventFilter(this);
-
-    connect(ComboBox1, &QComboBox::currentTextChanged, this, on(&TForm5::ComboBox1Change));
-    connect(TabControl1, &QTabBar::currentChanged, this, on(&TForm5::TabControl1Change));
-    // A check box reports every change of its state, also one made by the program.
-    connect(CheckBox2, &QCheckBox::toggled, this, on(&TForm5::CheckBox2Click));
-    connect(CheckBox5, &QCheckBox::toggled, this, on(&TForm5::CheckBox5Click));
-    connect(Button6, &QPushButton::clicked, this, on(&TForm5::Button6Click));
-    connect(Button7, &QPushButton::clicked, this, on(&TForm5::Button7Click));
-    connect(Button8, &QPushButton::clicked, this, on(&TForm5::Button8Click));
-    connect(Button11, &QPushButton::clicked, this, on(&TForm5::Button11Click));
-    connect(Button12, &QPushButton::clicked, this, on(&TForm5::Button12Click));
-    connect(Button13, &QPushButton::clicked, this, on(&TForm5::Button13Click));
-
-    connect(Button1, &QPushButton::clicked, this, on(&TForm5::Button1Click));
-    connect(Button15, &QPushButton::clicked, this, on(&TForm5::Button15Click));
-    connect(Button2, &QPushButton::clicked, this, on(&TForm5::Button2Click));
-    connect(Button4, &QPushButton::clicked, this, on(&TForm5::Button4Click));
-    connect(Button16, &QPushButton::clicked, this, on(&TForm5::Button16Click));
-    connect(Button5, &QPushButton::clicked, this, on(&TForm5::Button5Click));
-    connect(Button17, &QPushButton::clicked, this, on(&TForm5::Button17Click));
 }

@@ -24,7 +24,6 @@ class QRadioButton;
 class QStatusBar;
 class QTabBar;
 class TBevel;
-struct FileEdits;
 class TDateTimePicker;
 class TFilterComboBox;
 class TImage;
@@ -147,7 +146,9 @@ public:
     // The selected row with the lowest position; null when no row is selected.
     const ShellItem* SelectedListItem() const;
     int SelectedCount() const;
-    // The full paths of the selected rows that are not folders, in list order.
+    // The selected rows that are not folders, in list order; valid until the list changes.
+    std::vector<const ShellItem*> SelectedFileItems() const;
+    // Their full paths.
     std::vector<NativePath> SelectedFilePaths() const;
     // Re-reads the list. With `reselect` given, that file is selected again when it is still
     // listed; otherwise the lowest selected position is kept.
@@ -161,7 +162,6 @@ public:
     void DirectoryListBox1KeyDown(int& key);
     void DirectoryListBox1Collapsed();
     void DirectoryListBox1Expanded();
-    void DirectoryListBox1GetImageIndex();
     void ShellListView1Click();
     void ShellListView1Change();
     void ShellListView1KeyDown(int& key);
@@ -178,8 +178,9 @@ public:
     // Properties panel.
     // Shows `size` in Label4 in the unit that ComboBox1 names.
     void ShowFileSize(std::int64_t size);
-    // Button1 to Button4 where the "Single File" tab wants them.
+    // Button1 to Button4 where the "Single File" and the "Multiple Files" tab want them.
     void ApplySingleFileButtonLayout();
+    void ApplyMultipleFilesButtonLayout();
     void ComboBox1Change();
     void TabControl1Change();
     void CheckBox2Click();
@@ -229,17 +230,6 @@ private:
     // Runs FormActivate the first time the window takes the focus, and never again.
     void activateOnce();
 
-    // Applying changes.
-    void applyToSelectedFile();
-    void applyToSelectedFiles();
-    FileEdits timesFromFilePanel() const;
-
     bool activated_ = false;
     bool ending_ = false;
-
-    // Browsing helpers.
-    // The re-read that the tree's mouse handlers make.
-    void rereadListAfterTreeMouse();
-    // Puts the large icon of the tree's folder into Image3.
-    void showTreeFolderIcon();
 };

@@ -1,23 +1,21 @@
 // The two "Apply!" operations: the file panel's and the folder panel's.
+#include "app/ControlRoles.h"
 #include "app/Controls.h"
 #include "app/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "apply/ApplyReport.h"
 #include "apply/FileEdits.h"
 #include "apply/NewFileName.h"
-#include "browse/NativeNames.h"
 #include "browse/ShellListModel.h"
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeView.h"
-#include "services/FileAttributes.h"
 #include "services/Rename.h"
+#include "services/shell/PathText.h"
 
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
-#include <QTabBar>
 
 #include <stdexcept>
 #include <vector>
@@ -29,18 +27,14 @@ namespace {
 const qint64 progressAfterMs = 1000;
 const qint64 progressEveryMs = 100;
 
-struct AttributeChoice {
-    const QAbstractButton* control;
-    std::uint32_t value;
-};
-
 // The attributes that the checked controls ask for when they are set one after the other, in
 // the order given, after a reset to normal: the last one checked.
-std::uint32_t lastChecked(std::initializer_list<AttributeChoice> choices) {
-    std::uint32_t value = attr::Normal;
-    for (const AttributeChoice& choice : choices)
-        if (choice.control->isChecked())
-            value = choice.value;
+std::uint32_t lastChecked(const AttributeControls& controls,
+                          std::initializer_list<AttributeChoice> order) {
+    std::uint32_t value = BitsOf(AttributeChoice::Normal);
+    for (const AttributeChoice choice : order)
+        if (ControlOf(controls, choice)->isChecked())
+            value = BitsOf(choice);
     return value;
 }
 
@@ -51,54 +45,41 @@ ShownEntry shownEntryOf(const ShellItem& item) {
 // The selected files as the list showed them, in list order.
 std::vector<ShownEntry> selectedEntries(const TForm5& form) {
     std::vector<ShownEntry> entries;
-    for (const int row : form.ShellListView1->selectedRows()) {
-        const ShellItem& item = form.ShellListView1->shellModel()->item(row);
-        if (!item.isFolder)
-            entries.push_back(shownEntryOf(item));
-    }
+    for (const ShellItem* item : form.SelectedFileItems())
+        entries.push_back(shownEntryOf(*item));
     return entries;
 }
 
-} // namespace
-
-void TForm5::Button1Click() {
-    // Anything unexpected ends the operation with a plain "Error"; what was done stays done.
-    try {
-        if (TabControl1->currentIndex() == 1)
-            applyToSelectedFiles();
-        else
-            applyToSelectedFile();
-    } catch (...) {
-        ShowPlainMessage(this, QStringLiteral("Error"));
-    }
+TDateTime timeOf(const PickerPair& pair) {
+    return ComposeTime(pair.date->value(), pair.time->value());
 }
 
-FileEdits TForm5::timesFromFilePanel() const {
+FileEdits timesFromFilePanel(const TForm5& form) {
+    const TimeControls times = FileTimeControls(form);
     FileEdits edits;
-    edits.created = ComposeTime(DateTimePicker4->value(), DateTimePicker1->value());
-    edits.accessed = ComposeTime(DateTimePicker5->value(), DateTimePicker2->value());
-    edits.modified = ComposeTime(DateTimePicker6->value(), DateTimePicker3->value());
+    edits.created = timeOf(times.created);
+    edits.accessed = timeOf(times.accessed);
+    edits.modified = timeOf(times.modified);
     return edits;
 }
 
-void TForm5::applyToSelectedFile() {
-    const ShellItem* item = SelectedListItem();
+void applyToSelectedFile(TForm5& form) {
+    const ShellItem* item = form.SelectedListItem();
     if (!item || !item->hasPath())
         throw std::runtime_error("no file is selected");
     const NativePath path = item->path;
 
     // The new name is checked before anything is written.
-    const NewFileName newName = NewFileNameFrom(path, Edit3->text(), Edit4->text());
+    const NewFileName newName = NewFileNameFrom(path, form.Edit3->text(), form.Edit4->text());
     if (!newName.problem.isEmpty()) {
-        ShowErrorBox(this, newName.problem);
+        ShowErrorBox(&form, newName.problem);
         return;
     }
 
-    FileEdits edits = timesFromFilePanel();
-    edits.attributes = lastChecked({{CheckBox1, attr::ReadOnly},
-                                    {CheckBox3, attr::Hidden},
-                                    {CheckBox4, attr::System},
-                                    {CheckBox2, attr::Normal}});
+    FileEdits edits = timesFromFilePanel(form);
+    edits.attributes = lastChecked(FileAttributeControls(form),
+                                   {AttributeChoice::ReadOnly, AttributeChoice::Hidden,
+                                    AttributeChoice::System, AttributeChoice::Normal});
     ApplyReport report;
     const bool stillShown = ApplyEdits(shownEntryOf(*item), edits, report);
 
@@ -111,24 +92,23 @@ void TForm5::applyToSelectedFile() {
         else
             report.fail(NameOf(path), ApplyReport::Step::Rename, error);
     }
-    RereadList(selectAfter);
-    ShowApplyReport(this, report);
+    form.RereadList(selectAfter);
+    ShowApplyReport(&form, report);
 }
 
-void TForm5::applyToSelectedFiles() {
-    if (!AskYesNo(this, QStringLiteral("Warning"), QMessageBox::Warning,
+void applyToSelectedFiles(TForm5& form) {
+    if (!AskYesNo(&form, QStringLiteral("Warning"), QMessageBox::Warning,
                   QStringLiteral("Warning!\rThis Will Apply These Setting To ALL OF THE SELECTED "
                                  "FILES\rDo You Want To Continue")))
         return;
 
-    FileEdits edits = timesFromFilePanel();
-    edits.attributes = lastChecked({{CheckBox3, attr::Hidden},
-                                    {CheckBox4, attr::System},
-                                    {CheckBox2, attr::Normal},
-                                    {CheckBox1, attr::ReadOnly}});
-    const std::vector<ShownEntry> entries = selectedEntries(*this);
+    FileEdits edits = timesFromFilePanel(form);
+    edits.attributes = lastChecked(FileAttributeControls(form),
+                                   {AttributeChoice::Hidden, AttributeChoice::System,
+                                    AttributeChoice::Normal, AttributeChoice::ReadOnly});
+    const std::vector<ShownEntry> entries = selectedEntries(form);
     ApplyReport report;
-    const QString statusBefore = StatusPanel1->text();
+    const QString statusBefore = form.StatusPanel1->text();
     QElapsedTimer clock;
     clock.start();
     qint64 nextProgressMs = progressAfterMs;
@@ -137,14 +117,28 @@ void TForm5::applyToSelectedFiles() {
         if (clock.elapsed() >= nextProgressMs) {
             nextProgressMs = clock.elapsed() + progressEveryMs;
             // Painted at once: no other event may run before the list is re-read.
-            StatusPanel1->setText(
+            form.StatusPanel1->setText(
                 QStringLiteral("Applying: %1 of %2 files").arg(i + 1).arg(entries.size()));
-            StatusPanel1->repaint();
+            form.StatusPanel1->repaint();
         }
     }
-    StatusPanel1->setText(statusBefore);
-    RereadList();
-    ShowApplyReport(this, report);
+    form.StatusPanel1->setText(statusBefore);
+    form.RereadList();
+    ShowApplyReport(&form, report);
+}
+
+} // namespace
+
+void TForm5::Button1Click() {
+    // Anything unexpected ends the operation with a plain "Error"; what was done stays done.
+    try {
+        if (CurrentTab(*this) == MultipleFilesTab)
+            applyToSelectedFiles(*this);
+        else
+            applyToSelectedFile(*this);
+    } catch (...) {
+        ShowPlainMessage(this, QStringLiteral("Error"));
+    }
 }
 
 void TForm5::Button15Click() {
@@ -153,10 +147,9 @@ void TForm5::Button15Click() {
     if (folder && folder->hasPath()) {
         // The folder's attributes only: its times and name are never written.
         FileEdits edits;
-        edits.attributes = lastChecked({{CheckBox5, attr::Normal},
-                                        {CheckBox8, attr::Hidden},
-                                        {CheckBox7, attr::System},
-                                        {CheckBox6, attr::ReadOnly}});
+        edits.attributes = lastChecked(FolderAttributeControls(*this),
+                                       {AttributeChoice::Normal, AttributeChoice::Hidden,
+                                        AttributeChoice::System, AttributeChoice::ReadOnly});
         ApplyEdits(shownEntryOf(*folder), edits, report);
     } else {
         report.fail(folder ? folder->displayName : QString(), ApplyReport::Step::Attributes,

@@ -1,9 +1,9 @@
 #include "apply/FileEdits.h"
 
-#include "browse/NativeNames.h"
 #include "services/EntryError.h"
 #include "services/LocalTime.h"
 #include "services/PlayDates.h"
+#include "services/shell/PathText.h"
 
 namespace {
 

@@ -1,28 +1,8 @@
 #include "apply/NewFileName.h"
 
-#include "browse/InPlaceRename.h"
-#include "browse/NativeNames.h"
-#include "services/shell/Shell.h"
+#include "services/shell/PathText.h"
 
 namespace {
-
-struct NameParts {
-    NativePath name;
-    NativePath extension;
-};
-
-// The same split as the panel shows: the extension runs from the name's last dot.
-NameParts splitName(const NativePath& fileName) {
-    const auto dot = fileName.rfind('.');
-    if (dot == NativePath::npos)
-        return {fileName, {}};
-    return {fileName.substr(0, dot), fileName.substr(dot + 1)};
-}
-
-// The last component of `path`, as bytes: what follows its last "/", as the panel shows it.
-NativePath fileNameOf(const NativePath& path) {
-    return path.substr(path.find_last_of('/') + 1);
-}
 
 NativePath partFrom(const QString& box, const NativePath& original) {
     return box == TextOf(original) ? original : NativePathOf(box);
@@ -32,7 +12,8 @@ NativePath partFrom(const QString& box, const NativePath& original) {
 
 NewFileName NewFileNameFrom(const NativePath& path, const QString& nameBox,
                             const QString& extensionBox) {
-    const NameParts original = splitName(fileNameOf(path));
+    // The same parts as the panel's boxes show.
+    const NativeNameParts original = SplitName(FileNameOf(path));
     NewFileName result;
     result.changed = nameBox != TextOf(original.name) || extensionBox != TextOf(original.extension);
     if (!result.changed)

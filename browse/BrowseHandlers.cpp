@@ -1,13 +1,14 @@
 // The handlers of the folder tree, the file list, the filter box and the list's menu, and the
 // queries that tell the other subsystems what is selected.
 #include "app/Controls.h"
+#include "app/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "browse/FileTypeFilter.h"
 #include "browse/FilterComboBox.h"
-#include "browse/NativeNames.h"
 #include "browse/ShellListModel.h"
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeView.h"
+#include "services/shell/PathText.h"
 #include "services/shell/Shell.h"
 
 #include <QAction>
@@ -17,34 +18,36 @@ namespace {
 // The size at which the folder panel shows a large icon.
 constexpr int largeIconSize = 32;
 
-} // namespace
-
-void TForm5::rereadListAfterTreeMouse() {
+// The re-read that the tree's mouse handlers make.
+void rereadListAfterTreeMouse(TForm5& form) {
     // A click reads the list as the tree's selection moves; reading it again within the same
     // click, with nothing come or gone meanwhile, would give the same rows.
-    if (!ShellListView1->readSincePress())
-        RereadList();
+    if (!form.ShellListView1->readSincePress())
+        form.RereadList();
 }
 
-void TForm5::showTreeFolderIcon() {
-    const ShellItem* folder = TreeFolder();
-    Image3->setIcon(folder && folder->hasPath() ? ShellIconOf(folder->path, false) : QIcon(),
-                    largeIconSize);
+// Puts the large icon of the tree's folder into Image3.
+void showTreeFolderIcon(TForm5& form) {
+    const ShellItem* folder = form.TreeFolder();
+    form.Image3->setIcon(folder && folder->hasPath() ? ShellIconOf(folder->path, false) : QIcon(),
+                         largeIconSize);
 }
+
+} // namespace
 
 void TForm5::DirectoryListBox1Click() {
-    rereadListAfterTreeMouse();
-    showTreeFolderIcon();
+    rereadListAfterTreeMouse(*this);
+    showTreeFolderIcon(*this);
     update();
 }
 
 void TForm5::DirectoryListBox1MouseDown(Qt::MouseButton) {
-    rereadListAfterTreeMouse();
+    rereadListAfterTreeMouse(*this);
     update();
 }
 
 void TForm5::DirectoryListBox1DblClick() {
-    showTreeFolderIcon();
+    showTreeFolderIcon(*this);
     update();
 }
 
@@ -59,8 +62,6 @@ void TForm5::DirectoryListBox1Collapsed() {
 void TForm5::DirectoryListBox1Expanded() {
     update();
 }
-
-void TForm5::DirectoryListBox1GetImageIndex() {}
 
 void TForm5::ShellListView1Click() {
     update();
@@ -132,13 +133,18 @@ int TForm5::SelectedCount() const {
     return static_cast<int>(ShellListView1->selectedRows().size());
 }
 
+std::vector<const ShellItem*> TForm5::SelectedFileItems() const {
+    std::vector<const ShellItem*> items;
+    for (const int row : ShellListView1->selectedRows())
+        if (const ShellItem& item = ShellListView1->shellModel()->item(row); !item.isFolder)
+            items.push_back(&item);
+    return items;
+}
+
 std::vector<NativePath> TForm5::SelectedFilePaths() const {
     std::vector<NativePath> paths;
-    for (const int row : ShellListView1->selectedRows()) {
-        const ShellItem& item = ShellListView1->shellModel()->item(row);
-        if (!item.isFolder)
-            paths.push_back(item.path);
-    }
+    for (const ShellItem* item : SelectedFileItems())
+        paths.push_back(item->path);
     return paths;
 }
 

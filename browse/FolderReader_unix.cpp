@@ -1,6 +1,6 @@
 #include "browse/FolderReader.h"
 
-#include "browse/NativeNames.h"
+#include "services/shell/PathText.h"
 
 #include <cerrno>
 #include <dirent.h>

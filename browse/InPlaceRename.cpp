@@ -1,18 +1,13 @@
 #include "browse/InPlaceRename.h"
 
 #include "app/MessageBoxes.h"
-#include "browse/NativeNames.h"
 #include "services/Rename.h"
+#include "services/shell/PathText.h"
 #include "services/shell/Shell.h"
 
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-
-bool IsPlainName(const QString& name) {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
-}
 
 NativePath RenameInPlace(QWidget* window, const NativePath& path, const QString& newName) {
     std::error_code error;

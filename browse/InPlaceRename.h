@@ -7,9 +7,6 @@
 
 class QWidget;
 
-// True for a name (not a path): not empty, not "." or "..", no folder separator, no NUL.
-bool IsPlainName(const QString& name);
-
 // Gives `path` the name `newName` in its own folder, never replacing another entry, and returns
 // the new path. A refused rename gives an empty path and tells the user "Rename to %s failed"
 // in the standard error box once control is back in the event loop.

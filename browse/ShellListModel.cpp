@@ -1,8 +1,8 @@
 #include "browse/ShellListModel.h"
 
 #include "browse/InPlaceRename.h"
-#include "browse/NativeNames.h"
 #include "browse/NaturalOrder.h"
+#include "services/shell/PathText.h"
 #include "services/shell/Shell.h"
 
 #include <QWidget>

@@ -3,6 +3,7 @@
 #include "browse/AutoRefresh.h"
 #include "browse/FolderReader.h"
 #include "browse/ShellListModel.h"
+#include "browse/ShellTreeView.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -153,7 +154,7 @@ void TShellListView::read(NativePath path, int row) {
             scrollTo(selected);
         }
     });
-    emit folderRead(error);
+    reportRead(error);
     if (hadSelection || selectionModel()->hasSelection())
         emit change();
 }
@@ -216,7 +217,7 @@ void TShellListView::refreshAfterChange() {
             scrollTo(first);
         },
         takeWantedPaths);
-    emit folderRead(error);
+    reportRead(error);
     if (found != wanted.size())
         emit change();
 }
@@ -297,4 +298,20 @@ void TShellListView::keyPressEvent(QKeyEvent* event) {
     default:
         QListView::keyPressEvent(event);
     }
+}
+
+void TShellListView::followTree(const TShellTreeView& tree) {
+    if (const ShellItem* folder = tree.selectedItem())
+        setFolder(*folder);
+    connect(&tree, &TShellTreeView::folderSelected, this, &TShellListView::showFolder);
+    connect(&tree, &TShellTreeView::pressStarting, this, &TShellListView::notePress);
+}
+
+void TShellListView::reportRead(const std::error_code& error) {
+    const bool recovered = !error && readError_;
+    readError_ = error;
+    if (error)
+        emit readFailed(error);
+    else if (recovered)
+        emit readRecovered();
 }

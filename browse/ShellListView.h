@@ -13,6 +13,7 @@
 
 class AutoRefresh;
 class ShellListModel;
+class TShellTreeView;
 
 class TShellListView : public QListView {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
     ShellListModel* shellModel() const { return model_; }
     const ShellItem& folder() const { return folder_; }
 
+    // From now on shows the folder that the tree selects, and notes the tree's presses.
+    void followTree(const TShellTreeView& tree);
     // Shows `folder` from the next read on.
     void setFolder(const ShellItem& folder) {
         folder_ = folder;
@@ -57,8 +60,10 @@ signals:
     void keyDown(int& key);
     // Rows were selected or deselected.
     void change();
-    // A read has ended; `error` tells why the folder could not be read.
-    void folderRead(const std::error_code& error);
+    // A read failed; `error` tells why the folder could not be read.
+    void readFailed(const std::error_code& error);
+    // A read succeeded after the one before had failed.
+    void readRecovered();
     // Enter or a double-click on a row: the selected item is to be opened.
     void openRequested();
     // Alt+Enter with a row selected.
@@ -83,6 +88,7 @@ private:
     // (`path` is a copy: it may name a row that the read replaces.)
     void read(NativePath path, int row);
     void refreshAfterChange();
+    void reportRead(const std::error_code& error);
 
     ShellListModel* model_;
     AutoRefresh* autoRefresh_;
@@ -93,4 +99,5 @@ private:
     // The last read was of the folder shown now.
     bool readAsShown_ = false;
     int readsAtPress_ = 0;
+    std::error_code readError_;
 };

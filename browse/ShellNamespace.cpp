@@ -1,8 +1,8 @@
 #include "browse/ShellNamespace.h"
 
 #include "browse/FolderReader.h"
-#include "browse/NativeNames.h"
 #include "browse/NaturalOrder.h"
+#include "services/shell/PathText.h"
 #include "services/shell/Shell.h"
 
 #include <QDir>

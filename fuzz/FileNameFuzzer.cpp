@@ -3,8 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "apply/NewFileName.h"
-#include "browse/NativeNames.h"
-#include "panel/FileNameParts.h"
+#include "services/shell/PathText.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include "app/Controls.h"
 #include "app/MessageBoxes.h"
-#include "browse/NativeNames.h"
 #include "iconexport/IconFile.h"
 #include "iconexport/SaveDialog.h"
+#include "services/shell/PathText.h"
 
 namespace {
 

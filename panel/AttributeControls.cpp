@@ -1,7 +1,5 @@
 #include "panel/AttributeControls.h"
 
-#include "app/TForm5.h"
-
 #include <QCheckBox>
 #include <QRadioButton>
 
@@ -23,24 +21,19 @@ void setRadiosEnabled(const AttributeControls& controls, bool enabled) {
         radio->setEnabled(enabled);
 }
 
-} // namespace
-
-AttributeControls FileAttributeControls(const TForm5& form) {
-    return {form.CheckBox2, form.CheckBox1, form.CheckBox3, form.CheckBox4};
-}
-
-AttributeControls FolderAttributeControls(const TForm5& form) {
-    return {form.CheckBox5, form.CheckBox6, form.CheckBox8, form.CheckBox7};
-}
-
-void UncheckAndDisableRadios(const AttributeControls& controls) {
+void uncheckAndDisableRadios(const AttributeControls& controls) {
     for (QRadioButton* radio : {controls.readOnly, controls.hidden, controls.system})
         setRadioChecked(radio, false);
     setRadiosEnabled(controls, false);
 }
 
-void EnableRadios(const AttributeControls& controls) {
-    setRadiosEnabled(controls, true);
+} // namespace
+
+void FollowNormalBox(const AttributeControls& controls) {
+    if (controls.normal->isChecked())
+        uncheckAndDisableRadios(controls);
+    else
+        setRadiosEnabled(controls, true);
 }
 
 void ShowAttributeState(const AttributeControls& controls, const AttributeState& state) {
@@ -49,7 +42,7 @@ void ShowAttributeState(const AttributeControls& controls, const AttributeState&
     setRadioChecked(controls.system, state.systemChecked);
     controls.normal->setChecked(state.normalChecked);
     if (state.normalChecked) {
-        UncheckAndDisableRadios(controls);
+        uncheckAndDisableRadios(controls);
         return;
     }
     setRadiosEnabled(controls, state.radiosEnabled);

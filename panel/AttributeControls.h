@@ -1,25 +1,12 @@
-// The "Normal" box and the three radio buttons of one attribute group.
+// What an attribute group's controls show, and how they follow its "Normal" box.
 #pragma once
 
+#include "app/ControlRoles.h"
 #include "panel/AttributeState.h"
 
-class QCheckBox;
-class QRadioButton;
-class TForm5;
-
-struct AttributeControls {
-    QCheckBox* normal;
-    QRadioButton* readOnly;
-    QRadioButton* hidden;
-    QRadioButton* system;
-};
-
-AttributeControls FileAttributeControls(const TForm5& form);
-AttributeControls FolderAttributeControls(const TForm5& form);
-
-// What the "Normal" boxes do when their state changes.
-void UncheckAndDisableRadios(const AttributeControls& controls);
-void EnableRadios(const AttributeControls& controls);
+// What a "Normal" box does when its state changes: checked, it unchecks and disables the radio
+// buttons of its group; unchecked, it enables them.
+void FollowNormalBox(const AttributeControls& controls);
 
 // Sets the radio buttons, then the "Normal" box, whose own click handler runs when it changes.
 // An unreadable state leaves all four unchecked and disabled.

@@ -2,17 +2,15 @@
 #include "app/TForm5.h"
 
 #include "app/Controls.h"
-#include "browse/NativeNames.h"
 #include "browse/ShellTreeView.h"
 #include "panel/AttributeControls.h"
-#include "panel/FileNameParts.h"
-#include "panel/PanelTabs.h"
 #include "panel/PickerValues.h"
 #include "panel/SizeDisplay.h"
 #include "services/Entry.h"
 #include "services/EntryError.h"
 #include "services/FileAttributes.h"
 #include "services/PlayDates.h"
+#include "services/shell/PathText.h"
 #include "services/shell/Shell.h"
 
 #include <QCheckBox>
@@ -55,11 +53,11 @@ void followTreePath(TForm5& f) {
 }
 
 // A folder time of 0 is one that could not be read.
-void showFolderTime(TDateTimePicker* datePicker, TDateTimePicker* timePicker, TDateTime value) {
+void showFolderTime(const PickerPair& pair, TDateTime value) {
     if (value == 0)
-        ShowNotReadInPair(datePicker, timePicker);
+        ShowNotReadInPair(pair);
     else
-        ShowInPair(datePicker, timePicker, PlainDateTimeOf(value));
+        ShowInPair(pair, PlainDateTimeOf(value));
 }
 
 // The large icon, else the small one.
@@ -91,9 +89,10 @@ void showFolder(TForm5& f) {
     const TDateTime created = hasPath ? FolderCreatedTime(shown.path) : 0;
     const TDateTime accessed = hasPath ? FolderAccessedTime(shown.path) : 0;
     const TDateTime modified = hasPath ? FolderModifiedTime(shown.path) : 0;
-    showFolderTime(f.DateTimePicker7, f.DateTimePicker8, created);
-    showFolderTime(f.DateTimePicker9, f.DateTimePicker10, accessed);
-    showFolderTime(f.DateTimePicker11, f.DateTimePicker12, modified);
+    const TimeControls times = FolderTimeControls(f);
+    showFolderTime(times.created, created);
+    showFolderTime(times.accessed, accessed);
+    showFolderTime(times.modified, modified);
     const AttributeState state =
         AttributeStateOf(hasPath ? ReadAttributes(shown.path) : attr::Invalid);
     ShowAttributeState(FolderAttributeControls(f), state);
@@ -168,16 +167,16 @@ bool showFile(TForm5& f, const ShellItem& item) {
                true);
     f.Button1->setEnabled(false);
     const QString path = TextOf(item.path);
-    const int tab = f.TabControl1->currentIndex();
+    const PanelTab tab = CurrentTab(f);
     if (tab == SingleFileTab) {
-        f.Panel1->setText(FileNameOf(path) + QStringLiteral(" Properties"));
+        f.Panel1->setText(NameOf(item.path) + QStringLiteral(" Properties"));
         setEnabled({f.Image2, f.Label17, f.Button5}, true);
     } else if (tab == MultipleFilesTab) {
         setEnabled({f.Image2, f.Label17, f.Button5}, false);
         f.Image2->setBitmap(f.Image1->bitmap());
         f.Panel1->setText(selectionCountText(f.SelectedCount()));
     }
-    const FileNameParts parts = SplitFileName(path);
+    const FileNameParts parts = SplitFileName(item.path);
     f.Edit3->setText(parts.name);
     f.Edit4->setText(parts.extension);
     if (tab == SingleFileTab)
@@ -189,19 +188,17 @@ bool showFile(TForm5& f, const ShellItem& item) {
     const bool timesRead =
         ReadEntryState(item.path, state, readError) && state.kind != EntryKind::Folder;
     const bool createdRead = timesRead && state.created;
+    const TimeControls times = FileTimeControls(f);
     if (createdRead)
-        ShowInPair(f.DateTimePicker4, f.DateTimePicker1,
-                   PlainDateTimeOf(LocalDateTimeAt(*state.created)));
+        ShowInPair(times.created, PlainDateTimeOf(LocalDateTimeAt(*state.created)));
     else
-        ShowNotReadInPair(f.DateTimePicker4, f.DateTimePicker1);
+        ShowNotReadInPair(times.created);
     if (timesRead) {
-        ShowInPair(f.DateTimePicker5, f.DateTimePicker2,
-                   PlainDateTimeOf(LocalDateTimeAt(state.accessed)));
-        ShowInPair(f.DateTimePicker6, f.DateTimePicker3,
-                   PlainDateTimeOf(LocalDateTimeAt(state.modified)));
+        ShowInPair(times.accessed, PlainDateTimeOf(LocalDateTimeAt(state.accessed)));
+        ShowInPair(times.modified, PlainDateTimeOf(LocalDateTimeAt(state.modified)));
     } else {
-        ShowNotReadInPair(f.DateTimePicker5, f.DateTimePicker2);
-        ShowNotReadInPair(f.DateTimePicker6, f.DateTimePicker3);
+        ShowNotReadInPair(times.accessed);
+        ShowNotReadInPair(times.modified);
     }
     const AttributeState attributes =
         AttributeStateOf(timesRead ? state.attributes.value_or(attr::Invalid) : attr::Invalid);
@@ -255,7 +252,7 @@ void TForm5::update() {
     bool fillingFolder = false;
     try {
         followTreePath(*this);
-        if (TabControl1->currentIndex() == FoldersTab) {
+        if (CurrentTab(*this) == FoldersTab) {
             fillingFolder = true;
             showFolder(*this);
             fillingFolder = false;
@@ -264,7 +261,7 @@ void TForm5::update() {
             Button1->setEnabled(showFile(*this, ShellItem(*item)));
         else
             greyFileControls(*this);
-        if (TabControl1->currentIndex() == FoldersTab && !Button15->isEnabled())
+        if (CurrentTab(*this) == FoldersTab && !Button15->isEnabled())
             StatusPanel1->setText(folderApplyDisabledText(*this));
     } catch (const std::exception& error) {
         // The panel holds values of an earlier item now: none of them may be written back.

@@ -13,12 +13,19 @@ QDateTime PlainNow() {
     return QDateTime(now.date(), now.time(), Qt::UTC);
 }
 
-void ShowInPair(TDateTimePicker* datePicker, TDateTimePicker* timePicker, const QDateTime& value) {
-    datePicker->setValue(value);
-    timePicker->setValue(QDateTime(timePicker->value().date(), value.time(), Qt::UTC));
+void ShowInPair(const PickerPair& pair, const QDateTime& value) {
+    pair.date->setValue(value);
+    pair.time->setValue(QDateTime(pair.time->value().date(), value.time(), Qt::UTC));
 }
 
-void ShowNotReadInPair(TDateTimePicker* datePicker, TDateTimePicker* timePicker) {
-    datePicker->setNotRead();
-    timePicker->setNotRead();
+void ShowNotReadInPair(const PickerPair& pair) {
+    pair.date->setNotRead();
+    pair.time->setNotRead();
+}
+
+void ShowNowInPair(const PickerPair& pair) {
+    // Read twice, a click just before midnight would combine today's time with tomorrow's date.
+    const QDateTime now = PlainNow();
+    pair.time->setValue(now);
+    pair.date->setValue(now);
 }

@@ -35,12 +35,7 @@ EntryKind KindOf(mode_t mode) {
 
 // Samba and Wine show a dot-file as hidden.
 bool IsDotName(const NativePath& path) {
-    const auto end = path.find_last_not_of('/');
-    if (end == NativePath::npos)
-        return false;
-    const auto slash = path.find_last_of('/', end);
-    const auto start = slash == NativePath::npos ? 0 : slash + 1;
-    const std::string_view name = std::string_view(path).substr(start, end - start + 1);
+    const NativePath name = FileNameOf(path.substr(0, path.find_last_not_of('/') + 1));
     return name.size() > 1 && name[0] == '.' && name != "..";
 }
 

@@ -8,9 +8,6 @@
 class QAbstractFileIconProvider;
 class QWidget;
 
-// The path as the file services take it (raw bytes on Linux, UTF-16 on Windows).
-NativePath NativePathOf(const QString& path);
-
 // Pixel size of the small and the large shell icon.
 int ShellIconSize(bool small);
 
@@ -32,9 +29,3 @@ bool OpenWithAssociatedProgram(QWidget* window, const QString& path);
 // Asks the desktop's file manager for its Properties dialog of the path. False when nobody
 // answered within a short time or the path is empty.
 bool ShowPropertiesDialog(QWidget* window, const QString& path);
-
-// Tells the user in a plain message box that no Properties dialog is available.
-void TellNoPropertiesDialog(QWidget* window);
-
-// What the Properties buttons do: the dialog, or the message that there is none.
-void ShowPropertiesOrTell(QWidget* window, const QString& path);

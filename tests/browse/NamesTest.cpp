@@ -1,6 +1,6 @@
 // The name order of the list and the tree, and the check of a name typed over a caption.
-#include "browse/InPlaceRename.h"
 #include "browse/NaturalOrder.h"
+#include "services/shell/PathText.h"
 
 #include <gtest/gtest.h>
 

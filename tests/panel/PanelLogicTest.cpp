@@ -1,8 +1,8 @@
 // The panel's pure rules: the size in a unit, the name and extension split, the attribute states.
 #include "panel/AttributeState.h"
-#include "panel/FileNameParts.h"
 #include "panel/SizeDisplay.h"
 #include "services/FileAttributes.h"
+#include "services/shell/PathText.h"
 
 #include <gtest/gtest.h>
 

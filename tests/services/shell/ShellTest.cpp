@@ -5,9 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QImage>
-#include <QMessageBox>
 #include <QThread>
-#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -92,23 +90,6 @@ TEST(Properties, AskTheFileManagerOnTheSessionBus) {
     EXPECT_EQ(manager.shown, QStringList{QUrl::fromLocalFile(file).toString()});
     EXPECT_FALSE(ShowPropertiesDialog(nullptr, QString()));
     QDBusConnection::disconnectFromBus(QStringLiteral("manager"));
-}
-
-TEST(Properties, TellsTheUserInAPlainMessageBox) {
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::Critical;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(box);
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        box->accept();
-    });
-    TellNoPropertiesDialog(nullptr);
-    EXPECT_EQ(title, QStringLiteral("Quorvane"));
-    EXPECT_EQ(text, QStringLiteral("No Properties dialog is available."));
-    EXPECT_EQ(icon, QMessageBox::NoIcon);
 }
 
 } // namespace

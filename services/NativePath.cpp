@@ -1,0 +1,48 @@
+#include "NativePath.h"
+
+namespace {
+
+#ifdef _WIN32
+// Windows takes either slash; a drive's root keeps its separator ("C:\").
+constexpr wchar_t separators[] = L"\\/";
+bool isRoot(const NativePath& folder) {
+    return folder.empty() || folder.back() == L':';
+}
+#else
+// On Linux "/" is the only separator; ":" and "\" are ordinary characters of a name.
+constexpr char separators[] = "/";
+bool isRoot(const NativePath& folder) {
+    return folder.empty();
+}
+#endif
+
+bool endsInSeparator(const NativePath& path) {
+    return !path.empty() && NativePath(separators).find(path.back()) != NativePath::npos;
+}
+
+} // namespace
+
+NativePath FolderOf(const NativePath& path) {
+    const auto separator = path.find_last_of(separators);
+    if (separator == NativePath::npos)
+        return {};
+    const NativePath folder = path.substr(0, separator);
+    return isRoot(folder) ? path.substr(0, separator + 1) : folder;
+}
+
+NativePath ChildOf(const NativePath& folder, const NativePath& name) {
+    if (endsInSeparator(folder))
+        return folder + name;
+    return folder + separators[0] + name;
+}
+
+NativePath FileNameOf(const NativePath& path) {
+    return path.substr(path.find_last_of(separators) + 1);
+}
+
+NativeNameParts SplitName(const NativePath& fileName) {
+    const auto dot = fileName.rfind('.');
+    if (dot == NativePath::npos)
+        return {fileName, {}};
+    return {fileName.substr(0, dot), fileName.substr(dot + 1)};
+}

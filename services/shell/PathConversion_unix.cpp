@@ -1,7 +1,0 @@
-#include "Shell.h"
-
-#include <QFile>
-
-NativePath NativePathOf(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}

@@ -1,5 +1,0 @@
-#include "Shell.h"
-
-NativePath NativePathOf(const QString& path) {
-    return path.toStdWString();
-}

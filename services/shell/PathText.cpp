@@ -1,0 +1,33 @@
+#include "PathText.h"
+
+QString NameOf(const NativePath& path) {
+    return path.size() == 1 ? TextOf(path) : TextOf(FileNameOf(path));
+}
+
+QString FileNameOf(const QString& path) {
+    return TextOf(FileNameOf(NativePathOf(path)));
+}
+
+FileNameParts SplitFileName(const NativePath& path) {
+    const NativeNameParts parts = SplitName(FileNameOf(path));
+    return {TextOf(parts.name), TextOf(parts.extension)};
+}
+
+FileNameParts SplitFileName(const QString& path) {
+    return SplitFileName(NativePathOf(path));
+}
+
+bool IsPlainName(const QString& name) {
+#ifdef _WIN32
+    const QString separators = QStringLiteral("\\/");
+#else
+    const QString separators = QStringLiteral("/");
+#endif
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QChar(u'\0')))
+        return false;
+    for (const QChar separator : separators)
+        if (name.contains(separator))
+            return false;
+    return true;
+}

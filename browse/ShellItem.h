@@ -2,7 +2,9 @@
 #pragma once
 
 #include "services/Entry.h"
+#include "services/FolderReader.h"
 #include "services/NativePath.h"
+#include "services/shell/PathText.h"
 
 #include <QString>
 
@@ -18,3 +20,8 @@ struct ShellItem {
 
     bool hasPath() const { return !path.empty(); }
 };
+
+// An entry read from a folder, shown by its name.
+inline ShellItem ShellItemOf(FolderEntry&& entry, bool isFolder) {
+    return {std::move(entry.path), TextOf(entry.name), isFolder, entry.identity};
+}

@@ -1,7 +1,6 @@
 #include "browse/ShellListView.h"
 
 #include "browse/AutoRefresh.h"
-#include "browse/FolderReader.h"
 #include "browse/ShellListModel.h"
 #include "browse/ShellTreeView.h"
 
@@ -127,7 +126,8 @@ std::error_code TShellListView::fill(const std::function<void()>& select,
     }
     std::error_code error;
     if (folder_.hasPath()) {
-        error = ReadNonFolders(folder_.path, [&](ShellItem&& item) {
+        error = ReadNonFolders(folder_.path, [&](FolderEntry&& entry) {
+            ShellItem item = ShellItemOf(std::move(entry), false);
             bool canAdd = true;
             if (onAddFolder)
                 onAddFolder(item, canAdd);

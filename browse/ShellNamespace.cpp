@@ -1,6 +1,5 @@
 #include "browse/ShellNamespace.h"
 
-#include "browse/FolderReader.h"
 #include "browse/NaturalOrder.h"
 #include "services/shell/PathText.h"
 #include "services/shell/Shell.h"
@@ -37,7 +36,8 @@ std::vector<NamespaceEntry> subFoldersOf(const NativePath& folder, std::error_co
     std::vector<NamespaceEntry> entries;
     entries.reserve(found.size());
     for (SubFolder& sub : found)
-        entries.push_back({std::move(sub.item), Kind::Folder, sub.mayHaveSubFolders});
+        entries.push_back(
+            {ShellItemOf(std::move(sub.entry), true), Kind::Folder, sub.mayHaveSubFolders});
     sortByName(entries);
     return entries;
 }

@@ -21,8 +21,17 @@ public:
     // Why the folder is not being watched; empty while it is.
     std::error_code error() const;
 
-    class Backend;
+    // The platform's watching, which stops when it is destroyed.
+    class Backend {
+    public:
+        virtual ~Backend() = default;
+        // Set when watching could not start.
+        std::error_code error;
+    };
 
 private:
+    // Defined by each platform's back-end.
+    static std::unique_ptr<Backend> Start(const NativePath& folder, Callback onChange);
+
     std::unique_ptr<Backend> backend;
 };

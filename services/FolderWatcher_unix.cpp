@@ -17,11 +17,11 @@ constexpr std::uint32_t EntryChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | I
 constexpr int QuietMilliseconds = 30;
 constexpr auto LongestBurst = std::chrono::milliseconds(250);
 
-} // namespace
+class InotifyWatch : public FolderWatcher::Backend {
+    using Callback = FolderWatcher::Callback;
 
-class FolderWatcher::Backend {
 public:
-    Backend(const NativePath& folder, Callback onChange) : onChange(std::move(onChange)) {
+    InotifyWatch(const NativePath& folder, Callback onChange) : onChange(std::move(onChange)) {
         inotifyFd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
         stopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (inotifyFd < 0 || stopFd < 0 ||
@@ -32,7 +32,7 @@ public:
         thread = std::thread([this] { Run(); });
     }
 
-    ~Backend() {
+    ~InotifyWatch() override {
         if (thread.joinable()) {
             const std::uint64_t one = 1;
             [[maybe_unused]] const auto written = write(stopFd, &one, sizeof one);
@@ -43,8 +43,6 @@ public:
         if (stopFd >= 0)
             close(stopFd);
     }
-
-    std::error_code error;
 
 private:
     enum class Wake { Changes, Quiet, Stop };
@@ -103,11 +101,9 @@ private:
     std::thread thread;
 };
 
-FolderWatcher::FolderWatcher(const NativePath& folder, Callback onChange)
-    : backend(std::make_unique<Backend>(folder, std::move(onChange))) {}
+} // namespace
 
-FolderWatcher::~FolderWatcher() = default;
-
-std::error_code FolderWatcher::error() const {
-    return backend->error;
+std::unique_ptr<FolderWatcher::Backend> FolderWatcher::Start(const NativePath& folder,
+                                                             Callback onChange) {
+    return std::make_unique<InotifyWatch>(folder, std::move(onChange));
 }

@@ -10,11 +10,12 @@ namespace {
 constexpr DWORD QuietMilliseconds = 30;
 constexpr ULONGLONG LongestBurstMilliseconds = 250;
 
-} // namespace
+class ChangeNotificationWatch : public FolderWatcher::Backend {
+    using Callback = FolderWatcher::Callback;
 
-class FolderWatcher::Backend {
 public:
-    Backend(const NativePath& folder, Callback onChange) : onChange(std::move(onChange)) {
+    ChangeNotificationWatch(const NativePath& folder, Callback onChange)
+        : onChange(std::move(onChange)) {
         stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         // Names only: entries created, deleted or renamed, not changed contents.
         change = FindFirstChangeNotificationW(ExtendedPath(folder).c_str(), FALSE,
@@ -27,7 +28,7 @@ public:
         thread = std::thread([this] { Run(); });
     }
 
-    ~Backend() {
+    ~ChangeNotificationWatch() override {
         if (thread.joinable()) {
             SetEvent(stopEvent);
             thread.join();
@@ -37,8 +38,6 @@ public:
         if (stopEvent)
             CloseHandle(stopEvent);
     }
-
-    std::error_code error;
 
 private:
     enum class Wake { Changes, Quiet, Stop };
@@ -76,11 +75,9 @@ private:
     std::thread thread;
 };
 
-FolderWatcher::FolderWatcher(const NativePath& folder, Callback onChange)
-    : backend(std::make_unique<Backend>(folder, std::move(onChange))) {}
+} // namespace
 
-FolderWatcher::~FolderWatcher() = default;
-
-std::error_code FolderWatcher::error() const {
-    return backend->error;
+std::unique_ptr<FolderWatcher::Backend> FolderWatcher::Start(const NativePath& folder,
+                                                             Callback onChange) {
+    return std::make_unique<ChangeNotificationWatch>(folder, std::move(onChange));
 }

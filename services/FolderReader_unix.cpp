@@ -1,6 +1,4 @@
-#include "browse/FolderReader.h"
-
-#include "services/shell/PathText.h"
+#include "FolderReader.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -45,23 +43,22 @@ template <class Each> std::error_code forEachEntry(const NativePath& folder, Eac
     return errno ? lastError() : std::error_code();
 }
 
-ShellItem itemFor(const NativePath& folder, const dirent* entry, bool folderItem) {
-    ShellItem item;
-    item.path = ChildOf(folder, entry->d_name);
-    item.displayName = QString::fromUtf8(entry->d_name);
-    item.isFolder = folderItem;
-    item.identity.index = entry->d_ino;
-    return item;
+FolderEntry entryFor(const NativePath& folder, const dirent* entry) {
+    FolderEntry found;
+    found.name = entry->d_name;
+    found.path = ChildOf(folder, found.name);
+    found.identity.index = entry->d_ino;
+    return found;
 }
 
 } // namespace
 
 std::error_code ReadNonFolders(const NativePath& folder,
-                               const std::function<void(ShellItem&& item)>& each) {
+                               const std::function<void(FolderEntry&& entry)>& each) {
     return forEachEntry(folder, [&](DIR* dir, const dirent* entry) {
         struct stat facts;
         if (!isFolder(dir, entry, facts))
-            each(itemFor(folder, entry, false));
+            each(entryFor(folder, entry));
     });
 }
 
@@ -70,6 +67,6 @@ std::error_code ReadSubFolders(const NativePath& folder, std::vector<SubFolder>&
         struct stat facts;
         if (isFolder(dir, entry, facts))
             // A folder's link count is 2 plus its sub-folders where the file system keeps it so.
-            into.push_back({itemFor(folder, entry, true), facts.st_nlink != 2});
+            into.push_back({entryFor(folder, entry), facts.st_nlink != 2});
     });
 }

@@ -5,7 +5,7 @@
 #include "browse/ShellTreeView.h"
 #include "services/FileAttributes.h"
 #include "services/PlayDates.h"
-#include "tests/browse/BrowseFixture.h"
+#include "tests/support/WindowFixture.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 

@@ -6,7 +6,7 @@
 #include "browse/ShellTreeView.h"
 #include "services/DosAttrib.h"
 #include "services/FileAttributes.h"
-#include "tests/browse/BrowseFixture.h"
+#include "tests/support/WindowFixture.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 

@@ -3,7 +3,7 @@
 #include "app/Controls.h"
 #include "app/TForm5.h"
 #include "browse/ShellListView.h"
-#include "tests/browse/BrowseFixture.h"
+#include "tests/support/WindowFixture.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 

@@ -5,7 +5,7 @@
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeModel.h"
 #include "browse/ShellTreeView.h"
-#include "tests/browse/BrowseFixture.h"
+#include "tests/support/WindowFixture.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 

@@ -6,7 +6,7 @@
 #include "browse/ShellListModel.h"
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeView.h"
-#include "tests/browse/BrowseFixture.h"
+#include "tests/support/WindowFixture.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 

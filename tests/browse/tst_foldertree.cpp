@@ -6,7 +6,7 @@
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeModel.h"
 #include "browse/ShellTreeView.h"
-#include "tests/browse/BrowseFixture.h"
+#include "tests/support/WindowFixture.h"
 #include "tests/support/TestMain.h"
 
 #include <QApplication>

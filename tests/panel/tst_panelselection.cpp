@@ -5,7 +5,7 @@
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeView.h"
 #include "services/DosAttrib.h"
-#include "tests/browse/BrowseFixture.h"
+#include "tests/support/WindowFixture.h"
 #include "tests/support/TestMain.h"
 
 #include <QCheckBox>

@@ -12,3 +12,8 @@ endfunction()
 # Qt wants a private runtime folder; tests get one inside the build tree.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/xdg-runtime)
 file(CHMOD ${CMAKE_BINARY_DIR}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
+# The window started on a desktop of its own, shared by the window tests.
+add_library(window_fixture STATIC ${CMAKE_CURRENT_LIST_DIR}/WindowFixture.cpp)
+target_link_libraries(window_fixture PUBLIC quorvane_ui Qt6::Test)
+target_include_directories(window_fixture PUBLIC ${PROJECT_SOURCE_DIR})

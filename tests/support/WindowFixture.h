@@ -1,4 +1,4 @@
-// A desktop of our own in a temporary folder, and the window started on it, for the browsing tests.
+// A desktop of our own in a temporary folder, and the window started on it, for the window tests.
 #pragma once
 
 #include "app/TForm5.h"

@@ -1,4 +1,4 @@
-#include "tests/browse/BrowseFixture.h"
+#include "tests/support/WindowFixture.h"
 
 #include "app/Controls.h"
 #include "browse/ShellListModel.h"

@@ -5,9 +5,9 @@
 #include "browse/ShellTreeView.h"
 #include "services/FileAttributes.h"
 #include "services/PlayDates.h"
-#include "tests/support/WindowFixture.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QCheckBox>
 #include <QDir>

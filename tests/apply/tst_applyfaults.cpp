@@ -6,9 +6,9 @@
 #include "browse/ShellTreeView.h"
 #include "services/DosAttrib.h"
 #include "services/FileAttributes.h"
-#include "tests/support/WindowFixture.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QCheckBox>
 #include <QDir>

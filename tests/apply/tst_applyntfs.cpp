@@ -3,9 +3,9 @@
 #include "app/Controls.h"
 #include "app/TForm5.h"
 #include "browse/ShellListView.h"
-#include "tests/support/WindowFixture.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QCheckBox>
 #include <QDir>

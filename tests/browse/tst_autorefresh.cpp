@@ -5,9 +5,9 @@
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeModel.h"
 #include "browse/ShellTreeView.h"
-#include "tests/support/WindowFixture.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,9 +6,9 @@
 #include "browse/ShellListModel.h"
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeView.h"
-#include "tests/support/WindowFixture.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QAction>
 #include <QDir>

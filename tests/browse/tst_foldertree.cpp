@@ -6,8 +6,8 @@
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeModel.h"
 #include "browse/ShellTreeView.h"
-#include "tests/support/WindowFixture.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QApplication>
 #include <QDir>

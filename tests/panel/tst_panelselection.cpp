@@ -5,8 +5,8 @@
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeView.h"
 #include "services/DosAttrib.h"
-#include "tests/support/WindowFixture.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

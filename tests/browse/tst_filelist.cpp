@@ -81,6 +81,7 @@ private slots:
     void refusedRenameSaysSoAndKeepsTheName();
     void nameThatIsNotUtf8IsListedAndSelectable();
     void typingInFolderNameChangesNothing();
+    void folderThatCannotBeReadIsToldUntilItCanAgain();
     void testDesktopLeavesNothingBehind();
 };
 
@@ -345,6 +346,29 @@ void TestFileList::typingInFolderNameChangesNothing() {
     QTest::keyClicks(form->Edit1, QStringLiteral("typed"));
     QTest::keyClick(form->Edit1, Qt::Key_Backspace);
     QCOMPARE(form->Edit1->text(), before);
+}
+
+void TestFileList::folderThatCannotBeReadIsToldUntilItCanAgain() {
+    const QString folder = desktop().newFolder(QStringLiteral("vanishing"));
+    MakeFile(folder + QStringLiteral("/kept.txt"));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("vanishing"));
+    QLabel* status = form->StatusPanel0;
+    QCOMPARE(status->text(), QStringLiteral("Ready"));
+
+    QVERIFY(QDir(folder).removeRecursively());
+    form->Refresh1->trigger();
+    QCOMPARE(status->text(), QStringLiteral("Unreadable"));
+    QCOMPARE(status->toolTip(),
+             QStringLiteral("The folder could not be read: No such file or directory"));
+    QVERIFY(ListedNames(form->ShellListView1).isEmpty());
+
+    QVERIFY(QDir().mkpath(folder));
+    MakeFile(folder + QStringLiteral("/back.txt"));
+    form->Refresh1->trigger();
+    QCOMPARE(status->text(), QStringLiteral("Ready"));
+    QVERIFY(status->toolTip().isEmpty());
+    QCOMPARE(ListedNames(form->ShellListView1), QStringList{"back.txt"});
 }
 
 void TestFileList::testDesktopLeavesNothingBehind() {

@@ -1,5 +1,7 @@
 #include "browse/NaturalOrder.h"
 
+#include <QVarLengthArray>
+
 namespace {
 
 bool isDigit(QChar c) {
@@ -25,9 +27,9 @@ DigitRun digitRunAt(QStringView text, qsizetype at) {
 }
 
 // A count as two code units, high half first, so that counts compare by their value.
-void appendCount(QString& key, qsizetype count) {
-    key += QChar(static_cast<char16_t>(count >> 16));
-    key += QChar(static_cast<char16_t>(count & 0xffff));
+template <class Text> void appendCount(Text& key, qsizetype count) {
+    key.append(QChar(static_cast<char16_t>(count >> 16)));
+    key.append(QChar(static_cast<char16_t>(count & 0xffff)));
 }
 
 } // namespace
@@ -38,10 +40,9 @@ void appendCount(QString& key, qsizetype count) {
 // character of a name, so that a name that ends first sorts first. Then the total length of
 // each digit run (fewer leading zeros first) and the exact name; these decide only between
 // names whose first parts are equal, and so hold the same number of runs.
-QString NaturalSortKey(QStringView name) {
-    QString key;
-    key.reserve(2 * name.size() + 8);
-    QString runLengths;
+void AppendNaturalSortKey(QString& key, QStringView name) {
+    // On the stack: a name seldom holds more than a few runs of digits.
+    QVarLengthArray<QChar, 16> runLengths;
     for (qsizetype i = 0; i < name.size();) {
         if (!isDigit(name[i])) {
             key += QChar(static_cast<char16_t>(QChar::toCaseFolded(name[i].unicode())));
@@ -56,8 +57,14 @@ QString NaturalSortKey(QStringView name) {
         i += run.length;
     }
     key += QChar(u'\0');
-    key += runLengths;
+    key += QStringView(runLengths.data(), runLengths.size());
     key += name;
+}
+
+QString NaturalSortKey(QStringView name) {
+    QString key;
+    key.reserve(2 * name.size() + 8);
+    AppendNaturalSortKey(key, name);
     return key;
 }
 

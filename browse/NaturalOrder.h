@@ -9,6 +9,9 @@
 // digits 0 to 9 compare by their value and letters by their case-folded form; names that still
 // tie are told apart by their leading zeros and then by their exact characters.
 QString NaturalSortKey(QStringView name);
+// NaturalSortKey(name) added to the end of `keys`, so that the keys of many names can share
+// one buffer.
+void AppendNaturalSortKey(QString& keys, QStringView name);
 
 // Negative, zero or positive as `a` sorts before, with or after `b`; only equal names compare 0.
 int NaturalCompare(QStringView a, QStringView b);

@@ -79,11 +79,18 @@ protected:
 
 private:
     void fitColumnsToNames();
-    // Reads the shown folder into the model, then lets `select` set the selection; the
-    // selection changes it makes are not reported one by one. `letGo` is handed the rows read
-    // before, which are dropped when it returns, before the folder is read again.
-    std::error_code fill(const std::function<void()>& select,
-                         const std::function<void(std::vector<ShellItem>&&)>& letGo = {});
+    // What a read does besides listing the folder.
+    struct ReadSteps {
+        // Handed the rows read before, which are dropped when it returns, before the folder
+        // is read again.
+        std::function<void(std::vector<ShellItem>&&)> letGo;
+        // Sees each item listed, in the order read.
+        std::function<void(const ShellItem&)> listed;
+        // Sets the selection, given for each row the place in that order of the item it
+        // shows; the selection changes it makes are not reported one by one.
+        std::function<void(const std::vector<std::size_t>& readOrder)> select;
+    };
+    std::error_code fill(const ReadSteps& steps);
     // Reads the shown folder; then selects `path` when given, otherwise the row at `row`.
     // (`path` is a copy: it may name a row that the read replaces.)
     void read(NativePath path, int row);

@@ -100,6 +100,23 @@ void TShellListView::rereadUnlessUnchanged() {
         reread();
 }
 
+void TShellListView::refreshAfterWrite() {
+    if (!readAsShown_ || readError_ || autoRefresh_->changeSeen()) {
+        reread();
+        return;
+    }
+    const bool hadSelection = selectionModel()->hasSelection();
+    {
+        reading_ = true;
+        const auto selectingEnds = qScopeGuard([this] { reading_ = false; });
+        selectRow(lowestSelectedRow());
+    }
+    // The rows are what a read would give.
+    ++reads_;
+    if (hadSelection)
+        emit change();
+}
+
 void TShellListView::notePress() {
     readsAtPress_ = reads_;
 }
@@ -148,19 +165,21 @@ std::error_code TShellListView::fill(const ReadSteps& steps) {
 
 void TShellListView::read(NativePath path, int row) {
     const bool hadSelection = selectionModel()->hasSelection();
-    const std::error_code error = fill(
-        {.letGo = {}, .listed = {}, .select = [&](const std::vector<std::size_t>&) {
-             if (!path.empty())
-                 row = model_->rowOf(path);
-             if (row >= 0 && row < model_->rowCount()) {
-                 const QModelIndex selected = model_->index(row);
-                 selectionModel()->setCurrentIndex(selected, QItemSelectionModel::ClearAndSelect);
-                 scrollTo(selected);
-             }
-         }});
+    const std::error_code error =
+        fill({.letGo = {}, .listed = {}, .select = [&](const std::vector<std::size_t>&) {
+                  selectRow(path.empty() ? row : model_->rowOf(path));
+              }});
     reportRead(error);
     if (hadSelection || selectionModel()->hasSelection())
         emit change();
+}
+
+void TShellListView::selectRow(int row) {
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    const QModelIndex selected = model_->index(row);
+    selectionModel()->setCurrentIndex(selected, QItemSelectionModel::ClearAndSelect);
+    scrollTo(selected);
 }
 
 void TShellListView::fitColumnsToNames() {

@@ -42,6 +42,10 @@ public:
     // reread(), unless it would give what the list shows: the shown folder has been read, no
     // entry of it has come or gone since, and no row is selected.
     void rereadUnlessUnchanged();
+    // After files of the shown folder were written, which changes no row: reread(), or, when no
+    // entry of the folder has come or gone since the list read it whole, only the selection
+    // that reread() leaves, without reading the rows again.
+    void refreshAfterWrite();
     // Notes that a mouse button went down over the tree: see readSincePress().
     void notePress();
     // True when the list has been read since the last press and no entry of its folder has come
@@ -94,6 +98,8 @@ private:
     // Reads the shown folder; then selects `path` when given, otherwise the row at `row`.
     // (`path` is a copy: it may name a row that the read replaces.)
     void read(NativePath path, int row);
+    // Makes `row` the current and only selected row, when there is such a row.
+    void selectRow(int row);
     void refreshAfterChange();
     void reportRead(const std::error_code& error);
 

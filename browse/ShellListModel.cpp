@@ -8,7 +8,8 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <numeric>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -43,28 +44,38 @@ std::vector<std::size_t> ShellListModel::endRead(std::vector<ShellItem> items) {
     // Each name is folded and parsed once, into its key, rather than at every comparison. The
     // keys share one buffer: one text each would cost an allocation and its overhead per name.
     // A key starts with the item's kind, so that folders come first.
-    QString keys;
-    std::vector<qsizetype> keyStarts;
-    keyStarts.reserve(items.size() + 1);
-    qsizetype roughLength = 0;
+    std::u16string keys;
+    std::size_t roughLength = 0;
     for (const ShellItem& item : items)
-        roughLength += 2 * item.displayName.size() + 9;
+        roughLength += 2 * static_cast<std::size_t>(item.displayName.size()) + 9;
     keys.reserve(roughLength);
+    std::vector<std::size_t> keyStarts;
+    keyStarts.reserve(items.size() + 1);
     for (const ShellItem& item : items) {
         keyStarts.push_back(keys.size());
-        keys += item.isFolder ? QChar(u'\0') : QChar(u'\1');
+        keys.push_back(item.isFolder ? u'\0' : u'\1');
         AppendNaturalSortKey(keys, item.displayName);
     }
     keyStarts.push_back(keys.size());
-    const auto keyOf = [&](std::size_t i) {
-        return QStringView(keys).sliced(keyStarts[i], keyStarts[i + 1] - keyStarts[i]);
+    // Each place holds its key's view, so that a comparison goes straight to the two keys.
+    struct Place {
+        std::u16string_view key;
+        std::size_t index;
     };
-    std::vector<std::size_t> from(items.size());
-    std::iota(from.begin(), from.end(), std::size_t{0});
-    std::sort(from.begin(), from.end(),
-              [&](std::size_t a, std::size_t b) { return keyOf(a) < keyOf(b); });
-    keys = QString();
+    std::vector<Place> places;
+    places.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        places.push_back(
+            {std::u16string_view(keys).substr(keyStarts[i], keyStarts[i + 1] - keyStarts[i]), i});
     keyStarts = {};
+    std::sort(places.begin(), places.end(),
+              [](const Place& a, const Place& b) { return a.key < b.key; });
+    std::vector<std::size_t> from;
+    from.reserve(places.size());
+    for (const Place& place : places)
+        from.push_back(place.index);
+    places = {};
+    keys = {};
     permute(items, from);
     items_ = std::move(items);
     icons_.assign(items_.size(), QIcon());

@@ -57,7 +57,7 @@ $1 == "name" { split("", column); for (i = 1; i <= NF; i++) column[clean($i)] = 
           : "readdir + statx each"
     note = ""
     if (part[1] == "ApplyToAll")
-        note = sprintf("touch -d: %s ms (ratio %.2f)", figure($column["touch_ms"]), $column["ratio_to_touch"])
+        note = sprintf("touch -d: %s ms (ratio %.2f); with the reads before and after: %s ms (ratio %.2f)", figure($column["touch_ms"]), $column["ratio_to_touch"], figure($column["checked_ms"]), $column["ratio_to_checked"])
     if (part[1] == "SelectAllAfterOutsideChange")
         note = sprintf("Select All %s ms, on a fresh list %s ms", figure($column["select_all_ms"]), figure($column["fresh_select_all_ms"]))
     printf "| %s | %s | %s | %s | %s | %.2f | %s |\n", what, files, figure($column["ms"]), figure($column["floor_ms"]), floor, $column["ratio"], note

@@ -123,7 +123,7 @@ void applyToSelectedFiles(TForm5& form) {
         }
     }
     form.StatusPanel1->setText(statusBefore);
-    form.RereadList();
+    form.ShellListView1->refreshAfterWrite();
     ShowApplyReport(&form, report);
 }
 

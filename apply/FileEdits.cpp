@@ -48,13 +48,14 @@ TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker) 
 }
 
 bool ApplyEdits(const ShownEntry& shown, const FileEdits& edits, ApplyReport& report) {
-    const QString name = NameOf(shown.path);
+    // Named only in a failure: making the text for every file costs more than reading it.
+    const auto name = [&shown] { return NameOf(shown.path); };
     EntryState state;
     std::error_code error;
     if (ReadEntryState(shown.path, state, error))
         error = EntryChangedSince(shown.isFolder, shown.identity, state);
     if (error) {
-        report.fail(name, QStringLiteral("not changed: %1").arg(reasonOf(error)));
+        report.fail(name(), QStringLiteral("not changed: %1").arg(reasonOf(error)));
         return false;
     }
 
@@ -68,12 +69,12 @@ bool ApplyEdits(const ShownEntry& shown, const FileEdits& edits, ApplyReport& re
     if (!timesError)
         timesError = outcome.times;
     if (timesError)
-        report.fail(name, ApplyReport::Step::Times, timesError);
+        report.fail(name(), ApplyReport::Step::Times, timesError);
     for (const StampNotKept& stamp : outcome.notKept)
-        report.fail(name, QStringLiteral("%1 time stored as %2, not %3")
-                              .arg(stampName(stamp.stamp), localText(stamp.stored),
-                                   localText(stamp.asked)));
+        report.fail(name(), QStringLiteral("%1 time stored as %2, not %3")
+                                .arg(stampName(stamp.stamp), localText(stamp.stored),
+                                     localText(stamp.asked)));
     if (outcome.attributes)
-        report.fail(name, ApplyReport::Step::Attributes, outcome.attributes);
+        report.fail(name(), ApplyReport::Step::Attributes, outcome.attributes);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "browse/NaturalOrder.h"
 
+#include <QVarLengthArray>
+
 namespace {
 
 bool isDigit(QChar c) {
@@ -25,9 +27,9 @@ DigitRun digitRunAt(QStringView text, qsizetype at) {
 }
 
 // A count as two code units, high half first, so that counts compare by their value.
-void appendCount(QString& key, qsizetype count) {
-    key += QChar(static_cast<char16_t>(count >> 16));
-    key += QChar(static_cast<char16_t>(count & 0xffff));
+template <class Text> void appendCount(Text& key, qsizetype count) {
+    key.push_back(static_cast<char16_t>(count >> 16));
+    key.push_back(static_cast<char16_t>(count & 0xffff));
 }
 
 } // namespace
@@ -38,26 +40,32 @@ void appendCount(QString& key, qsizetype count) {
 // character of a name, so that a name that ends first sorts first. Then the total length of
 // each digit run (fewer leading zeros first) and the exact name; these decide only between
 // names whose first parts are equal, and so hold the same number of runs.
-QString NaturalSortKey(QStringView name) {
-    QString key;
-    key.reserve(2 * name.size() + 8);
-    QString runLengths;
+void AppendNaturalSortKey(std::u16string& key, QStringView name) {
+    // On the stack: a name seldom holds more than a few runs of digits.
+    QVarLengthArray<char16_t, 16> runLengths;
     for (qsizetype i = 0; i < name.size();) {
         if (!isDigit(name[i])) {
-            key += QChar(static_cast<char16_t>(QChar::toCaseFolded(name[i].unicode())));
+            key.push_back(static_cast<char16_t>(QChar::toCaseFolded(name[i].unicode())));
             ++i;
             continue;
         }
         const DigitRun run = digitRunAt(name, i);
-        key += u'0';
+        key.push_back(u'0');
         appendCount(key, run.significant);
-        key += name.sliced(i + run.length - run.significant, run.significant);
+        key.append(name.utf16() + i + run.length - run.significant,
+                   static_cast<std::size_t>(run.significant));
         appendCount(runLengths, run.length);
         i += run.length;
     }
-    key += QChar(u'\0');
-    key += runLengths;
-    key += name;
+    key.push_back(u'\0');
+    key.append(runLengths.data(), static_cast<std::size_t>(runLengths.size()));
+    key.append(name.utf16(), static_cast<std::size_t>(name.size()));
+}
+
+std::u16string NaturalSortKey(QStringView name) {
+    std::u16string key;
+    key.reserve(static_cast<std::size_t>(2 * name.size() + 8));
+    AppendNaturalSortKey(key, name);
     return key;
 }
 

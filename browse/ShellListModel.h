@@ -15,10 +15,11 @@ public:
     explicit ShellListModel(QObject* parent) : QAbstractListModel(parent) {}
 
     // A read in two steps, so that a large folder is never held twice: beginRead() empties
-    // the list and hands over the rows it held; endRead() lists the items read, sorted here.
-    // Nothing may ask the list for rows in between.
+    // the list and hands over the rows it held; endRead() lists the items read, sorted here,
+    // and gives for each row the position in `items` of the item it shows. Nothing may ask
+    // the list for rows in between.
     std::vector<ShellItem> beginRead();
-    void endRead(std::vector<ShellItem> items);
+    std::vector<std::size_t> endRead(std::vector<ShellItem> items);
     const ShellItem& item(int row) const { return items_[static_cast<std::size_t>(row)]; }
     // The row of the item with that path; -1 when it is not listed.
     int rowOf(const NativePath& path) const;

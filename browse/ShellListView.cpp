@@ -100,6 +100,23 @@ void TShellListView::rereadUnlessUnchanged() {
         reread();
 }
 
+void TShellListView::refreshAfterWrite() {
+    if (!readAsShown_ || readError_ || autoRefresh_->changeSeen()) {
+        reread();
+        return;
+    }
+    const bool hadSelection = selectionModel()->hasSelection();
+    {
+        reading_ = true;
+        const auto selectingEnds = qScopeGuard([this] { reading_ = false; });
+        selectRow(lowestSelectedRow());
+    }
+    // The rows are what a read would give.
+    ++reads_;
+    if (hadSelection)
+        emit change();
+}
+
 void TShellListView::notePress() {
     readsAtPress_ = reads_;
 }
@@ -108,8 +125,7 @@ bool TShellListView::readSincePress() const {
     return reads_ > readsAtPress_ && !autoRefresh_->changeSeen();
 }
 
-std::error_code TShellListView::fill(const std::function<void()>& select,
-                                     const std::function<void(std::vector<ShellItem>&&)>& letGo) {
+std::error_code TShellListView::fill(const ReadSteps& steps) {
     const WaitCursor hourglass;
     reading_ = true;
     const auto readingEnds = qScopeGuard([this] { reading_ = false; });
@@ -118,11 +134,12 @@ std::error_code TShellListView::fill(const std::function<void()>& select,
     std::vector<ShellItem> kept;
     {
         std::vector<ShellItem> previous = model_->beginRead();
-        // A re-read of the same folder mostly finds as many items as before.
+        // A re-read of the same folder mostly finds as many items as before, give or take a
+        // few: room for those spares growing the rows, and so holding them twice, at the end.
         if (readAsShown_)
-            kept.reserve(previous.size());
-        if (letGo)
-            letGo(std::move(previous));
+            kept.reserve(previous.size() + previous.size() / 32 + 16);
+        if (steps.letGo)
+            steps.letGo(std::move(previous));
     }
     std::error_code error;
     if (folder_.hasPath()) {
@@ -131,32 +148,38 @@ std::error_code TShellListView::fill(const std::function<void()>& select,
             bool canAdd = true;
             if (onAddFolder)
                 onAddFolder(item, canAdd);
-            if (canAdd)
-                kept.push_back(std::move(item));
+            if (!canAdd)
+                return;
+            if (steps.listed)
+                steps.listed(item);
+            kept.push_back(std::move(item));
         });
     }
-    model_->endRead(std::move(kept));
+    const std::vector<std::size_t> readOrder = model_->endRead(std::move(kept));
     fitColumnsToNames();
     ++reads_;
     readAsShown_ = true;
-    select();
+    steps.select(readOrder);
     return error;
 }
 
 void TShellListView::read(NativePath path, int row) {
     const bool hadSelection = selectionModel()->hasSelection();
-    const std::error_code error = fill([&] {
-        if (!path.empty())
-            row = model_->rowOf(path);
-        if (row >= 0 && row < model_->rowCount()) {
-            const QModelIndex selected = model_->index(row);
-            selectionModel()->setCurrentIndex(selected, QItemSelectionModel::ClearAndSelect);
-            scrollTo(selected);
-        }
-    });
+    const std::error_code error =
+        fill({.letGo = {}, .listed = {}, .select = [&](const std::vector<std::size_t>&) {
+                  selectRow(path.empty() ? row : model_->rowOf(path));
+              }});
     reportRead(error);
     if (hadSelection || selectionModel()->hasSelection())
         emit change();
+}
+
+void TShellListView::selectRow(int row) {
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    const QModelIndex selected = model_->index(row);
+    selectionModel()->setCurrentIndex(selected, QItemSelectionModel::ClearAndSelect);
+    scrollTo(selected);
 }
 
 void TShellListView::fitColumnsToNames() {
@@ -195,30 +218,40 @@ void TShellListView::refreshAfterChange() {
     // of them; and while the same files stay selected the panel is not refreshed, so edits
     // the user has not applied yet are kept.
     const std::vector<int> selected = selectedRows();
+    // The selected paths are let go of as their items are read again, so that they are not
+    // held beside the new rows, and the selection is known before the rows are sorted.
     std::unordered_set<NativePath> wanted;
-    const auto takeWantedPaths = [&](std::vector<ShellItem>&& previous) {
-        wanted.reserve(selected.size());
-        for (int row : selected)
-            wanted.insert(std::move(previous[static_cast<std::size_t>(row)].path));
-    };
+    std::vector<bool> wantedInReadOrder;
     std::size_t found = 0;
-    const std::error_code error = fill(
-        [&] {
-            const QItemSelection selection = runsOfRows(*model_, [&](int row) {
-                const bool kept = wanted.count(model_->item(row).path) != 0;
+    const std::error_code error = fill({
+        .letGo =
+            [&](std::vector<ShellItem>&& previous) {
+                wanted.reserve(selected.size());
+                for (int row : selected)
+                    wanted.insert(std::move(previous[static_cast<std::size_t>(row)].path));
+                wantedInReadOrder.reserve(previous.size() + previous.size() / 32 + 16);
+            },
+        .listed =
+            [&](const ShellItem& item) {
+                const bool kept = wanted.erase(item.path) != 0;
                 found += kept ? 1 : 0;
-                return kept;
-            });
-            if (selection.isEmpty())
-                return;
-            const QModelIndex first = selection.first().topLeft();
-            selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
-            selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-            scrollTo(first);
-        },
-        takeWantedPaths);
+                wantedInReadOrder.push_back(kept);
+            },
+        .select =
+            [&](const std::vector<std::size_t>& readOrder) {
+                const QItemSelection selection = runsOfRows(*model_, [&](int row) {
+                    return wantedInReadOrder[readOrder[static_cast<std::size_t>(row)]];
+                });
+                if (selection.isEmpty())
+                    return;
+                const QModelIndex first = selection.first().topLeft();
+                selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+                selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+                scrollTo(first);
+            },
+    });
     reportRead(error);
-    if (found != wanted.size())
+    if (found != selected.size())
         emit change();
 }
 

@@ -42,6 +42,10 @@ public:
     // reread(), unless it would give what the list shows: the shown folder has been read, no
     // entry of it has come or gone since, and no row is selected.
     void rereadUnlessUnchanged();
+    // After files of the shown folder were written, which changes no row: reread(), or, when no
+    // entry of the folder has come or gone since the list read it whole, only the selection
+    // that reread() leaves, without reading the rows again.
+    void refreshAfterWrite();
     // Notes that a mouse button went down over the tree: see readSincePress().
     void notePress();
     // True when the list has been read since the last press and no entry of its folder has come
@@ -79,14 +83,23 @@ protected:
 
 private:
     void fitColumnsToNames();
-    // Reads the shown folder into the model, then lets `select` set the selection; the
-    // selection changes it makes are not reported one by one. `letGo` is handed the rows read
-    // before, which are dropped when it returns, before the folder is read again.
-    std::error_code fill(const std::function<void()>& select,
-                         const std::function<void(std::vector<ShellItem>&&)>& letGo = {});
+    // What a read does besides listing the folder.
+    struct ReadSteps {
+        // Handed the rows read before, which are dropped when it returns, before the folder
+        // is read again.
+        std::function<void(std::vector<ShellItem>&&)> letGo;
+        // Sees each item listed, in the order read.
+        std::function<void(const ShellItem&)> listed;
+        // Sets the selection, given for each row the place in that order of the item it
+        // shows; the selection changes it makes are not reported one by one.
+        std::function<void(const std::vector<std::size_t>& readOrder)> select;
+    };
+    std::error_code fill(const ReadSteps& steps);
     // Reads the shown folder; then selects `path` when given, otherwise the row at `row`.
     // (`path` is a copy: it may name a row that the read replaces.)
     void read(NativePath path, int row);
+    // Makes `row` the current and only selected row, when there is such a row.
+    void selectRow(int row);
     void refreshAfterChange();
     void reportRead(const std::error_code& error);
 

@@ -57,9 +57,11 @@ $1 == "name" { split("", column); for (i = 1; i <= NF; i++) column[clean($i)] = 
           : "readdir + statx each"
     note = ""
     if (part[1] == "ApplyToAll")
-        note = sprintf("touch -d: %s ms (ratio %.2f)", figure($column["touch_ms"]), $column["ratio_to_touch"])
+        note = sprintf("touch -d: %s ms (ratio %.2f); with the reads before and after: %s ms (ratio %.2f)", figure($column["touch_ms"]), $column["ratio_to_touch"], figure($column["checked_ms"]), $column["ratio_to_checked"])
+    if (part[1] == "ListFolder")
+        note = sprintf("peak memory %.1f MB", $column["peak_rss_MB"])
     if (part[1] == "SelectAllAfterOutsideChange")
-        note = sprintf("Select All %s ms, on a fresh list %s ms", figure($column["select_all_ms"]), figure($column["fresh_select_all_ms"]))
+        note = sprintf("Select All %s ms, on a fresh list %s ms; peak memory %.1f MB", figure($column["select_all_ms"]), figure($column["fresh_select_all_ms"]), $column["peak_rss_MB"])
     printf "| %s | %s | %s | %s | %s | %.2f | %s |\n", what, files, figure($column["ms"]), figure($column["floor_ms"]), floor, $column["ratio"], note
 }' | sort -t'|' -k2,2 -k3,3n | {
     echo "| scenario | files | Quorvane ms | floor ms | floor | ratio | beside |"

@@ -39,16 +39,17 @@ bool IsDotName(const NativePath& path) {
     return name.size() > 1 && name[0] == '.' && name != "..";
 }
 
-// The value of the record at any length: the usual size is asked for in one call.
+// The value of the record at any length: the usual size is asked for in one call, into a buffer
+// on the stack, so that the value is held at its own size.
 std::error_code ReadRecordValue(const NativePath& path, std::optional<std::string>& value) {
-    std::string buffer(256, '\0');
+    char usual[256];
+    const ssize_t size = lgetxattr(path.c_str(), RecordName, usual, sizeof usual);
+    if (size >= 0) {
+        value.emplace(usual, static_cast<std::size_t>(size));
+        return {};
+    }
+    std::string buffer;
     for (;;) {
-        const ssize_t size = lgetxattr(path.c_str(), RecordName, buffer.data(), buffer.size());
-        if (size >= 0) {
-            buffer.resize(static_cast<std::size_t>(size));
-            value = std::move(buffer);
-            return {};
-        }
         // No record, or none possible here: nothing is stored.
         if (errno == ENODATA || errno == ENOTSUP)
             return {};
@@ -58,6 +59,12 @@ std::error_code ReadRecordValue(const NativePath& path, std::optional<std::strin
         if (needed < 0)
             return LastSystemError();
         buffer.assign(static_cast<std::size_t>(needed) + 1, '\0');
+        const ssize_t read = lgetxattr(path.c_str(), RecordName, buffer.data(), buffer.size());
+        if (read >= 0) {
+            buffer.resize(static_cast<std::size_t>(read));
+            value = std::move(buffer);
+            return {};
+        }
     }
 }
 

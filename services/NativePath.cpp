@@ -31,9 +31,16 @@ NativePath FolderOf(const NativePath& path) {
 }
 
 NativePath ChildOf(const NativePath& folder, const NativePath& name) {
-    if (endsInSeparator(folder))
-        return folder + name;
-    return folder + separators[0] + name;
+    // Made at its final size: a list holds one such path per row, and growing one piece by
+    // piece would leave it half again as large.
+    const bool separatorNeeded = !endsInSeparator(folder);
+    NativePath child;
+    child.reserve(folder.size() + (separatorNeeded ? 1 : 0) + name.size());
+    child += folder;
+    if (separatorNeeded)
+        child += separators[0];
+    child += name;
+    return child;
 }
 
 NativePath FileNameOf(const NativePath& path) {

@@ -1,9 +1,11 @@
 // "Apply!" on every file of a folder on the "Multiple Files" tab (three new times and
 // "Hidden"), in turns with the least any program pays for the same change: chmod, utimensat
 // and setxattr per file; and with GNU `touch -d` on the same files, the tool a user would
-// otherwise pick (it sets two of the times and nothing else). Every turn writes new times, so
+// otherwise pick (it sets two of the times and nothing else); and beside both, the bare calls
+// with the reads before and after each write that "Apply!" makes so that it never writes over
+// a value it has not read and reports a time not kept. Every turn writes new times, so
 // that no pass finds a stamp it can leave alone. The figure is the time from the "Yes" of the
-// warning to the window answering input again, the re-read of the list included.
+// warning to the window answering input again, the refresh of the list included.
 #include "app/Controls.h"
 #include "app/TForm5.h"
 #include "apply/FileEdits.h"
@@ -207,16 +209,29 @@ void answerWarningWithYes(Boxes& boxes) {
     });
 }
 
-// The floor: each file gets the mode, times and stored attributes that "Apply!" gives it for
-// pass `n`.
-void writeBarely(const std::vector<NativePath>& paths, int n) {
+// Each file gets the mode, times and stored attributes that "Apply!" gives it for pass `n`,
+// by `write`.
+template <class Write> void writeBarely(const std::vector<NativePath>& paths, int n, Write write) {
     const FileEdits edits = editsOf(n);
     const std::string hidden =
         FormatDosAttrib(attr::Hidden, NtTimeFromUtcMilliseconds(instantOf(*edits.created)));
     const timespec times[2] = {timespecOf(instantOf(*edits.accessed)),
                                timespecOf(instantOf(*edits.modified))};
     for (const NativePath& path : paths)
-        ChmodUtimensatSetxattr(path.c_str(), 0644, times, hidden);
+        write(path.c_str(), times, hidden);
+}
+
+// The floor: chmod, utimensat and setxattr per file.
+void writeBarely(const std::vector<NativePath>& paths, int n) {
+    writeBarely(paths, n,
+                [](const char* path, const timespec(&times)[2], const std::string& hidden) {
+                    ChmodUtimensatSetxattr(path, 0644, times, hidden);
+                });
+}
+
+// Beside it: the same with the reads before and after that "Apply!" may not leave out.
+void writeBarelyWithChecks(const std::vector<NativePath>& paths, int n) {
+    writeBarely(paths, n, ReadWriteReadBack);
 }
 
 // GNU touch on every file, its arguments handed over by xargs from a list of the paths.
@@ -255,7 +270,7 @@ void ApplyToAll(benchmark::State& state) {
     const QMetaObject::Connection counting = QObject::connect(
         form->ShellListView1->shellModel(), &QAbstractItemModel::modelReset, [&reads] { ++reads; });
     Turns turns;
-    std::vector<double> touchMs;
+    std::vector<double> touchMs, checkedMs;
     int readsInOneClick = 0;
     Boxes boxes;
     for (auto _ : state) {
@@ -265,6 +280,7 @@ void ApplyToAll(benchmark::State& state) {
             break;
         }
         touchMs.push_back(touchEveryFile(pathList, pass));
+        checkedMs.push_back(TimedMs([&] { writeBarelyWithChecks(paths, ++pass); }));
 
         // Selecting shows the lowest file's values in the panel; the pass's values replace them.
         selectEveryFile(files);
@@ -297,6 +313,9 @@ void ApplyToAll(benchmark::State& state) {
     const double touch = Median(touchMs);
     state.counters["touch_ms"] = touch;
     state.counters["ratio_to_touch"] = touch > 0 ? Median(turns.programMs) / touch : 0;
+    const double checked = Median(checkedMs);
+    state.counters["checked_ms"] = checked;
+    state.counters["ratio_to_checked"] = checked > 0 ? Median(turns.programMs) / checked : 0;
     state.counters["list_reads_per_click"] = readsInOneClick;
     state.counters["events_inside"] = boxes.passesWithEventsInside;
     state.counters["progress_paints"] = progress.paints;

@@ -102,10 +102,10 @@ double selectAllFiles() {
     });
 }
 
-// Every file selected; another program creates one file; the list re-reads itself and keeps
-// the selection; then "Select All Files". The figure is the time from the file's creation to
-// the window answering after "Select All Files"; "Select All Files" alone is shown beside the
-// same on a fresh list.
+// Every file selected; another program creates one file; the list re-reads itself, keeps
+// the selection and is drawn; then "Select All Files". The figure is the time from the file's
+// creation to the window answering after "Select All Files"; "Select All Files" alone is
+// shown beside the same on a fresh list.
 void SelectAllAfterOutsideChange(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
     form->TabControl1->setCurrentIndex(1);
@@ -125,6 +125,8 @@ void SelectAllAfterOutsideChange(benchmark::State& state) {
         const auto created = std::chrono::steady_clock::now();
         close(open(madeOutside.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
         waitForRows(files + 1);
+        // The re-read has ended once its rows are drawn, not when the list holds them.
+        drawList();
         refreshMs.push_back(MsSince(created));
         if (form->SelectedCount() != files) {
             state.SkipWithError("the re-read did not keep every selected file");

@@ -392,6 +392,9 @@ void TestApply::multipleFilesYesChangesEverySelectedFile() {
     QCOMPARE(settableBits(folder + QStringLiteral("/n2")), 0u);
     QVERIFY(QFileInfo(folder + QStringLiteral("/n2")).lastModified().date() !=
             times.modified.date());
+    // The list shows the same files, with the first of those changed selected.
+    QCOMPARE(ListedNames(form->ShellListView1), QStringList({"n1", "n2", "n3"}));
+    QCOMPARE(SelectedRows(form->ShellListView1), QList<int>{0});
 }
 
 void TestApply::vanishedFileIsReportedAndOthersStillChange() {
@@ -415,6 +418,7 @@ void TestApply::vanishedFileIsReportedAndOthersStillChange() {
     QCOMPARE(QFileInfo(folder + QStringLiteral("/stays")).lastModified().date(),
              times.modified.date());
     QVERIFY(!QFile::exists(folder + QStringLiteral("/gone")));
+    QTRY_COMPARE(ListedNames(form->ShellListView1), QStringList{"stays"});
 }
 
 void TestApply::folderOutcomes_data() {

@@ -1,5 +1,6 @@
 // The name order of the list and the tree, and the check of a name typed over a caption.
 #include "browse/NaturalOrder.h"
+#include "browse/ShellListModel.h"
 #include "services/shell/PathText.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <random>
+#include <set>
 
 namespace {
 
@@ -43,6 +46,42 @@ TEST(NaturalOrder, OnlyEqualNamesCompareEqual) {
     for (const auto& [a, b] : {std::pair{u"a", u"A"}, {u"x1", u"x01"}, {u"a", u"a "}}) {
         EXPECT_NE(NaturalCompare(a, b), 0);
         EXPECT_EQ(NaturalCompare(a, b), -NaturalCompare(b, a));
+    }
+}
+
+TEST(NaturalOrder, TheListSortsManyNamesInTheSameOrder) {
+    // Enough names, sharing long beginnings, that the list's own sort splits them many times
+    // and at many depths; folders among them, which come first.
+    std::set<QString> unique;
+    for (const QString stem : {"file", "File", "FILE", "file ", "fil", "Éclair", "éclair", "a.b",
+                               ".hidden", "x0", "x00", ""})
+        for (const QString number : {"0", "1", "2", "9", "10", "11", "007", "07", "100", "099"})
+            for (const QString end : {"", ".txt", "b", "1"})
+                unique.insert(stem + number + end);
+    std::vector<ShellItem> items;
+    for (const QString& name : unique) {
+        ShellItem item;
+        item.displayName = name;
+        item.isFolder = items.size() % 7 == 0;
+        items.push_back(item);
+    }
+    std::shuffle(items.begin(), items.end(), std::mt19937(12));
+    std::vector<ShellItem> expected = items;
+    std::sort(expected.begin(), expected.end(), [](const ShellItem& a, const ShellItem& b) {
+        if (a.isFolder != b.isFolder)
+            return a.isFolder;
+        return NaturalLess(a.displayName, b.displayName);
+    });
+
+    ShellListModel model(nullptr);
+    model.beginRead();
+    const std::vector<std::size_t> readOrder = model.endRead(items);
+    ASSERT_EQ(model.rowCount(), static_cast<int>(expected.size()));
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const std::size_t at = static_cast<std::size_t>(row);
+        EXPECT_EQ(model.item(row).displayName, expected[at].displayName) << row;
+        EXPECT_EQ(model.item(row).isFolder, expected[at].isFolder) << row;
+        EXPECT_EQ(items[readOrder[at]].displayName, model.item(row).displayName) << row;
     }
 }
 

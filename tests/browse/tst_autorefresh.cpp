@@ -1,6 +1,7 @@
 // The list and the tree re-read themselves when entries of their folder come or go, and only
 // then, never while a box is open, and keep the same file selected.
 #include "app/TForm5.h"
+#include "browse/FilterComboBox.h"
 #include "browse/ShellListModel.h"
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeModel.h"
@@ -42,6 +43,7 @@ private slots:
     void refreshKeepsTheSameFileSelected();
     void refreshKeepsEverySelectedFileAndTheUsersEdits();
     void refreshKeepsRunsOfSelectedFilesAsRanges();
+    void refreshUnderAFilterKeepsTheSelectedFiles();
     void refreshWaitsWhileABoxIsOpen();
     void rereadUnlessUnchangedReadsOnlyWhenItWouldDiffer();
     void vanishedFolderLeavesListEmptyAndSaysSo();
@@ -183,6 +185,33 @@ void TestAutoRefresh::refreshKeepsRunsOfSelectedFilesAsRanges() {
         QCOMPARE(selectedAfter, c.selectedAfter);
         QCOMPARE(list->selectionModel()->selection().size(), c.rangesAfter);
     }
+}
+
+void TestAutoRefresh::refreshUnderAFilterKeepsTheSelectedFiles() {
+    // Only the images are rows, while the read meets every file in the system's order: the
+    // selection must follow the files listed, not every file read.
+    const QString folder = desktop().newFolder(QStringLiteral("filtered"));
+    for (int n = 1; n <= 20; ++n)
+        MakeFile(folder + QStringLiteral("/t%1.txt").arg(n, 2, 10, QLatin1Char('0')));
+    for (int n = 1; n <= 6; ++n)
+        MakeFile(folder + QStringLiteral("/i%1.jpg").arg(n));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("filtered"));
+    constexpr int images = 2;
+    form->FilterComboBox1->setCurrentIndex(images);
+    emit form->FilterComboBox1->activated(images);
+    TShellListView* list = form->ShellListView1;
+    QCOMPARE(ListedNames(list),
+             QStringList({"i1.jpg", "i2.jpg", "i3.jpg", "i4.jpg", "i5.jpg", "i6.jpg"}));
+    SelectRows(list, {1, 2, 4});
+
+    MakeFile(folder + QStringLiteral("/t00.txt"));
+    MakeFile(folder + QStringLiteral("/i0.jpg"));
+    QTRY_COMPARE(list->model()->rowCount(), 7);
+    QStringList selectedAfter;
+    for (int row : SelectedRows(list))
+        selectedAfter << list->shellModel()->item(row).displayName;
+    QCOMPARE(selectedAfter, QStringList({"i2.jpg", "i3.jpg", "i5.jpg"}));
 }
 
 void TestAutoRefresh::refreshWaitsWhileABoxIsOpen() {

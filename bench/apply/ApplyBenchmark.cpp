@@ -342,13 +342,5 @@ int main(int argc, char** argv) {
         made.makeFolder(files);
     UseHomeForBenchmark(made.home.path());
 
-    QApplication application(argc, argv);
-    TForm5 window;
-    form = &window;
-    StartForBenchmark(window);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOnWindow(argc, argv, form);
 }

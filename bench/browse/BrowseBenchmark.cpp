@@ -267,15 +267,9 @@ int main(int argc, char** argv) {
     QFile::link(made.folder(100000), startUpHome + QStringLiteral("/Desktop"));
     UseHomeForBenchmark(made.home.path());
 
-    QApplication application(argc, argv);
-    TForm5 window;
-    form = &window;
-    StartForBenchmark(window);
-    std::printf("peak memory after start-up: %.1f MB\n", PeakMegabytes());
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = RunBenchmarksOnWindow(argc, argv, form, [] {
+        std::printf("peak memory after start-up: %.1f MB\n", PeakMegabytes());
+    });
     std::printf("peak memory of the whole run: %.1f MB\n", PeakMegabytes());
-    return 0;
+    return status;
 }

@@ -66,13 +66,5 @@ int main(int argc, char** argv) {
     made.makeFolder(1, true);
     UseHomeForBenchmark(made.home.path());
 
-    QApplication application(argc, argv);
-    TForm5 window;
-    form = &window;
-    StartForBenchmark(window);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOnWindow(argc, argv, form);
 }

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -72,6 +74,23 @@ inline void StartForBenchmark(TForm5& window) {
     while (ends < 2)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QObject::disconnect(counting);
+}
+
+// Starts the window, points `form` at it and runs the registered benchmarks; `started` runs
+// between the start and the first benchmark.
+inline int RunBenchmarksOnWindow(int argc, char** argv, TForm5*& form,
+                                 const std::function<void()>& started = {}) {
+    QApplication application(argc, argv);
+    TForm5 window;
+    form = &window;
+    StartForBenchmark(window);
+    if (started)
+        started();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    form = nullptr;
+    return 0;
 }
 
 // Runs `action` as input of the user would, and gives the time until the window answers input

@@ -93,7 +93,9 @@ void TForm5::FinishLoading() {
         // Start-up runs this twice: the second re-read would give the same rows unless the
         // folder changed in between.
         ShellListView1->rereadUnlessUnchanged();
-        StatusPanel0->setText(QStringLiteral("Ready"));
+        // A folder that could not be read stays told as such.
+        if (!ShellListView1->readError())
+            StatusPanel0->setText(QStringLiteral("Ready"));
         setWindowTitle(ApplicationTitle);
     } catch (const std::exception&) {
         // A failed run is silent; the next one does every step again.

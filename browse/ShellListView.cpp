@@ -96,7 +96,8 @@ void TShellListView::rereadSelecting(const NativePath& path) {
 }
 
 void TShellListView::rereadUnlessUnchanged() {
-    if (!readAsShown_ || autoRefresh_->changeSeen() || selectionModel()->hasSelection())
+    if (!readAsShown_ || readError_ || autoRefresh_->changeSeen() ||
+        selectionModel()->hasSelection())
         reread();
 }
 

@@ -39,13 +39,15 @@ public:
     void reread();
     // Reads the shown folder again and selects the item at `path` when it is still listed.
     void rereadSelecting(const NativePath& path);
-    // reread(), unless it would give what the list shows: the shown folder has been read, no
-    // entry of it has come or gone since, and no row is selected.
+    // reread(), unless it would give what the list shows: the shown folder has been read
+    // without error, no entry of it has come or gone since, and no row is selected.
     void rereadUnlessUnchanged();
     // After files of the shown folder were written, which changes no row: reread(), or, when no
     // entry of the folder has come or gone since the list read it whole, only the selection
     // that reread() leaves, without reading the rows again.
     void refreshAfterWrite();
+    // Why the last read could not read the folder; empty after a read that could.
+    std::error_code readError() const { return readError_; }
     // Notes that a mouse button went down over the tree: see readSincePress().
     void notePress();
     // True when the list has been read since the last press and no entry of its folder has come

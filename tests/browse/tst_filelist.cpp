@@ -362,6 +362,9 @@ void TestFileList::folderThatCannotBeReadIsToldUntilItCanAgain() {
     QCOMPARE(status->toolTip(),
              QStringLiteral("The folder could not be read: No such file or directory"));
     QVERIFY(ListedNames(form->ShellListView1).isEmpty());
+    // The end of start-up says "Ready" only over a list that could be read.
+    form->FinishLoading();
+    QCOMPARE(status->text(), QStringLiteral("Unreadable"));
 
     QVERIFY(QDir().mkpath(folder));
     MakeFile(folder + QStringLiteral("/back.txt"));

@@ -8,8 +8,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <string>
-#include <string_view>
 #include <utility>
 
 namespace {
@@ -32,59 +30,6 @@ void permute(std::vector<ShellItem>& items, const std::vector<std::size_t>& from
     }
 }
 
-// A row's sort key, and the position of its item as read.
-struct Place {
-    std::u16string_view key;
-    std::size_t index;
-};
-
-// The code unit of `key` at `depth`; -1, below every unit, past its end.
-int unitAt(std::u16string_view key, std::size_t depth) {
-    return depth < key.size() ? key[depth] : -1;
-}
-
-// Sorts places whose keys agree in their first `depth` units. A three-way radix quicksort:
-// the beginning that many keys share is looked at once per key, not in every comparison. The
-// largest of the three parts is sorted in the loop and the others by recursion, so that the
-// recursion is no deeper than the number of halvings of the places.
-void sortByKeys(Place* first, Place* last, std::size_t depth) {
-    while (last - first > 16) {
-        const int pivot = unitAt(first[(last - first) / 2].key, depth);
-        Place* less = first;
-        Place* more = last;
-        for (Place* at = first; at < more;) {
-            const int unit = unitAt(at->key, depth);
-            if (unit < pivot)
-                std::swap(*less++, *at++);
-            else if (unit > pivot)
-                std::swap(*at, *--more);
-            else
-                ++at;
-        }
-        struct Part {
-            Place* first;
-            Place* last;
-            std::size_t depth;
-            std::ptrdiff_t size() const { return last - first; }
-        };
-        // Keys that all end at the pivot are equal: nothing is left to order among them.
-        Part parts[3] = {
-            {first, less, depth}, {less, pivot < 0 ? less : more, depth + 1}, {more, last, depth}};
-        Part* largest =
-            std::max_element(std::begin(parts), std::end(parts),
-                             [](const Part& a, const Part& b) { return a.size() < b.size(); });
-        for (Part& part : parts)
-            if (&part != largest)
-                sortByKeys(part.first, part.last, part.depth);
-        first = largest->first;
-        last = largest->last;
-        depth = largest->depth;
-    }
-    std::sort(first, last, [depth](const Place& a, const Place& b) {
-        return a.key.substr(depth) < b.key.substr(depth);
-    });
-}
-
 } // namespace
 
 std::vector<ShellItem> ShellListModel::beginRead() {
@@ -94,35 +39,15 @@ std::vector<ShellItem> ShellListModel::beginRead() {
 }
 
 std::vector<std::size_t> ShellListModel::endRead(std::vector<ShellItem> items) {
-    // Each name is folded and parsed once, into its key, rather than at every comparison. The
-    // keys share one buffer: one text each would cost an allocation and its overhead per name.
-    // A key starts with the item's kind, so that folders come first.
-    std::u16string keys;
-    std::size_t roughLength = 0;
+    // Folders come first.
+    NaturalSorter sorter;
+    std::size_t units = 0;
     for (const ShellItem& item : items)
-        roughLength += 2 * static_cast<std::size_t>(item.displayName.size()) + 9;
-    keys.reserve(roughLength);
-    std::vector<std::size_t> keyStarts;
-    keyStarts.reserve(items.size() + 1);
-    for (const ShellItem& item : items) {
-        keyStarts.push_back(keys.size());
-        keys.push_back(item.isFolder ? u'\0' : u'\1');
-        AppendNaturalSortKey(keys, item.displayName);
-    }
-    keyStarts.push_back(keys.size());
-    std::vector<Place> places;
-    places.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        places.push_back(
-            {std::u16string_view(keys).substr(keyStarts[i], keyStarts[i + 1] - keyStarts[i]), i});
-    keyStarts = {};
-    sortByKeys(places.data(), places.data() + places.size(), 0);
-    std::vector<std::size_t> from;
-    from.reserve(places.size());
-    for (const Place& place : places)
-        from.push_back(place.index);
-    places = {};
-    keys = {};
+        units += static_cast<std::size_t>(item.displayName.size());
+    sorter.reserve(items.size(), units);
+    for (const ShellItem& item : items)
+        sorter.add(item.displayName, item.isFolder ? 0 : 1);
+    const std::vector<std::size_t> from = sorter.takeOrder();
     permute(items, from);
     items_ = std::move(items);
     icons_.assign(items_.size(), QIcon());

@@ -24,10 +24,16 @@ NamespaceEntry entry(Kind kind, const QString& shown, const NativePath& path) {
     return made;
 }
 
-void sortByName(std::vector<NamespaceEntry>& entries) {
-    std::sort(entries.begin(), entries.end(), [](const NamespaceEntry& a, const NamespaceEntry& b) {
-        return NaturalLess(a.item.displayName, b.item.displayName);
-    });
+// Sorts the entries from `first` on by their names.
+void sortByName(std::vector<NamespaceEntry>& entries, std::size_t first = 0) {
+    NaturalSorter sorter;
+    for (std::size_t i = first; i < entries.size(); ++i)
+        sorter.add(entries[i].item.displayName);
+    std::vector<NamespaceEntry> sorted;
+    sorted.reserve(entries.size() - first);
+    for (const std::size_t index : sorter.takeOrder())
+        sorted.push_back(std::move(entries[first + index]));
+    std::move(sorted.begin(), sorted.end(), entries.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
 std::vector<NamespaceEntry> subFoldersOf(const NativePath& folder, std::error_code& error) {
@@ -52,9 +58,7 @@ std::vector<NamespaceEntry> volumes() {
             continue;
         roots.push_back(entry(Kind::Volume, root, NativePathOf(root)));
     }
-    std::sort(roots.begin() + 1, roots.end(), [](const NamespaceEntry& a, const NamespaceEntry& b) {
-        return NaturalLess(a.item.displayName, b.item.displayName);
-    });
+    sortByName(roots, 1);
     // A folder mounted twice is one place.
     roots.erase(std::unique(roots.begin(), roots.end(),
                             [](const NamespaceEntry& a, const NamespaceEntry& b) {

@@ -95,14 +95,17 @@ void TShellListView::rereadSelecting(const NativePath& path) {
     read(path, -1);
 }
 
+bool TShellListView::rowsAreCurrent() const {
+    return readAsShown_ && !readError_ && !autoRefresh_->changeSeen();
+}
+
 void TShellListView::rereadUnlessUnchanged() {
-    if (!readAsShown_ || readError_ || autoRefresh_->changeSeen() ||
-        selectionModel()->hasSelection())
+    if (!rowsAreCurrent() || selectionModel()->hasSelection())
         reread();
 }
 
 void TShellListView::refreshAfterWrite() {
-    if (!readAsShown_ || readError_ || autoRefresh_->changeSeen()) {
+    if (!rowsAreCurrent()) {
         reread();
         return;
     }

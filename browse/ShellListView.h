@@ -84,6 +84,9 @@ protected:
     QRegion visualRegionForSelection(const QItemSelection& selection) const override;
 
 private:
+    // The shown folder has been read without error and no entry of it has come or gone since:
+    // a read now would give the same rows.
+    bool rowsAreCurrent() const;
     void fitColumnsToNames();
     // What a read does besides listing the folder.
     struct ReadSteps {

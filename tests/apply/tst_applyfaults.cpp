@@ -104,6 +104,7 @@ private slots:
     void storedAttributesInAnUnknownFormDisableApply();
     void linkIsChangedAsItself();
     void timeTheFileSystemClampsIsReported();
+    void refusedFileAmongManyIsReportedAndLeftAsItWas();
 };
 
 void TestApplyFaults::initTestCase() {
@@ -233,3 +234,42 @@ void TestApplyFaults::timeTheFileSystemClampsIsReported() {
 
 QUORVANE_TEST_MAIN(TestApplyFaults)
 #include "tst_applyfaults.moc"
+
+void TestApplyFaults::refusedFileAmongManyIsReportedAndLeftAsItWas() {
+    const QString folder = desktop().newFolder(QStringLiteral("refusing"));
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
+    if (!userXattrsWork(folder))
+        QSKIP("The temporary folder's file system keeps no user extended attributes");
+    const QString refusing = folder + QStringLiteral("/b.txt");
+    QVERIFY(chmod(native(refusing).constData(), 0644) == 0);
+    // The immutable flag makes the file system refuse every change, even to root.
+    if (std::system(("chattr +i '" + native(refusing) + "' 2>/dev/null").constData()) != 0)
+        QSKIP("The immutable flag cannot be set here");
+    struct stat before;
+    QVERIFY(lstat(native(refusing).constData(), &before) == 0);
+    auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("refusing"));
+    SelectRows(form->ShellListView1, {0, 1, 2});
+    form->TabControl1->setCurrentIndex(1);
+    chooseHidden(*form);
+
+    const QString report = applyAndReadReport(form->Button1);
+    QCOMPARE(std::system(("chattr -i '" + native(refusing) + "'").constData()), 0);
+    QVERIFY2(report.startsWith(QStringLiteral("1 file could not be fully changed:\nb.txt: ")),
+             qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("Operation not permitted")), qPrintable(report));
+    QVERIFY(storedValue(refusing).isEmpty());
+    QCOMPARE(modeOf(refusing), mode_t(0644));
+    struct stat after;
+    QVERIFY(lstat(native(refusing).constData(), &after) == 0);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    for (const char* name : {"a.txt", "c.txt"})
+        QCOMPARE(
+            ReadAttributes(native(folder + QLatin1Char('/') + QLatin1String(name)).toStdString()) &
+                attr::Hidden,
+            attr::Hidden);
+    QCOMPARE(ListedNames(form->ShellListView1), QStringList({"a.txt", "b.txt", "c.txt"}));
+    checkStillUsable(*form);
+}

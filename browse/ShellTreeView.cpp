@@ -19,6 +19,14 @@ TShellTreeView::TShellTreeView(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     setModel(model_);
+    // The desktop starts expanded and selected, read once: watched from before that read, so
+    // nothing that changes meanwhile is missed. Expanding or selecting a node later reads it
+    // again, which here would only repeat the read just made.
+    const QModelIndex desktop = model_->desktopIndex();
+    autoRefresh_->watch(model_->entry(desktop).item.path);
+    model_->fetchMore(desktop);
+    expand(desktop);
+    setCurrentIndex(desktop);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TShellTreeView::selectionMoved);
     connect(model_, &ShellTreeModel::renamed, this, [this](const QModelIndex& renamed) {
@@ -31,9 +39,6 @@ TShellTreeView::TShellTreeView(QWidget* parent)
         }
     });
     connect(this, &QTreeView::expanded, model_, &ShellTreeModel::rereadChildren);
-    const QModelIndex desktop = model_->desktopIndex();
-    expand(desktop);
-    setCurrentIndex(desktop);
 }
 
 const ShellItem* TShellTreeView::selectedItem() const {

@@ -49,6 +49,7 @@ private slots:
     void vanishedFolderLeavesListEmptyAndSaysSo();
     void unreadableFolderLeavesListEmpty();
     void treeShowsSubFolderMadeOutside();
+    void desktopIsWatchedFromTheStart();
     void fileComingAndGoingLeavesNoExpandButton();
     void nodeShowsItsSubFoldersAsTheyAreNow_data();
     void nodeShowsItsSubFoldersAsTheyAreNow();
@@ -309,6 +310,15 @@ void TestAutoRefresh::treeShowsSubFolderMadeOutside() {
     QCOMPARE(tree->model()->index(1, 0, node).data().toString(), QStringLiteral("second"));
     QVERIFY(QDir(folder + QStringLiteral("/first")).removeRecursively());
     QTRY_COMPARE(tree->model()->rowCount(node), 1);
+}
+
+void TestAutoRefresh::desktopIsWatchedFromTheStart() {
+    const auto form = StartedForm();
+    TShellTreeView* tree = form->DirectoryListBox1;
+    QVERIFY(tree->isExpanded(DesktopNode(tree)));
+    desktop().newFolder(QStringLiteral("arrived after start-up"));
+    QTRY_VERIFY(
+        NodeNamed(tree, DesktopNode(tree), QStringLiteral("arrived after start-up")).isValid());
 }
 
 void TestAutoRefresh::fileComingAndGoingLeavesNoExpandButton() {

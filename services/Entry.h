@@ -42,6 +42,9 @@ struct EntryState {
     // What a change must keep or put back (Linux: the permission bits, and the stored record
     // exactly as read, empty when there is none; on NTFS the raw attribute bits).
     KeptIn keptIn = KeptIn::Record;
+    // Linux: the volume is known to keep the times in its usual range and the permissions it is
+    // given, so a change need not be read back.
+    bool keepsWhatItIsGiven = false;
     std::uint32_t mode = 0;
     std::optional<std::string> storedRecord;
     std::optional<std::uint32_t> storedBits;

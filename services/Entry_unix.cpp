@@ -5,6 +5,7 @@
 #include "FileAttributes.h"
 #include "NtfsMetadata_unix.h"
 #include "Statx_unix.h"
+#include "Volume_unix.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr const char* RecordName = "user.DOSATTRIB";
-constexpr unsigned StatxEntry = StatxTimes | STATX_INO | STATX_SIZE;
+constexpr unsigned StatxEntry = StatxTimes | STATX_INO | STATX_SIZE | StatxMountId;
 constexpr mode_t AllWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 // The coarsest time a file system keeps (FAT's two seconds): a smaller difference is its own
 // rounding, not a refusal.
@@ -234,7 +235,9 @@ bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& 
     state.modified = MillisecondsOf(status.stx_mtime);
     state.accessed = MillisecondsOf(status.stx_atime);
     state.size = state.kind == EntryKind::Folder ? 0 : static_cast<std::int64_t>(status.stx_size);
-    if (state.kind != EntryKind::Link && OnNtfsVolume(path, status))
+    const VolumeFacts volume = FactsOfVolume(path, status);
+    state.keepsWhatItIsGiven = volume.keepsWhatItIsGiven;
+    if (state.kind != EntryKind::Link && volume.ntfs)
         ReadNtfsMetadata(path, state, status);
     else
         ReadStored(path, state, status);
@@ -287,9 +290,13 @@ ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
         }
     }
 
-    // What the file system kept is read back: it may clamp, round or ignore what it took.
+    // What the file system kept is read back where it may clamp, round or ignore what it took.
     const bool modeAsked = stored.ModeAsked() && !outcome.attributes;
-    if (!stampsWritten && !modeAsked)
+    const auto kept = [](const std::optional<UtcMilliseconds>& stamp) {
+        return !stamp || WithinKeptRange(*stamp);
+    };
+    if ((!stampsWritten && !modeAsked) ||
+        (seen.keepsWhatItIsGiven && kept(change.modified) && kept(change.accessed)))
         return outcome;
     struct statx status;
     if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,

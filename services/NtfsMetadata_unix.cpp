@@ -5,9 +5,6 @@
 #include "Statx_unix.h"
 
 #include <cerrno>
-#include <map>
-#include <mutex>
-#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 
 namespace {
@@ -53,29 +50,9 @@ std::error_code WriteBigEndian(const NativePath& path, const char* name, std::ui
 
 } // namespace
 
-bool OnNtfsVolume(const NativePath& path, const struct statx& status) {
-    // A block device keeps its file system while mounted; the numbers of FUSE and other
-    // device-less mounts are given out again to whatever is mounted next, so those are asked
-    // every time.
-    static std::mutex guard;
-    static std::map<dev_t, bool> known;
-    const bool blockDevice = status.stx_dev_major != 0;
-    const dev_t volume = makedev(status.stx_dev_major, status.stx_dev_minor);
-    if (blockDevice) {
-        const std::lock_guard lock(guard);
-        if (const auto found = known.find(volume); found != known.end())
-            return found->second;
-    }
-    // Every entry there but a link has its attribute bits; a link tells nothing either way.
-    if (S_ISLNK(status.stx_mode))
-        return false;
+bool HasNtfsAttributes(const NativePath& path) {
     unsigned char bits[4];
-    const bool ntfs = lgetxattr(path.c_str(), AttributesName, bits, sizeof bits) == sizeof bits;
-    if (blockDevice) {
-        const std::lock_guard lock(guard);
-        known[volume] = ntfs;
-    }
-    return ntfs;
+    return lgetxattr(path.c_str(), AttributesName, bits, sizeof bits) == sizeof bits;
 }
 
 void ReadNtfsMetadata(const NativePath& path, EntryState& state, const struct statx& status) {

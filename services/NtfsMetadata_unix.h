@@ -4,10 +4,9 @@
 
 #include <sys/stat.h>
 
-// An NTFS volume mounted through ntfs-3g (or the kernel's ntfs3) shows NTFS's own attribute bits
-// and creation time as `system.ntfs_*` extended attributes: what is set there is what Windows
-// reads. Answered once per block device, and for every entry of a mount without one.
-bool OnNtfsVolume(const NativePath& path, const struct statx& status);
+// Whether the entry shows NTFS's own attribute bits, as every entry but a link on an NTFS volume
+// does.
+bool HasNtfsAttributes(const NativePath& path);
 
 // The attribute bits and creation time of an entry on such a volume.
 void ReadNtfsMetadata(const NativePath& path, EntryState& state, const struct statx& status);

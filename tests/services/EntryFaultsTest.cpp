@@ -32,6 +32,12 @@ EntryState StateOf(const NativePath& path) {
     return state;
 }
 
+dev_t DeviceOf(const NativePath& path) {
+    struct stat facts {};
+    EXPECT_EQ(lstat(path.c_str(), &facts), 0) << path;
+    return facts.st_dev;
+}
+
 class EntryFaults : public testing::Test {
 protected:
     void SetUp() override {
@@ -184,14 +190,23 @@ TEST(EntryFaultsOnMounts, ATimeTheFileSystemClampsIsTold) {
     if (!ext4.mounted())
         GTEST_SKIP() << ext4.why();
     const NativePath file = ext4.AddFile("file.txt", 0644);
-    const EntryState seen = StateOf(file);
-    EntryChange change;
-    change.modified = 2'524'608'000'000; // 2050-01-01 00:00:00 UTC
-    const ChangeOutcome outcome = ChangeEntry(file, seen, change);
-    EXPECT_FALSE(outcome.times) << outcome.times.message();
-    ASSERT_EQ(outcome.notKept.size(), 1u);
-    EXPECT_EQ(outcome.notKept[0].stamp, StampKind::Modified);
-    EXPECT_EQ(outcome.notKept[0].stored, 2'147'483'647'000) << "2038-01-19 03:14:07 UTC";
+    // Its small inodes hold whole seconds in 32 bits, from 1901-12-13 20:45:52 UTC on.
+    const struct {
+        UtcMilliseconds asked, stored;
+    } clamped[] = {
+        {2'524'608'000'000, 2'147'483'647'000},   // 2050-01-01 kept as 2038-01-19 03:14:07
+        {-3'786'825'600'000, -2'147'483'648'000}, // 1850-01-01 kept as 1901-12-13 20:45:52
+    };
+    for (const auto& time : clamped) {
+        const EntryState seen = StateOf(file);
+        EntryChange change;
+        change.modified = time.asked;
+        const ChangeOutcome outcome = ChangeEntry(file, seen, change);
+        EXPECT_FALSE(outcome.times) << outcome.times.message();
+        ASSERT_EQ(outcome.notKept.size(), 1u) << time.asked;
+        EXPECT_EQ(outcome.notKept[0].stamp, StampKind::Modified);
+        EXPECT_EQ(outcome.notKept[0].stored, time.stored);
+    }
 
     std::error_code error;
     const TDateTime year2050 = CombineDateTime({2050, 1, 1, 0, 0, 0, 0});
@@ -199,6 +214,29 @@ TEST(EntryFaultsOnMounts, ATimeTheFileSystemClampsIsTold) {
     ASSERT_TRUE(ReadFileDates(file, created, modified, accessed));
     EXPECT_FALSE(WriteFileDates(file, created, year2050, accessed, error));
     EXPECT_EQ(error, EntryError::TimeNotKept);
+}
+
+TEST(EntryFaultsOnMounts, AVolumeMountedOnTheDeviceOfAnotherIsLearntAfresh) {
+    dev_t device = 0;
+    {
+        ScopedMount ext4("ext4-128");
+        if (!ext4.mounted())
+            GTEST_SKIP() << ext4.why();
+        const NativePath file = ext4.AddFile("file.txt", 0644);
+        std::error_code error;
+        ASSERT_TRUE(ReplaceAttributes(file, attr::ReadOnly, error)) << error.message();
+        device = DeviceOf(file);
+    }
+    // A driver that answers chmod with success and keeps nothing, on the same device number.
+    ScopedMount exfat("exfat-fuse");
+    if (!exfat.mounted())
+        GTEST_SKIP() << exfat.why();
+    const NativePath file = exfat.AddFile("file.txt", 0644);
+    if (DeviceOf(file) != device)
+        GTEST_SKIP() << "the second volume was given another device";
+    std::error_code error;
+    EXPECT_FALSE(ReplaceAttributes(file, attr::ReadOnly, error));
+    EXPECT_EQ(error, EntryError::ReadOnlyNotKept);
 }
 
 TEST(EntryFaultsOnMounts, AReadOnlyMountRefusesEverythingAndIsTold) {

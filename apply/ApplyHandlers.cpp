@@ -57,9 +57,7 @@ TDateTime timeOf(const PickerPair& pair) {
 FileEdits timesFromFilePanel(const TForm5& form) {
     const TimeControls times = FileTimeControls(form);
     FileEdits edits;
-    edits.created = timeOf(times.created);
-    edits.accessed = timeOf(times.accessed);
-    edits.modified = timeOf(times.modified);
+    edits.times.emplace(timeOf(times.created), timeOf(times.modified), timeOf(times.accessed));
     return edits;
 }
 

@@ -61,8 +61,8 @@ bool ApplyEdits(const ShownEntry& shown, const FileEdits& edits, ApplyReport& re
 
     EntryChange change;
     std::error_code timesError;
-    if (edits.created && edits.modified && edits.accessed)
-        timesError = TimesChange(state, *edits.created, *edits.modified, *edits.accessed, change);
+    if (edits.times)
+        timesError = edits.times->ChangeFor(state, change);
     change.attributes = edits.attributes;
     const ChangeOutcome outcome = ChangeEntry(shown.path, state, change);
 

@@ -5,6 +5,7 @@
 #include "services/DateTimeValue.h"
 #include "services/Entry.h"
 #include "services/NativePath.h"
+#include "services/PlayDates.h"
 
 #include <QDateTime>
 
@@ -17,9 +18,7 @@ TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker);
 
 struct FileEdits {
     // Empty for the folder panel, which never writes times.
-    std::optional<TDateTime> created;
-    std::optional<TDateTime> modified;
-    std::optional<TDateTime> accessed;
+    std::optional<WantedTimes> times;
     // The attributes are reset to normal, then set by each checked control in turn: the last
     // one checked is what the entry ends with.
     std::uint32_t attributes = 0x80;

@@ -2,22 +2,13 @@
 
 #include "EntryError.h"
 
+#include <cstdlib>
+
 namespace {
 
-// Leaves `out` empty when `wanted` shows the same millisecond as the stamp the entry has, so an
-// unchanged value keeps the stamp exactly (its sub-millisecond part and, in the hour that occurs
-// twice, which of the two it is). False for a value that names no instant.
-bool TakeIfChanged(TDateTime wanted, UtcMilliseconds current, std::optional<UtcMilliseconds>& out) {
-    const auto currentLocal = LocalMillisecondsAt(current);
-    try {
-        if (currentLocal && *currentLocal == LocalMillisecondsOf(wanted))
-            return true;
-    } catch (const DateTimeConversionError&) {
-        return false;
-    }
-    out = InstantOfLocal(wanted);
-    return out.has_value();
-}
+// Local times of two instants are never the same when the instants lie this far apart: no two
+// offsets from UTC differ by as much.
+constexpr UtcMilliseconds OffsetsSpan = 48LL * 3600 * 1000;
 
 TDateTime FolderTime(const NativePath& path, TDateTime (*pick)(const EntryState&)) {
     EntryState state;
@@ -29,17 +20,44 @@ TDateTime FolderTime(const NativePath& path, TDateTime (*pick)(const EntryState&
 
 } // namespace
 
-std::error_code TimesChange(const EntryState& state, TDateTime created, TDateTime modified,
-                            TDateTime accessed, EntryChange& change) {
+WantedTimes::Stamp::Stamp(TDateTime wanted) : value(wanted), instant(InstantOfLocal(wanted)) {
+    try {
+        local = LocalMillisecondsOf(wanted);
+    } catch (const DateTimeConversionError&) {
+        return;
+    }
+    instantShowsValue = instant && LocalMillisecondsAt(*instant) == local;
+}
+
+bool WantedTimes::Stamp::Take(UtcMilliseconds current, std::optional<UtcMilliseconds>& out) const {
+    if (!local)
+        return false;
+    // An unchanged value keeps the stamp exactly: its sub-millisecond part and, in the hour that
+    // occurs twice, which of the two it is.
+    if (instant && current == *instant && instantShowsValue)
+        return true;
+    if (!instant || std::llabs(current - *instant) < OffsetsSpan) {
+        const auto currentLocal = LocalMillisecondsAt(current);
+        if (currentLocal && *currentLocal == *local)
+            return true;
+    }
+    out = instant;
+    return out.has_value();
+}
+
+WantedTimes::WantedTimes(TDateTime created, TDateTime modified, TDateTime accessed)
+    : created_(created), modified_(modified), accessed_(accessed) {}
+
+std::error_code WantedTimes::ChangeFor(const EntryState& state, EntryChange& change) const {
     change.created.reset();
     change.modified.reset();
     change.accessed.reset();
     // The creation time shown could not be read: what it is now is unknown.
     if (!state.created)
         return state.storedProblem;
-    if (!TakeIfChanged(created, *state.created, change.created) ||
-        !TakeIfChanged(modified, state.modified, change.modified) ||
-        !TakeIfChanged(accessed, state.accessed, change.accessed)) {
+    if (!created_.Take(*state.created, change.created) ||
+        !modified_.Take(state.modified, change.modified) ||
+        !accessed_.Take(state.accessed, change.accessed)) {
         change.created = change.modified = change.accessed = std::nullopt;
         return std::make_error_code(std::errc::invalid_argument);
     }
@@ -70,7 +88,7 @@ bool WriteFileDates(const NativePath& path, TDateTime created, TDateTime modifie
         return false;
     }
     EntryChange change;
-    error = TimesChange(state, created, modified, accessed, change);
+    error = WantedTimes(created, modified, accessed).ChangeFor(state, change);
     if (error)
         return false;
     const ChangeOutcome outcome = ChangeEntry(path, state, change);

@@ -24,11 +24,35 @@ bool WriteFileDates(const NativePath& path, TDateTime created, TDateTime modifie
 bool WriteFileDates(const NativePath& path, TDateTime created, TDateTime modified,
                     TDateTime accessed, std::error_code& error);
 
-// The change that gives the entry these local times; a time that already shows the same
-// millisecond is left out. On an error (a value that names no instant, a creation time that could
-// not be read) the change holds no time at all.
-std::error_code TimesChange(const EntryState& state, TDateTime created, TDateTime modified,
-                            TDateTime accessed, EntryChange& change);
+// Local times to give to entries, in the order created, modified, accessed: each is converted to
+// its instant once, for any number of entries.
+class WantedTimes {
+public:
+    WantedTimes(TDateTime created, TDateTime modified, TDateTime accessed);
+
+    TDateTime created() const { return created_.value; }
+    TDateTime modified() const { return modified_.value; }
+    TDateTime accessed() const { return accessed_.value; }
+
+    // The change that gives the entry these times; a time that already shows the same
+    // millisecond is left out. On an error (a value that names no instant, a creation time that
+    // could not be read) the change holds no time at all.
+    std::error_code ChangeFor(const EntryState& state, EntryChange& change) const;
+
+private:
+    struct Stamp {
+        explicit Stamp(TDateTime wanted);
+        // Leaves `out` empty when the stamp the entry has shows this value to the millisecond;
+        // false for a value that names no instant.
+        bool Take(UtcMilliseconds current, std::optional<UtcMilliseconds>& out) const;
+
+        TDateTime value;
+        std::optional<std::int64_t> local; // empty for a value past the year 9999
+        std::optional<UtcMilliseconds> instant;
+        bool instantShowsValue = false; // not so for a time the clocks skipped
+    };
+    Stamp created_, modified_, accessed_;
+};
 
 // One time of a folder (or any other entry, hidden, system and volume roots included) in local
 // time to the millisecond; 0 when the path is not found.

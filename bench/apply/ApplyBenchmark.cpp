@@ -87,9 +87,9 @@ void chooseHidden() {
 FileEdits editsOf(int n) {
     const PanelValues values = panelValuesOf(n);
     FileEdits edits;
-    edits.created = ComposeTime(values.created, values.created);
-    edits.accessed = ComposeTime(values.accessed, values.accessed);
-    edits.modified = ComposeTime(values.modified, values.modified);
+    edits.times.emplace(ComposeTime(values.created, values.created),
+                        ComposeTime(values.modified, values.modified),
+                        ComposeTime(values.accessed, values.accessed));
     edits.attributes = attr::Hidden;
     return edits;
 }
@@ -140,8 +140,8 @@ std::vector<NativePath> preparedFolder(int files) {
 bool showsPass(const NativePath& path, int n) {
     const FileEdits wanted = editsOf(n);
     TDateTime created = 0, modified = 0, accessed = 0;
-    return ReadFileDates(path, created, modified, accessed) && created == *wanted.created &&
-           modified == *wanted.modified && accessed == *wanted.accessed &&
+    return ReadFileDates(path, created, modified, accessed) && created == wanted.times->created() &&
+           modified == wanted.times->modified() && accessed == wanted.times->accessed() &&
            (ReadAttributes(path) & (attr::ReadOnly | attr::Hidden | attr::System)) == attr::Hidden;
 }
 
@@ -214,9 +214,9 @@ void answerWarningWithYes(Boxes& boxes) {
 template <class Write> void writeBarely(const std::vector<NativePath>& paths, int n, Write write) {
     const FileEdits edits = editsOf(n);
     const std::string hidden =
-        FormatDosAttrib(attr::Hidden, NtTimeFromUtcMilliseconds(instantOf(*edits.created)));
-    const timespec times[2] = {timespecOf(instantOf(*edits.accessed)),
-                               timespecOf(instantOf(*edits.modified))};
+        FormatDosAttrib(attr::Hidden, NtTimeFromUtcMilliseconds(instantOf(edits.times->created())));
+    const timespec times[2] = {timespecOf(instantOf(edits.times->accessed())),
+                               timespecOf(instantOf(edits.times->modified()))};
     for (const NativePath& path : paths)
         write(path.c_str(), times, hidden);
 }

@@ -57,7 +57,7 @@ $1 == "name" { split("", column); for (i = 1; i <= NF; i++) column[clean($i)] = 
           : "readdir + statx each"
     note = ""
     if (part[1] == "ApplyToAll")
-        note = sprintf("touch -d: %s ms (ratio %.2f); with the reads before and after: %s ms (ratio %.2f)", figure($column["touch_ms"]), $column["ratio_to_touch"], figure($column["checked_ms"]), $column["ratio_to_checked"])
+        note = sprintf("touch -d: %s ms (ratio %.2f); with the reads before: %s ms (ratio %.2f)", figure($column["touch_ms"]), $column["ratio_to_touch"], figure($column["checked_ms"]), $column["ratio_to_checked"])
     if (part[1] == "ListFolder")
         note = sprintf("peak memory %.1f MB", $column["peak_rss_MB"])
     if (part[1] == "SelectAllAfterOutsideChange")

@@ -2,8 +2,8 @@
 // "Hidden"), in turns with the least any program pays for the same change: chmod, utimensat
 // and setxattr per file; and with GNU `touch -d` on the same files, the tool a user would
 // otherwise pick (it sets two of the times and nothing else); and beside both, the bare calls
-// with the reads before and after each write that "Apply!" makes so that it never writes over
-// a value it has not read and reports a time not kept. Every turn writes new times, so
+// with the reads before each write that "Apply!" makes so that it never writes over a value it
+// has not read. Every turn writes new times, so
 // that no pass finds a stamp it can leave alone. The figure is the time from the "Yes" of the
 // warning to the window answering input again, the refresh of the list included.
 #include "app/Controls.h"
@@ -229,9 +229,9 @@ void writeBarely(const std::vector<NativePath>& paths, int n) {
                 });
 }
 
-// Beside it: the same with the reads before and after that "Apply!" may not leave out.
+// Beside it: the same with the reads before that "Apply!" may not leave out.
 void writeBarelyWithChecks(const std::vector<NativePath>& paths, int n) {
-    writeBarely(paths, n, ReadWriteReadBack);
+    writeBarely(paths, n, ReadThenWrite);
 }
 
 // GNU touch on every file, its arguments handed over by xargs from a list of the paths.
@@ -324,7 +324,7 @@ void ApplyToAll(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(ApplyToAll)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(ApplyToAll)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ApplyToAll)->Arg(10000)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ApplyToAll)->Arg(100000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

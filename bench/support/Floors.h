@@ -82,16 +82,15 @@ inline void ChmodUtimensatSetxattr(const char* path, mode_t mode, const timespec
 }
 
 // Writing one file with the reads that make the write safe: its metadata and stored attributes
-// read before (nothing is written over that was not read), its times and stored attributes
-// written, its times read back (a time the file system did not keep is reported).
-inline void ReadWriteReadBack(const char* path, const timespec (&times)[2],
-                              const std::string& stored) {
+// read before (nothing is written over that was not read), then its times and stored
+// attributes written. (Where the volume may clamp a time or ignore a chmod, "Apply!" reads the
+// file once more after; not on the local disk the benchmarks use.)
+inline void ReadThenWrite(const char* path, const timespec (&times)[2], const std::string& stored) {
     struct statx facts;
     statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &facts);
     char value[256];
     benchmark::DoNotOptimize(lgetxattr(path, StoredAttributesName, value, sizeof value));
     utimensat(AT_FDCWD, path, times, AT_SYMLINK_NOFOLLOW);
     lsetxattr(path, StoredAttributesName, stored.data(), stored.size(), 0);
-    statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, STATX_MODE | STATX_ATIME | STATX_MTIME, &facts);
     benchmark::DoNotOptimize(facts);
 }

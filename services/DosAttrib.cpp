@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 namespace {
 
@@ -116,11 +115,12 @@ std::optional<DosAttrib> ParseDosAttrib(std::string_view value) {
 }
 
 std::string FormatDosAttrib(std::uint32_t attributes, std::int64_t createTime) {
-    char text[16];
-    const int length = std::snprintf(text, sizeof text, "0x%x", attributes);
+    char hex[8];
+    char* hexEnd = std::to_chars(hex, hex + sizeof hex, attributes, 16).ptr;
     std::string value;
     value.reserve(64); // the whole value, so that building it never reallocates
-    value.append(text, static_cast<std::size_t>(length));
+    value.append("0x");
+    value.append(hex, static_cast<std::size_t>(hexEnd - hex));
     value.push_back('\0');
     const auto put = [&value](std::uint64_t field, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i)

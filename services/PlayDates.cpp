@@ -37,8 +37,11 @@ bool WantedTimes::Stamp::Take(UtcMilliseconds current, std::optional<UtcMillisec
     if (instant && current == *instant && instantShowsValue)
         return true;
     if (!instant || std::llabs(current - *instant) < OffsetsSpan) {
-        const auto currentLocal = LocalMillisecondsAt(current);
-        if (currentLocal && *currentLocal == *local)
+        if (!lastCompared || lastCompared->first != current) {
+            const auto currentLocal = LocalMillisecondsAt(current);
+            lastCompared.emplace(current, currentLocal && *currentLocal == *local);
+        }
+        if (lastCompared->second)
             return true;
     }
     out = instant;

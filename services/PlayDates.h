@@ -5,6 +5,7 @@
 #include "NativePath.h"
 
 #include <system_error>
+#include <utility>
 
 // Times are local date-time values, always in the order created, modified, accessed. Each stamp is
 // converted with the local offset in force at its own date. Reading uses the file's metadata only
@@ -50,6 +51,9 @@ private:
         std::optional<std::int64_t> local; // empty for a value past the year 9999
         std::optional<UtcMilliseconds> instant;
         bool instantShowsValue = false; // not so for a time the clocks skipped
+        // The last stamp compared in local time, and whether it showed this value: entries
+        // changed together mostly have the same stamps. (A WantedTimes is for one thread.)
+        mutable std::optional<std::pair<UtcMilliseconds, bool>> lastCompared;
     };
     Stamp created_, modified_, accessed_;
 };

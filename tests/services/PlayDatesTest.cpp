@@ -130,6 +130,36 @@ TEST_F(PlayDates, WritingBackUnchangedValuesKeepsEveryStamp) {
     EXPECT_EQ(again[2], accessed);
 }
 
+TEST_F(PlayDates, WantedTimesLeaveAloneOnlyTheStampsThatShowThem) {
+    if (!LocalTimeIsBerlin())
+        GTEST_SKIP() << "the local time zone is not Europe/Berlin (CTest sets TZ)";
+    // 02:30 on the night the clocks go back occurs twice: first in summer time, then in winter.
+    const TDateTime wanted = At(2024, 10, 27, 2, 30, 0, 0);
+    const UtcMilliseconds first = 1'729'989'000'000, second = first + 3'600'000;
+    const struct {
+        UtcMilliseconds stamp;
+        bool shows;
+    } stamps[] = {
+        {second, true}, {second + 3'600'000, false}, {second, true}, {first - 86'400'000, false},
+        {first, true},
+    };
+    const NativePath file = folder.AddFile("a.txt");
+    // One set of wanted times for one file after another, as an apply to many files uses it.
+    const WantedTimes times(CreatedOf(file), wanted, wanted);
+    for (const auto& entry : stamps) {
+        SetStampsForTest(file, entry.stamp, entry.stamp);
+        EntryState state;
+        std::error_code error;
+        ASSERT_TRUE(ReadEntryState(file, state, error)) << error.message();
+        EntryChange change;
+        ASSERT_FALSE(times.ChangeFor(state, change));
+        const std::optional<UtcMilliseconds> expected =
+            entry.shows ? std::nullopt : std::optional(first);
+        EXPECT_EQ(change.modified, expected) << entry.stamp;
+        EXPECT_EQ(change.accessed, expected) << entry.stamp;
+    }
+}
+
 TEST_F(PlayDates, ReadOnlyFileTakesNewTimes) {
     const NativePath file = folder.AddFile("locked.txt", "x");
     std::error_code error;

@@ -47,6 +47,8 @@ TForm5::TForm5(QWidget* parent) : QMainWindow(parent) {
     setAccessibleNames();
     setFixedSize(530, 368);
     wireEvents();
+    // One pass over the start folder serves the list and the tree alike.
+    ShellListView1->readWithTree(*DirectoryListBox1);
     runHandler([this] { FormCreate(); });
 }
 

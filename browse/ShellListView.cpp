@@ -147,7 +147,7 @@ std::error_code TShellListView::fill(const ReadSteps& steps) {
     }
     std::error_code error;
     if (folder_.hasPath()) {
-        error = ReadNonFolders(folder_.path, [&](FolderEntry&& entry) {
+        error = ReadFolder(folder_.path, steps.subFolders, [&](FolderEntry&& entry) {
             ShellItem item = ShellItemOf(std::move(entry), false);
             bool canAdd = true;
             if (onAddFolder)
@@ -163,7 +163,8 @@ std::error_code TShellListView::fill(const ReadSteps& steps) {
     fitColumnsToNames();
     ++reads_;
     readAsShown_ = true;
-    steps.select(readOrder);
+    if (steps.select)
+        steps.select(readOrder);
     return error;
 }
 
@@ -342,6 +343,16 @@ void TShellListView::followTree(const TShellTreeView& tree) {
         setFolder(*folder);
     connect(&tree, &TShellTreeView::folderSelected, this, &TShellListView::showFolder);
     connect(&tree, &TShellTreeView::pressStarting, this, &TShellListView::notePress);
+}
+
+void TShellListView::readWithTree(TShellTreeView& tree) {
+    std::vector<SubFolder> subFolders;
+    const std::error_code error =
+        fill({.letGo = {}, .listed = {}, .select = {}, .subFolders = &subFolders});
+    reportRead(error);
+    // A pass cut short leaves the tree to read the folder itself.
+    if (!error)
+        tree.takeSubFolders(folder_, std::move(subFolders));
 }
 
 void TShellListView::reportRead(const std::error_code& error) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "browse/ShellItem.h"
+#include "services/FolderReader.h"
 
 #include <QListView>
 
@@ -28,6 +29,9 @@ public:
 
     // From now on shows the folder that the tree selects, and notes the tree's presses.
     void followTree(const TShellTreeView& tree);
+    // The first read of the tree's folder, made together with the tree's: one pass over the
+    // folder gives the list its files and the tree that node's sub-folders.
+    void readWithTree(TShellTreeView& tree);
     // Shows `folder` from the next read on.
     void setFolder(const ShellItem& folder) {
         folder_ = folder;
@@ -98,6 +102,8 @@ private:
         // Sets the selection, given for each row the place in that order of the item it
         // shows; the selection changes it makes are not reported one by one.
         std::function<void(const std::vector<std::size_t>& readOrder)> select;
+        // Given the folder's sub-folders, found in the same pass.
+        std::vector<SubFolder>* subFolders = nullptr;
     };
     std::error_code fill(const ReadSteps& steps);
     // Reads the shown folder; then selects `path` when given, otherwise the row at `row`.

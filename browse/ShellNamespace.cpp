@@ -36,9 +36,7 @@ void sortByName(std::vector<NamespaceEntry>& entries, std::size_t first = 0) {
     std::move(sorted.begin(), sorted.end(), entries.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
-std::vector<NamespaceEntry> subFoldersOf(const NativePath& folder, std::error_code& error) {
-    std::vector<SubFolder> found;
-    error = ReadSubFolders(folder, found);
+std::vector<NamespaceEntry> entriesOf(std::vector<SubFolder>&& found) {
     std::vector<NamespaceEntry> entries;
     entries.reserve(found.size());
     for (SubFolder& sub : found)
@@ -79,18 +77,20 @@ NamespaceEntry DesktopEntry() {
 
 std::vector<NamespaceEntry> ChildrenOf(const NamespaceEntry& parent, std::error_code& error) {
     error.clear();
-    switch (parent.kind) {
-    case Kind::Computer:
+    if (parent.kind == Kind::Computer)
         return volumes();
-    case Kind::Desktop: {
-        std::vector<NamespaceEntry> children{
-            entry(Kind::Home, QStringLiteral("Home"), NativePathOf(QDir::homePath())),
-            entry(Kind::Computer, QStringLiteral("Computer"), {})};
-        for (NamespaceEntry& folder : subFoldersOf(parent.item.path, error))
-            children.push_back(std::move(folder));
-        return children;
-    }
-    default:
-        return subFoldersOf(parent.item.path, error);
-    }
+    std::vector<SubFolder> found;
+    error = ReadFolder(parent.item.path, &found, {});
+    return ChildrenOf(parent, std::move(found));
+}
+
+std::vector<NamespaceEntry> ChildrenOf(const NamespaceEntry& parent,
+                                       std::vector<SubFolder>&& subFolders) {
+    std::vector<NamespaceEntry> children;
+    if (parent.kind == Kind::Desktop)
+        children = {entry(Kind::Home, QStringLiteral("Home"), NativePathOf(QDir::homePath())),
+                    entry(Kind::Computer, QStringLiteral("Computer"), {})};
+    for (NamespaceEntry& folder : entriesOf(std::move(subFolders)))
+        children.push_back(std::move(folder));
+    return children;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "browse/ShellItem.h"
+#include "services/FolderReader.h"
 
 #include <system_error>
 #include <vector>
@@ -24,3 +25,6 @@ NamespaceEntry DesktopEntry();
 // The entries under `parent`, folders in name order. `error` tells why a folder's own
 // sub-folders could not be read (the entries read up to then are still given).
 std::vector<NamespaceEntry> ChildrenOf(const NamespaceEntry& parent, std::error_code& error);
+// The same for the node of a folder whose sub-folders the caller has read.
+std::vector<NamespaceEntry> ChildrenOf(const NamespaceEntry& parent,
+                                       std::vector<SubFolder>&& subFolders);

@@ -110,12 +110,22 @@ bool ShellTreeModel::canFetchMore(const QModelIndex& parent) const {
 }
 
 void ShellTreeModel::fetchMore(const QModelIndex& parent) {
-    Node* node = nodeOf(parent);
+    const Node* node = nodeOf(parent);
     if (node->childrenRead)
         return;
-    node->childrenRead = true;
     std::error_code unreadable;
-    std::vector<NamespaceEntry> found = ChildrenOf(node->entry, unreadable);
+    showChildren(parent, ChildrenOf(node->entry, unreadable));
+}
+
+void ShellTreeModel::takeSubFolders(const QModelIndex& index, std::vector<SubFolder>&& subFolders) {
+    const Node* node = nodeOf(index);
+    if (!node->childrenRead)
+        showChildren(index, ChildrenOf(node->entry, std::move(subFolders)));
+}
+
+void ShellTreeModel::showChildren(const QModelIndex& parent, std::vector<NamespaceEntry>&& found) {
+    Node* node = nodeOf(parent);
+    node->childrenRead = true;
     if (found.empty()) {
         // No expand button any more: the folder has nothing to show.
         emit dataChanged(parent, parent);

@@ -21,6 +21,8 @@ public:
     // place, and those that stay keep their own nodes (and their expansion). A node not read
     // yet only has its expand button shown or hidden.
     void rereadChildren(const QModelIndex& index);
+    // Gives a node not read yet the sub-folders its folder was just found to hold.
+    void takeSubFolders(const QModelIndex& index, std::vector<SubFolder>&& subFolders);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& index) const override;
@@ -42,6 +44,7 @@ private:
     Node* nodeOf(const QModelIndex& index) const;
     QModelIndex indexOf(Node* node) const;
     void moveToSortedPlace(Node* node);
+    void showChildren(const QModelIndex& parent, std::vector<NamespaceEntry>&& found);
 
     std::unique_ptr<Node> root_;
 };

@@ -19,12 +19,11 @@ TShellTreeView::TShellTreeView(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     setModel(model_);
-    // The desktop starts expanded and selected, read once: watched from before that read, so
+    // The desktop starts expanded and selected, watched from before anything reads it, so
     // nothing that changes meanwhile is missed. Expanding or selecting a node later reads it
-    // again, which here would only repeat the read just made.
+    // again, which here would only repeat the first read (the list's, or the tree's own).
     const QModelIndex desktop = model_->desktopIndex();
     autoRefresh_->watch(model_->entry(desktop).item.path);
-    model_->fetchMore(desktop);
     expand(desktop);
     setCurrentIndex(desktop);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -55,6 +54,12 @@ void TShellTreeView::selectParent() {
 void TShellTreeView::setAutoRefresh(bool on) {
     const ShellItem* folder = selectedItem();
     autoRefresh_->watch(on && folder ? folder->path : NativePath());
+}
+
+void TShellTreeView::takeSubFolders(const ShellItem& folder, std::vector<SubFolder>&& subFolders) {
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (!selected.isEmpty() && folder.hasPath() && selectedItem()->path == folder.path)
+        model_->takeSubFolders(selected.first(), std::move(subFolders));
 }
 
 void TShellTreeView::selectionMoved() {

@@ -4,8 +4,11 @@
 #pragma once
 
 #include "browse/ShellItem.h"
+#include "services/FolderReader.h"
 
 #include <QTreeView>
+
+#include <vector>
 
 class AutoRefresh;
 class ShellTreeModel;
@@ -22,6 +25,9 @@ public:
     void selectParent();
     // Watches the selected node's folder afresh, or stops watching.
     void setAutoRefresh(bool on);
+    // The sub-folders of `folder`, read by the list in a pass that began after the tree had
+    // started watching it: the selected node takes them when it is that folder, not read yet.
+    void takeSubFolders(const ShellItem& folder, std::vector<SubFolder>&& subFolders);
 
 signals:
     // A mouse button goes down over the tree, before the tree acts on it.

@@ -15,15 +15,14 @@ struct FolderEntry {
     EntryIdentity identity;
 };
 
-// Hands every entry that is not a folder to `each`, in the order the system gives them.
-std::error_code ReadNonFolders(const NativePath& folder,
-                               const std::function<void(FolderEntry&& entry)>& each);
-
 struct SubFolder {
     FolderEntry entry;
     // False only when the folder is known to hold no folder of its own.
     bool mayHaveSubFolders = true;
 };
 
-// The folders inside `folder` (links to folders count), in the order the system gives them.
-std::error_code ReadSubFolders(const NativePath& folder, std::vector<SubFolder>& into);
+// One pass over the folder, in the order the system gives its entries: the folders inside it
+// (links to folders count) into `subFolders`, every other entry to `nonFolder`. Either may be
+// left out (null or empty). The reason when the folder cannot be read.
+std::error_code ReadFolder(const NativePath& folder, std::vector<SubFolder>* subFolders,
+                           const std::function<void(FolderEntry&& entry)>& nonFolder);

@@ -53,20 +53,16 @@ FolderEntry entryFor(const NativePath& folder, const dirent* entry) {
 
 } // namespace
 
-std::error_code ReadNonFolders(const NativePath& folder,
-                               const std::function<void(FolderEntry&& entry)>& each) {
+std::error_code ReadFolder(const NativePath& folder, std::vector<SubFolder>* subFolders,
+                           const std::function<void(FolderEntry&& entry)>& nonFolder) {
     return forEachEntry(folder, [&](DIR* dir, const dirent* entry) {
         struct stat facts;
-        if (!isFolder(dir, entry, facts))
-            each(entryFor(folder, entry));
-    });
-}
-
-std::error_code ReadSubFolders(const NativePath& folder, std::vector<SubFolder>& into) {
-    return forEachEntry(folder, [&](DIR* dir, const dirent* entry) {
-        struct stat facts;
-        if (isFolder(dir, entry, facts))
+        if (isFolder(dir, entry, facts)) {
             // A folder's link count is 2 plus its sub-folders where the file system keeps it so.
-            into.push_back({entryFor(folder, entry), facts.st_nlink != 2});
+            if (subFolders)
+                subFolders->push_back({entryFor(folder, entry), facts.st_nlink != 2});
+        } else if (nonFolder) {
+            nonFolder(entryFor(folder, entry));
+        }
     });
 }

@@ -50,17 +50,14 @@ FolderEntry entryFor(const NativePath& folder, const WIN32_FIND_DATAW& found) {
 
 } // namespace
 
-std::error_code ReadNonFolders(const NativePath& folder,
-                               const std::function<void(FolderEntry&& entry)>& each) {
+std::error_code ReadFolder(const NativePath& folder, std::vector<SubFolder>* subFolders,
+                           const std::function<void(FolderEntry&& entry)>& nonFolder) {
     return forEachEntry(folder, [&](const WIN32_FIND_DATAW& found) {
-        if (!isFolder(found))
-            each(entryFor(folder, found));
-    });
-}
-
-std::error_code ReadSubFolders(const NativePath& folder, std::vector<SubFolder>& into) {
-    return forEachEntry(folder, [&](const WIN32_FIND_DATAW& found) {
-        if (isFolder(found))
-            into.push_back({entryFor(folder, found)});
+        if (!isFolder(found)) {
+            if (nonFolder)
+                nonFolder(entryFor(folder, found));
+        } else if (subFolders) {
+            subFolders->push_back({entryFor(folder, found)});
+        }
     });
 }

@@ -240,10 +240,10 @@ void TestForm5::activationRunsOnceAndStartUpHandsOverTwice() {
     QSignalSpy reads(form.ShellListView1->shellModel(), &QAbstractItemModel::modelReset);
     QSignalSpy ends(&form, &TForm5::loadingFinished);
     form.show();
-    // The Loaders of FormCreate and of the one activation each hand over once; the second
-    // finds the list as the first read it and leaves it.
+    // The Loaders of FormCreate and of the one activation each hand over once; both find the
+    // list as the window's construction read it and leave it.
     QTRY_COMPARE(ends.count(), 2);
-    QCOMPARE(reads.count(), 1);
+    QCOMPARE(reads.count(), 0);
     // Coming back from one of the program's boxes does not run the activation again.
     SeenBox about;
     AnswerMessageBox(about, QMessageBox::Ok);
@@ -251,7 +251,7 @@ void TestForm5::activationRunsOnceAndStartUpHandsOverTwice() {
     form.activateWindow();
     QTest::qWait(400);
     QCOMPARE(ends.count(), 2);
-    QCOMPARE(reads.count(), 1);
+    QCOMPARE(reads.count(), 0);
 }
 
 void TestForm5::pickersStartAtNow() {

@@ -65,6 +65,7 @@ class TestFolderTree : public QObject {
 private slots:
     void initTestCase();
     void startsAtTheDesktopWithHomeAndComputer();
+    void oneReadOfTheDesktopServesTreeAndList();
     void clickOnFolderShowsItWithNothingSelected();
     void doubleClickExpandsTheNode();
     void downArrowMovesTheListToTheNextFolder();
@@ -103,6 +104,17 @@ void TestFolderTree::startsAtTheDesktopWithHomeAndComputer() {
     QVERIFY(ListedNames(form->ShellListView1).contains(QStringLiteral("on the desktop.txt")));
     QVERIFY(NodeNamed(tree, NodeNamed(tree, root, QStringLiteral("Computer")), QStringLiteral("/"))
                 .isValid());
+}
+
+void TestFolderTree::oneReadOfTheDesktopServesTreeAndList() {
+    desktop().newFolder(QStringLiteral("read once"));
+    MakeFile(desktop().path() + QStringLiteral("/read once.txt"));
+    // Constructed only: no event has run, so the tree has not read anything on its own.
+    TForm5 form;
+    TShellTreeView* tree = form.DirectoryListBox1;
+    QVERIFY(!tree->shellModel()->canFetchMore(DesktopNode(tree)));
+    QVERIFY(NodeNamed(tree, DesktopNode(tree), QStringLiteral("read once")).isValid());
+    QVERIFY(ListedNames(form.ShellListView1).contains(QStringLiteral("read once.txt")));
 }
 
 void TestFolderTree::clickOnFolderShowsItWithNothingSelected() {

@@ -11,9 +11,11 @@
 
 namespace {
 
-std::set<NativePath> NonFolderNames(const NativePath& folder, std::error_code& error) {
+// The names of the entries that are not folders; the folders into `subFolders` in the same pass.
+std::set<NativePath> NonFolderNames(const NativePath& folder, std::error_code& error,
+                                    std::vector<SubFolder>* subFolders = nullptr) {
     std::set<NativePath> names;
-    error = ReadNonFolders(folder, [&](FolderEntry&& entry) {
+    error = ReadFolder(folder, subFolders, [&](FolderEntry&& entry) {
         EXPECT_EQ(entry.path, ChildOf(folder, entry.name));
         names.insert(entry.name);
     });
@@ -37,14 +39,12 @@ TEST(FolderReader, ReadsFilesAndFoldersApartHiddenOnesIncluded) {
     folder.AddFolder("empty");
 
     std::error_code error;
-    EXPECT_EQ(NonFolderNames(folder.Path(), error),
+    std::vector<SubFolder> folders;
+    EXPECT_EQ(NonFolderNames(folder.Path(), error, &folders),
               (std::set<NativePath>{NativePath(std::filesystem::path("a.txt").native()),
                                     NativePath(std::filesystem::path(".hidden").native()),
                                     unicode.native()}));
-    EXPECT_FALSE(error) << error.message();
-
-    std::vector<SubFolder> folders;
-    ASSERT_FALSE(ReadSubFolders(folder.Path(), folders));
+    ASSERT_FALSE(error) << error.message();
     ASSERT_EQ(folders.size(), 2u);
     const SubFolder* sub = Named(folders, std::filesystem::path("sub").native());
     const SubFolder* empty = Named(folders, std::filesystem::path("empty").native());
@@ -68,9 +68,9 @@ TEST(FolderReader, ALinkToAFolderIsAFolderAndADanglingLinkIsNot) {
     std::filesystem::create_symlink(folder.Path("nowhere"), folder.Path("dangling"));
 
     std::error_code error;
-    EXPECT_EQ(NonFolderNames(folder.Path(), error), std::set<NativePath>{"dangling"});
     std::vector<SubFolder> folders;
-    ASSERT_FALSE(ReadSubFolders(folder.Path(), folders));
+    EXPECT_EQ(NonFolderNames(folder.Path(), error, &folders), std::set<NativePath>{"dangling"});
+    ASSERT_FALSE(error) << error.message();
     EXPECT_TRUE(Named(folders, "to-folder"));
     EXPECT_TRUE(Named(folders, "target"));
 }
@@ -84,7 +84,7 @@ TEST(FolderReader, TellsWhyAFolderCannotBeRead) {
         EXPECT_TRUE(NonFolderNames(missing, error).empty());
         EXPECT_TRUE(error);
         std::vector<SubFolder> folders;
-        EXPECT_TRUE(ReadSubFolders(missing, folders));
+        EXPECT_TRUE(ReadFolder(missing, &folders, {}));
         EXPECT_TRUE(folders.empty());
     }
 }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
@@ -34,9 +35,10 @@ EntryKind KindOf(mode_t mode) {
     return EntryKind::Other;
 }
 
-// Samba and Wine show a dot-file as hidden.
-bool IsDotName(const NativePath& path) {
-    const NativePath name = FileNameOf(path.substr(0, path.find_last_not_of('/') + 1));
+// Samba and Wine show a dot-file as hidden. (Looked at in place: this runs for every entry.)
+bool IsDotName(std::string_view path) {
+    path = path.substr(0, path.find_last_not_of('/') + 1);
+    const std::string_view name = path.substr(path.find_last_of('/') + 1);
     return name.size() > 1 && name[0] == '.' && name != "..";
 }
 

@@ -26,6 +26,12 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// A re-read of the same folder mostly finds as many items as before, give or take a few: room
+// for those spares, so that they do not grow what a read fills, holding it twice, at the end.
+std::size_t roomForReread(std::size_t rowsBefore) {
+    return rowsBefore + rowsBefore / 32 + 16;
+}
+
 bool sameFolder(const ShellItem& a, const ShellItem& b) {
     return a.path == b.path && a.displayName == b.displayName;
 }
@@ -138,10 +144,8 @@ std::error_code TShellListView::fill(const ReadSteps& steps) {
     std::vector<ShellItem> kept;
     {
         std::vector<ShellItem> previous = model_->beginRead();
-        // A re-read of the same folder mostly finds as many items as before, give or take a
-        // few: room for those spares growing the rows, and so holding them twice, at the end.
         if (readAsShown_)
-            kept.reserve(previous.size() + previous.size() / 32 + 16);
+            kept.reserve(roomForReread(previous.size()));
         if (steps.letGo)
             steps.letGo(std::move(previous));
     }
@@ -234,7 +238,7 @@ void TShellListView::refreshAfterChange() {
                 wanted.reserve(selected.size());
                 for (int row : selected)
                     wanted.insert(std::move(previous[static_cast<std::size_t>(row)].path));
-                wantedInReadOrder.reserve(previous.size() + previous.size() / 32 + 16);
+                wantedInReadOrder.reserve(roomForReread(previous.size()));
             },
         .listed =
             [&](const ShellItem& item) {

@@ -85,7 +85,7 @@ void applyToSelectedFile(TForm5& form) {
     if (newName.changed && stillShown) {
         const NativePath renamed = ChildOf(FolderOf(path), newName.name);
         std::error_code error;
-        if (RenameWithoutReplacing(path, renamed, error))
+        if (RenameWithoutReplacing(path, item->identity, renamed, error))
             selectAfter = renamed;
         else
             report.fail(NameOf(path), ApplyReport::Step::Rename, error);

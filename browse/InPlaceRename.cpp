@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <QWidget>
 
-NativePath RenameInPlace(QWidget* window, const NativePath& path, const QString& newName) {
+NativePath RenameInPlace(QWidget* window, const ShellItem& item, const QString& newName) {
     std::error_code error;
     if (IsPlainName(newName)) {
-        const NativePath renamed = ChildOf(FolderOf(path), NativePathOf(newName));
-        if (RenameWithoutReplacing(path, renamed, error))
+        const NativePath renamed = ChildOf(FolderOf(item.path), NativePathOf(newName));
+        if (RenameWithoutReplacing(item.path, item.identity, renamed, error))
             return renamed;
     }
     // The editor is still closing: the box waits until it has gone.

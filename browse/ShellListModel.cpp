@@ -99,8 +99,7 @@ bool ShellListModel::setData(const QModelIndex& index, const QVariant& value, in
     if (newName == edited.displayName)
         return false;
     auto* window = qobject_cast<QWidget*>(QObject::parent());
-    const NativePath newPath =
-        RenameInPlace(window ? window->window() : nullptr, edited.path, newName);
+    const NativePath newPath = RenameInPlace(window ? window->window() : nullptr, edited, newName);
     if (newPath.empty())
         return false;
     edited.path = newPath;

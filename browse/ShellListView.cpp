@@ -13,7 +13,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace {
 
@@ -229,20 +229,26 @@ void TShellListView::refreshAfterChange() {
     const std::vector<int> selected = selectedRows();
     // The selected paths are let go of as their items are read again, so that they are not
     // held beside the new rows, and the selection is known before the rows are sorted.
-    std::unordered_set<NativePath> wanted;
+    std::unordered_map<NativePath, EntryIdentity> wanted;
     std::vector<bool> wantedInReadOrder;
     std::size_t found = 0;
     const std::error_code error = fill({
         .letGo =
             [&](std::vector<ShellItem>&& previous) {
                 wanted.reserve(selected.size());
-                for (int row : selected)
-                    wanted.insert(std::move(previous[static_cast<std::size_t>(row)].path));
+                for (int row : selected) {
+                    ShellItem& item = previous[static_cast<std::size_t>(row)];
+                    wanted.emplace(std::move(item.path), item.identity);
+                }
                 wantedInReadOrder.reserve(roomForReread(previous.size()));
             },
         .listed =
             [&](const ShellItem& item) {
-                const bool kept = wanted.erase(item.path) != 0;
+                // A name that now belongs to another entry is a new row, not selected.
+                const auto was = wanted.find(item.path);
+                const bool kept = was != wanted.end() && SameEntry(was->second, item.identity);
+                if (was != wanted.end())
+                    wanted.erase(was);
                 found += kept ? 1 : 0;
                 wantedInReadOrder.push_back(kept);
             },

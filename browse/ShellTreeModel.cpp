@@ -201,7 +201,8 @@ bool ShellTreeModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     auto* window = qobject_cast<QWidget*>(QObject::parent());
     const NativePath old = node->entry.item.path;
-    const NativePath newPath = RenameInPlace(window ? window->window() : nullptr, old, newName);
+    const NativePath newPath =
+        RenameInPlace(window ? window->window() : nullptr, node->entry.item, newName);
     if (newPath.empty())
         return false;
     node->entry.item.path = newPath;

@@ -4,12 +4,16 @@
 
 namespace {
 
-bool SameEntry(const EntryIdentity& shown, const EntryIdentity& now) {
-    return (shown.volume == 0 || now.volume == 0 || shown.volume == now.volume) &&
-           (shown.index == 0 || now.index == 0 || shown.index == now.index);
+template <class Member> bool SameWhereKnown(Member shown, Member now) {
+    return shown == 0 || now == 0 || shown == now;
 }
 
 } // namespace
+
+bool SameEntry(const EntryIdentity& shown, const EntryIdentity& now) {
+    return SameWhereKnown(shown.volume, now.volume) && SameWhereKnown(shown.index, now.index) &&
+           SameWhereKnown(shown.birthNanoseconds, now.birthNanoseconds);
+}
 
 std::error_code EntryChangedSince(bool shownAsFolder, const EntryIdentity& shown,
                                   const EntryState& now) {

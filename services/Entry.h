@@ -14,11 +14,24 @@
 // itself, never the entry it points to.
 
 // The same identity means the same entry: a change is refused when the path has come to name
-// another one since it was shown. A zero member is unknown and not compared.
+// another one since it was shown. An index number alone is not enough, since a file system hands
+// a freed one to the next entry it makes: where it keeps a birth time, that tells them apart.
+// A zero member is unknown and not compared.
 struct EntryIdentity {
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
+    std::int64_t birthNanoseconds = 0; // since 1970-01-01 UTC
     friend bool operator==(const EntryIdentity&, const EntryIdentity&) = default;
+};
+
+// Whether `now` may be the entry `shown` named: every member known on both sides is the same.
+bool SameEntry(const EntryIdentity& shown, const EntryIdentity& now);
+
+// A time stamp exactly as the file system keeps it, for putting it back as it was.
+struct ExactTime {
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0; // 0 to 999,999,999
+    friend bool operator==(const ExactTime&, const ExactTime&) = default;
 };
 
 enum class EntryKind { File, Folder, Link, Other };
@@ -32,6 +45,9 @@ struct EntryState {
     EntryKind kind = EntryKind::File;
     UtcMilliseconds modified = 0;
     UtcMilliseconds accessed = 0;
+    // The same two to the file system's own precision.
+    ExactTime modifiedExact;
+    ExactTime accessedExact;
     // When the stored attributes could not be read (no permission, an unknown form, ...) these
     // two stay empty and `storedProblem` says why: such values are never written back.
     std::optional<UtcMilliseconds> created;

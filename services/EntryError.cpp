@@ -27,6 +27,9 @@ public:
             return "the file system did not keep the read-only change";
         case EntryError::TimeNotKept:
             return "the file system did not keep the time";
+        case EntryError::BothNamesLeft:
+            return "its old name could not be removed, nor the new one again: it now has both "
+                   "names";
         }
         return "unknown error";
     }

@@ -13,6 +13,7 @@ enum class EntryError {
     CreationTimeOutOfRange,
     ReadOnlyNotKept,
     TimeNotKept,
+    BothNamesLeft,
 };
 
 std::error_code make_error_code(EntryError error);

@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 
 namespace {
@@ -231,11 +230,13 @@ bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& 
         error = LastSystemError();
         return false;
     }
-    state.identity = {makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino};
+    state.identity = IdentityOf(status);
     state.kind = KindOf(status.stx_mode);
     state.mode = status.stx_mode & 07777;
     state.modified = MillisecondsOf(status.stx_mtime);
     state.accessed = MillisecondsOf(status.stx_atime);
+    state.modifiedExact = ExactOf(status.stx_mtime);
+    state.accessedExact = ExactOf(status.stx_atime);
     state.size = state.kind == EntryKind::Folder ? 0 : static_cast<std::int64_t>(status.stx_size);
     const VolumeFacts volume = FactsOfVolume(path, status);
     state.keepsWhatItIsGiven = volume.keepsWhatItIsGiven;

@@ -1,7 +1,10 @@
 #include "FolderReader.h"
 
+#include "Statx_unix.h"
+
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 
@@ -12,21 +15,14 @@ struct DirCloser {
 };
 using Dir = std::unique_ptr<DIR, DirCloser>;
 
+constexpr unsigned EntryFacts = STATX_TYPE | STATX_INO | STATX_NLINK | STATX_BTIME;
+
 std::error_code lastError() {
     return {errno, std::generic_category()};
 }
 
 bool isDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
-// Links and entries of an unknown type are looked up; a dangling link is no folder.
-bool isFolder(DIR* dir, const dirent* entry, struct stat& facts) {
-    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN && entry->d_type != DT_DIR)
-        return false;
-    if (fstatat(dirfd(dir), entry->d_name, &facts, 0) != 0)
-        return false;
-    return S_ISDIR(facts.st_mode);
 }
 
 // Calls `each` for every entry but "." and ".."; the reason when the folder cannot be read.
@@ -43,11 +39,13 @@ template <class Each> std::error_code forEachEntry(const NativePath& folder, Eac
     return errno ? lastError() : std::error_code();
 }
 
-FolderEntry entryFor(const NativePath& folder, const dirent* entry) {
+FolderEntry entryFor(const NativePath& folder, const dirent* entry, const struct statx& status) {
     FolderEntry found;
     found.name = entry->d_name;
     found.path = ChildOf(folder, found.name);
-    found.identity.index = entry->d_ino;
+    // The identity is the entry's own (a link's, not its target's), never readdir's number:
+    // some file systems give a made-up one there.
+    found.identity = IdentityOf(status);
     return found;
 }
 
@@ -56,13 +54,30 @@ FolderEntry entryFor(const NativePath& folder, const dirent* entry) {
 std::error_code ReadFolder(const NativePath& folder, std::vector<SubFolder>* subFolders,
                            const std::function<void(FolderEntry&& entry)>& nonFolder) {
     return forEachEntry(folder, [&](DIR* dir, const dirent* entry) {
-        struct stat facts;
-        if (isFolder(dir, entry, facts)) {
-            // A folder's link count is 2 plus its sub-folders where the file system keeps it so.
+        struct statx status {};
+        if (statx(dirfd(dir), entry->d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, EntryFacts,
+                  &status) != 0) {
+            // Gone since the folder was read: not listed. Otherwise it is listed as it can be.
+            if (errno == ENOENT)
+                return;
+            status = {};
+        }
+        struct stat target;
+        const bool folderNow = (status.stx_mask & STATX_TYPE)
+                                   ? S_ISDIR(status.stx_mode) ||
+                                         (S_ISLNK(status.stx_mode) &&
+                                          fstatat(dirfd(dir), entry->d_name, &target, 0) == 0 &&
+                                          S_ISDIR(target.st_mode))
+                                   : entry->d_type == DT_DIR;
+        if (folderNow) {
+            // A folder's link count is 2 plus its sub-folders where the file system keeps it so;
+            // a link to a folder is not looked into.
+            const bool mayHaveSubFolders = !(status.stx_mask & STATX_NLINK) ||
+                                           !S_ISDIR(status.stx_mode) || status.stx_nlink != 2;
             if (subFolders)
-                subFolders->push_back({entryFor(folder, entry), facts.st_nlink != 2});
+                subFolders->push_back({entryFor(folder, entry, status), mayHaveSubFolders});
         } else if (nonFolder) {
-            nonFolder(entryFor(folder, entry));
+            nonFolder(entryFor(folder, entry, status));
         }
     });
 }

@@ -1,5 +1,6 @@
 #include "Rename.h"
 
+#include "EntryError.h"
 #include "Statx_unix.h"
 
 #include <cerrno>
@@ -9,6 +10,14 @@
 
 namespace {
 
+std::error_code IdentityProblem(const NativePath& path, const EntryIdentity& shown) {
+    struct statx status;
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &status) != 0)
+        return LastSystemError();
+    return SameEntry(shown, IdentityOf(status)) ? std::error_code()
+                                                : make_error_code(EntryError::NowOther);
+}
+
 // For file systems without RENAME_NOREPLACE: a hard link fails atomically when the name is taken.
 // Where there are no hard links (or for a folder) the check before the rename is the best left.
 bool RenameWithoutNoReplaceFlag(const NativePath& existing, const NativePath& renamed,
@@ -17,7 +26,9 @@ bool RenameWithoutNoReplaceFlag(const NativePath& existing, const NativePath& re
         if (unlink(existing.c_str()) == 0)
             return true;
         error = LastSystemError();
-        unlink(renamed.c_str());
+        // Never two names for one file: the new one goes again, or the report says it stayed.
+        if (unlink(renamed.c_str()) != 0)
+            error = EntryError::BothNamesLeft;
         return false;
     }
     if (errno == EEXIST || errno == ENOENT) {
@@ -37,9 +48,11 @@ bool RenameWithoutNoReplaceFlag(const NativePath& existing, const NativePath& re
 
 } // namespace
 
-bool RenameWithoutReplacing(const NativePath& existing, const NativePath& renamed,
-                            std::error_code& error) {
-    error.clear();
+bool RenameWithoutReplacing(const NativePath& existing, const EntryIdentity& shown,
+                            const NativePath& renamed, std::error_code& error) {
+    error = IdentityProblem(existing, shown);
+    if (error)
+        return false;
     if (renameat2(AT_FDCWD, existing.c_str(), AT_FDCWD, renamed.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno == EINVAL || errno == ENOSYS)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Entry.h"
 #include "LocalTime.h"
 #include "NativePath.h"
 
@@ -11,3 +12,8 @@ constexpr unsigned StatxTimes =
 
 std::error_code LastSystemError();
 UtcMilliseconds MillisecondsOf(const struct statx_timestamp& stamp);
+ExactTime ExactOf(const struct statx_timestamp& stamp);
+
+// What a statx asked for STATX_INO (and STATX_BTIME where the file system keeps it) says the
+// entry is.
+EntryIdentity IdentityOf(const struct statx& status);

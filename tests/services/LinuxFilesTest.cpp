@@ -67,7 +67,7 @@ TEST_F(LinuxFiles, NamesThatAreNotUtf8Work) {
     ASSERT_TRUE(ReplaceAttributes(file, attr::Hidden, error)) << error.message();
     EXPECT_EQ(ReadAttributes(file), attr::Hidden);
     EXPECT_EQ(FileSizeOf(file), 5);
-    ASSERT_TRUE(RenameWithoutReplacing(file, folder.Path("\xFF\xFE.txt"), error))
+    ASSERT_TRUE(RenameWithoutReplacing(file, {}, folder.Path("\xFF\xFE.txt"), error))
         << error.message();
     EXPECT_EQ(FileSizeOf(folder.Path("\xFF\xFE.txt")), 5);
 }

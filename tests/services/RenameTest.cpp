@@ -18,12 +18,12 @@ TEST(Rename, RenamesFilesAndFolders) {
     TempFolder folder;
     const NativePath file = folder.AddFile("old.txt", "old");
     std::error_code error;
-    ASSERT_TRUE(RenameWithoutReplacing(file, folder.Path("new.txt"), error)) << error.message();
+    ASSERT_TRUE(RenameWithoutReplacing(file, {}, folder.Path("new.txt"), error)) << error.message();
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(ContentOf(folder.Path("new.txt")), "old");
 
     const NativePath sub = folder.AddFolder("sub");
-    ASSERT_TRUE(RenameWithoutReplacing(sub, folder.Path("renamed"), error)) << error.message();
+    ASSERT_TRUE(RenameWithoutReplacing(sub, {}, folder.Path("renamed"), error)) << error.message();
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path("renamed")));
 }
 
@@ -34,7 +34,7 @@ TEST(Rename, NeverReplacesAndLeavesBothIntact) {
     const NativePath emptyFolder = folder.AddFolder("empty");
     for (const NativePath& taken : {target, emptyFolder}) {
         std::error_code error;
-        EXPECT_FALSE(RenameWithoutReplacing(source, taken, error));
+        EXPECT_FALSE(RenameWithoutReplacing(source, {}, taken, error));
         EXPECT_EQ(error, std::errc::file_exists) << error.message();
     }
     EXPECT_EQ(ContentOf(source), "first");
@@ -45,7 +45,7 @@ TEST(Rename, NeverReplacesAndLeavesBothIntact) {
 TEST(Rename, ReportsAMissingSource) {
     TempFolder folder;
     std::error_code error;
-    EXPECT_FALSE(RenameWithoutReplacing(folder.Path("missing"), folder.Path("other"), error));
+    EXPECT_FALSE(RenameWithoutReplacing(folder.Path("missing"), {}, folder.Path("other"), error));
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
 }
 

@@ -23,7 +23,8 @@ TEST(WindowsFiles, NamesOutsideAnyCodePageWork) {
     ASSERT_TRUE(ReplaceAttributes(file, attr::Hidden, error)) << error.message();
     EXPECT_TRUE(ReadAttributes(file) & attr::Hidden);
     EXPECT_EQ(FileSizeOf(file), 5);
-    ASSERT_TRUE(RenameWithoutReplacing(file, folder.Path(L"\u03A9.txt"), error)) << error.message();
+    ASSERT_TRUE(RenameWithoutReplacing(file, {}, folder.Path(L"\u03A9.txt"), error))
+        << error.message();
     EXPECT_EQ(FileSizeOf(folder.Path(L"\u03A9.txt")), 5);
 }
 

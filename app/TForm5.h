@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -131,6 +132,10 @@ public:
 
     // The byte count of the file last shown.
     std::int64_t StoredFileSize = 0;
+    // The file and the folder as their panels show them, when they could be read: "Apply!"
+    // changes an entry only while it is still so.
+    std::optional<EntryState> ShownFileState;
+    std::optional<EntryState> ShownFolderState;
 
     // Start-up and lifecycle.
     void FormCreate();

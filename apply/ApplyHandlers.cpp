@@ -38,8 +38,8 @@ std::uint32_t lastChecked(const AttributeControls& controls,
     return value;
 }
 
-ShownEntry shownEntryOf(const ShellItem& item) {
-    return {item.path, item.isFolder, item.identity};
+ShownEntry shownEntryOf(const ShellItem& item, const std::optional<EntryState>& panelState = {}) {
+    return {item.path, item.isFolder, item.identity, panelState ? &*panelState : nullptr};
 }
 
 // The selected files as the list showed them, in list order.
@@ -79,7 +79,7 @@ void applyToSelectedFile(TForm5& form) {
                                    {AttributeChoice::ReadOnly, AttributeChoice::Hidden,
                                     AttributeChoice::System, AttributeChoice::Normal});
     ApplyReport report;
-    const bool stillShown = ApplyEdits(shownEntryOf(*item), edits, report);
+    const bool stillShown = ApplyEdits(shownEntryOf(*item, form.ShownFileState), edits, report);
 
     NativePath selectAfter = path;
     if (newName.changed && stillShown) {
@@ -104,19 +104,27 @@ void applyToSelectedFiles(TForm5& form) {
     edits.attributes = lastChecked(FileAttributeControls(form),
                                    {AttributeChoice::Hidden, AttributeChoice::System,
                                     AttributeChoice::Normal, AttributeChoice::ReadOnly});
-    const std::vector<ShownEntry> entries = selectedEntries(form);
     ApplyReport report;
+    // Every entry is read and checked before the first is written.
+    std::vector<PlannedChange> changes;
+    {
+        const std::vector<ShownEntry> entries = selectedEntries(form);
+        changes.reserve(entries.size());
+        for (const ShownEntry& entry : entries)
+            if (std::optional<PlannedChange> planned = PlanEdits(entry, edits, report))
+                changes.push_back(std::move(*planned));
+    }
     const QString statusBefore = form.StatusPanel1->text();
     QElapsedTimer clock;
     clock.start();
     qint64 nextProgressMs = progressAfterMs;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        ApplyEdits(entries[i], edits, report);
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        MakeChange(changes[i], report);
         if (clock.elapsed() >= nextProgressMs) {
             nextProgressMs = clock.elapsed() + progressEveryMs;
             // Painted at once: no other event may run before the list is re-read.
             form.StatusPanel1->setText(
-                QStringLiteral("Applying: %1 of %2 files").arg(i + 1).arg(entries.size()));
+                QStringLiteral("Applying: %1 of %2 files").arg(i + 1).arg(changes.size()));
             form.StatusPanel1->repaint();
         }
     }
@@ -148,7 +156,7 @@ void TForm5::Button15Click() {
         edits.attributes = lastChecked(FolderAttributeControls(*this),
                                        {AttributeChoice::Normal, AttributeChoice::Hidden,
                                         AttributeChoice::System, AttributeChoice::ReadOnly});
-        ApplyEdits(shownEntryOf(*folder), edits, report);
+        ApplyEdits(shownEntryOf(*folder, ShownFolderState), edits, report);
     } else {
         report.fail(folder ? folder->displayName : QString(), ApplyReport::Step::Attributes,
                     std::make_error_code(std::errc::no_such_file_or_directory));
@@ -157,5 +165,7 @@ void TForm5::Button15Click() {
     DirectoryListBox1->setEnabled(true);
     // Switching the automatic refresh on again starts its watching afresh.
     DirectoryListBox1->setAutoRefresh(true);
+    // The panel shows what is on disk now, whatever was done.
+    update();
     ShowApplyReport(this, report);
 }

@@ -10,6 +10,8 @@ QString stepName(ApplyReport::Step step) {
     switch (step) {
     case ApplyReport::Step::Times:
         return QStringLiteral("times");
+    case ApplyReport::Step::CreationTime:
+        return QStringLiteral("creation time");
     case ApplyReport::Step::Attributes:
         return QStringLiteral("attributes");
     case ApplyReport::Step::Rename:

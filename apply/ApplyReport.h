@@ -11,7 +11,7 @@ class QWidget;
 
 class ApplyReport {
 public:
-    enum class Step { Times, Attributes, Rename };
+    enum class Step { Times, CreationTime, Attributes, Rename };
 
     // Notes that `step` failed for the file named `fileName`, with the system's reason.
     void fail(const QString& fileName, Step step, const std::error_code& reason);

@@ -1,6 +1,7 @@
 #include "apply/FileEdits.h"
 
 #include "services/EntryError.h"
+#include "services/FileAttributes.h"
 #include "services/LocalTime.h"
 #include "services/PlayDates.h"
 #include "services/shell/PathText.h"
@@ -38,6 +39,21 @@ QString localText(UtcMilliseconds instant) {
     }
 }
 
+// What a report says the entry is left with when putting it back failed.
+QString leftAsText(const std::optional<std::uint32_t>& attributes) {
+    if (!attributes)
+        return QStringLiteral("what it is left with could not be read");
+    QStringList names;
+    for (const auto& [bit, text] :
+         {std::pair{attr::ReadOnly, "read-only"}, std::pair{attr::Hidden, "hidden"},
+          std::pair{attr::System, "system"}, std::pair{attr::Archive, "archive"}})
+        if (*attributes & bit)
+            names << QLatin1String(text);
+    if (names.isEmpty())
+        return QStringLiteral("it is now marked normal");
+    return QStringLiteral("it is now marked %1").arg(names.join(QLatin1String(", ")));
+}
+
 } // namespace
 
 TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker) {
@@ -47,34 +63,57 @@ TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker) 
                             time.second(), time.msec()});
 }
 
-bool ApplyEdits(const ShownEntry& shown, const FileEdits& edits, ApplyReport& report) {
-    // Named only in a failure: making the text for every file costs more than reading it.
-    const auto name = [&shown] { return NameOf(shown.path); };
-    EntryState state;
+std::optional<PlannedChange> PlanEdits(const ShownEntry& shown, const FileEdits& edits,
+                                       ApplyReport& report) {
+    PlannedChange planned{shown.path, {}, {}, {}};
     std::error_code error;
-    if (ReadEntryState(shown.path, state, error))
-        error = EntryChangedSince(shown.isFolder, shown.identity, state);
+    if (ReadEntryState(shown.path, planned.before, error))
+        error = EntryChangedSince(shown.isFolder, shown.identity, planned.before);
+    if (!error && shown.panelState && !UnchangedSince(*shown.panelState, planned.before))
+        error = EntryError::ChangedSince;
     if (error) {
-        report.fail(name(), QStringLiteral("not changed: %1").arg(reasonOf(error)));
-        return false;
+        report.fail(NameOf(shown.path), QStringLiteral("not changed: %1").arg(reasonOf(error)));
+        return std::nullopt;
     }
-
-    EntryChange change;
-    std::error_code timesError;
     if (edits.times)
-        timesError = edits.times->ChangeFor(state, change);
-    change.attributes = edits.attributes;
-    const ChangeOutcome outcome = ChangeEntry(shown.path, state, change);
+        planned.timesError = edits.times->ChangeFor(planned.before, planned.change);
+    planned.change.attributes = edits.attributes;
+    return planned;
+}
 
-    if (!timesError)
-        timesError = outcome.times;
+void MakeChange(const PlannedChange& planned, ApplyReport& report) {
+    const ChangeOutcome outcome = ChangeEntry(planned.path, planned.before, planned.change);
+    if (outcome.succeeded() && !planned.timesError)
+        return;
+    // Named only in a failure: making the text for every file costs more than reading it.
+    const QString name = NameOf(planned.path);
+    if (outcome.refused) {
+        report.fail(name, QStringLiteral("not changed: %1").arg(reasonOf(outcome.refused)));
+        return;
+    }
+    const std::error_code timesError = planned.timesError ? planned.timesError : outcome.times;
     if (timesError)
-        report.fail(name(), ApplyReport::Step::Times, timesError);
+        report.fail(name, ApplyReport::Step::Times, timesError);
+    if (outcome.created)
+        report.fail(name, ApplyReport::Step::CreationTime, outcome.created);
     for (const StampNotKept& stamp : outcome.notKept)
-        report.fail(name(), QStringLiteral("%1 time stored as %2, not %3")
-                                .arg(stampName(stamp.stamp), localText(stamp.stored),
-                                     localText(stamp.asked)));
-    if (outcome.attributes)
-        report.fail(name(), ApplyReport::Step::Attributes, outcome.attributes);
-    return true;
+        report.fail(name, QStringLiteral("%1 time stored as %2, not %3")
+                              .arg(stampName(stamp.stamp), localText(stamp.stored),
+                                   localText(stamp.asked)));
+    if (outcome.attributes && outcome.putBack)
+        report.fail(name, QStringLiteral("attributes not changed (%1); putting back %2 also "
+                                         "failed (%3): %4")
+                              .arg(reasonOf(outcome.attributes),
+                                   QString::fromStdString(outcome.putBack->what),
+                                   reasonOf(outcome.putBack->reason),
+                                   leftAsText(outcome.putBack->attributesLeft)));
+    else if (outcome.attributes)
+        report.fail(name, ApplyReport::Step::Attributes, outcome.attributes);
+}
+
+bool ApplyEdits(const ShownEntry& shown, const FileEdits& edits, ApplyReport& report) {
+    const std::optional<PlannedChange> planned = PlanEdits(shown, edits, report);
+    if (planned)
+        MakeChange(*planned, report);
+    return planned.has_value();
 }

@@ -29,9 +29,28 @@ struct ShownEntry {
     NativePath path;
     bool isFolder = false;
     EntryIdentity identity;
+    // What the panel shows of the entry, where the edits start from it: the entry must still be
+    // so, or another program's change would be undone unseen.
+    const EntryState* panelState = nullptr;
 };
 
-// Reads the entry once and, when it is still the one shown, gives it the times and attributes in
-// one change (the attributes all or nothing). Every failure goes to the report: an entry that is
-// gone or is now another one is not changed at all, and false says so.
+// One entry read and found to be the one shown, and the change the edits make of it.
+struct PlannedChange {
+    NativePath path;
+    EntryState before;
+    EntryChange change;
+    // Why the wanted times could not be made into a change, if so.
+    std::error_code timesError;
+};
+
+// Reads the entry once; when it is still the one shown (and, with a panel state, unchanged since)
+// gives the change to make, else reports why it is not changed at all and gives nothing.
+std::optional<PlannedChange> PlanEdits(const ShownEntry& shown, const FileEdits& edits,
+                                       ApplyReport& report);
+
+// Makes a planned change (the attributes all or nothing), on that entry only and only while it
+// is as it was read. Every failure goes to the report.
+void MakeChange(const PlannedChange& planned, ApplyReport& report);
+
+// Plans and makes the change of one entry; false when it was not the one shown.
 bool ApplyEdits(const ShownEntry& shown, const FileEdits& edits, ApplyReport& report);

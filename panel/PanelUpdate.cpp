@@ -86,6 +86,12 @@ void showFolder(TForm5& f) {
     const QIcon icon = hasPath ? folderIcon(shown.path, iconSize) : treeIcon(f);
     f.Image3->setIcon(icon, iconSize);
     f.Edit1->setText(shown.displayName);
+    // Read before the values shown, so that any change while they are read is seen as one.
+    EntryState folderState;
+    std::error_code readError;
+    f.ShownFolderState.reset();
+    if (hasPath && ReadEntryState(shown.path, folderState, readError))
+        f.ShownFolderState = std::move(folderState);
     const TDateTime created = hasPath ? FolderCreatedTime(shown.path) : 0;
     const TDateTime accessed = hasPath ? FolderAccessedTime(shown.path) : 0;
     const TDateTime modified = hasPath ? FolderModifiedTime(shown.path) : 0;
@@ -187,6 +193,9 @@ bool showFile(TForm5& f, const ShellItem& item) {
     std::error_code readError;
     const bool timesRead =
         ReadEntryState(item.path, state, readError) && state.kind != EntryKind::Folder;
+    f.ShownFileState.reset();
+    if (timesRead)
+        f.ShownFileState = state;
     const bool createdRead = timesRead && state.created;
     const TimeControls times = FileTimeControls(f);
     if (createdRead)

@@ -34,6 +34,8 @@ struct ExactTime {
     friend bool operator==(const ExactTime&, const ExactTime&) = default;
 };
 
+ExactTime ExactTimeOf(std::int64_t utcMilliseconds);
+
 enum class EntryKind { File, Folder, Link, Other };
 
 // Where an entry's attributes and creation time are kept on Linux: the record that Samba and
@@ -48,6 +50,9 @@ struct EntryState {
     // The same two to the file system's own precision.
     ExactTime modifiedExact;
     ExactTime accessedExact;
+    // When the entry's metadata last changed (Linux: the status change time): a change is refused
+    // when this moved since the entry was read. Zero where the system does not tell.
+    ExactTime metadataChanged;
     // When the stored attributes could not be read (no permission, an unknown form, ...) these
     // two stay empty and `storedProblem` says why: such values are never written back.
     std::optional<UtcMilliseconds> created;
@@ -66,13 +71,6 @@ struct EntryState {
     std::optional<std::uint32_t> storedBits;
 };
 
-bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& error);
-
-// Why a change may not be made to `now` when the user was shown `shown` (a folder or not): it is a
-// folder now, or a file, or another entry altogether. Empty when it is the same entry.
-std::error_code EntryChangedSince(bool shownAsFolder, const EntryIdentity& shown,
-                                  const EntryState& now);
-
 // An empty member is left as it is.
 struct EntryChange {
     std::optional<UtcMilliseconds> created;
@@ -81,6 +79,28 @@ struct EntryChange {
     // The settable attribute set to make exact (attr::Normal for none of them).
     std::optional<std::uint32_t> attributes;
 };
+
+bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& error);
+
+// Whether `now` is the entry `shown` describes with the same metadata: the same entry, its times,
+// permissions and stored attributes as they were (the stored record byte for byte).
+bool UnchangedSince(const EntryState& shown, const EntryState& now);
+
+// What the entry `before` becomes when `change` is made to it and the volume keeps all of it:
+// its times (to the millisecond asked), permissions, stored record or NTFS bits, creation time.
+// Where the change cannot be made (a link's attributes, an unreadable record) the entry keeps
+// what it had.
+EntryState ExpectedAfter(const EntryState& before, const EntryChange& change);
+
+// Whether each part of `now` that a change writes (each time, the permissions, the stored
+// attributes) is either what `before` had or what `after` has: the entry is as a change of
+// `before` into `after` left it, whole or in part, and nobody else changed it since.
+bool EachPartAsEither(const EntryState& now, const EntryState& before, const EntryState& after);
+
+// Why a change may not be made to `now` when the user was shown `shown` (a folder or not): it is a
+// folder now, or a file, or another entry altogether. Empty when it is the same entry.
+std::error_code EntryChangedSince(bool shownAsFolder, const EntryIdentity& shown,
+                                  const EntryState& now);
 
 enum class StampKind { Created, Modified, Accessed };
 
@@ -91,16 +111,38 @@ struct StampNotKept {
     UtcMilliseconds stored = 0;
 };
 
-struct ChangeOutcome {
-    std::error_code times;      // some time was not written
-    std::error_code attributes; // the attributes are as they were, for this reason
-    std::vector<StampNotKept> notKept;
-    bool succeeded() const { return !times && !attributes && notKept.empty(); }
+// What a change could not do because putting back a failed step failed too.
+struct PutBackFailure {
+    std::string what; // "its stored record", "its permissions", ...
+    std::error_code reason;
+    // The attributes the entry is left with, when they could be read.
+    std::optional<std::uint32_t> attributesLeft;
 };
 
-// Makes the change on the entry that `seen` (read by ReadEntryState just before) describes. The
-// attributes, and the creation time kept with them, change all together or not at all; the other
-// times are written on their own. Times are read back: one the file system did not keep, beyond
-// its own granularity, is in `notKept`.
+struct ChangeOutcome {
+    std::error_code refused;    // nothing was written: the entry is not the one read, or changed
+    std::error_code times;      // the modified or accessed time was not written
+    std::error_code created;    // the creation time was not written
+    std::error_code attributes; // the attributes are as they were, for this reason
+    std::optional<PutBackFailure> putBack;
+    std::vector<StampNotKept> notKept;
+    bool succeeded() const {
+        return !refused && !times && !created && !attributes && notKept.empty();
+    }
+};
+
+// Makes the change on the entry that `seen` (read by ReadEntryState just before) describes, and
+// on nothing else: when the path names another entry now, or the entry's metadata changed since
+// `seen` was read, nothing is written. The attributes, and the creation time kept with them,
+// change all together or not at all; the other times are written on their own. Times are read
+// back where the volume may not keep them: one not kept, beyond the file system's own
+// granularity, is in `notKept`.
 ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
                           const EntryChange& change);
+
+// Puts the entry back as `before` describes it: its modified and accessed times exactly, its
+// permissions and stored attributes as they were (the stored record byte for byte). `now` is
+// the entry as read just before; nothing is written when the path names another entry or the
+// entry changed since `now` was read. The reason when anything could not be put back.
+std::error_code RestoreEntry(const NativePath& path, const EntryState& now,
+                             const EntryState& before);

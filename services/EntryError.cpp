@@ -27,6 +27,8 @@ public:
             return "the file system did not keep the read-only change";
         case EntryError::TimeNotKept:
             return "the file system did not keep the time";
+        case EntryError::ChangedSince:
+            return "it was changed by another program since it was shown";
         case EntryError::BothNamesLeft:
             return "its old name could not be removed, nor the new one again: it now has both "
                    "names";

@@ -4,6 +4,7 @@
 #include "EntryError.h"
 #include "FileAttributes.h"
 #include "NtfsMetadata_unix.h"
+#include "OpenEntry_unix.h"
 #include "Statx_unix.h"
 #include "Volume_unix.h"
 
@@ -105,89 +106,75 @@ void ReadStored(const NativePath& path, EntryState& state, const struct statx& s
     state.attributes = bits != 0 ? bits : attr::Normal;
 }
 
-timespec TimespecOf(const std::optional<UtcMilliseconds>& stamp) {
-    if (!stamp)
-        return {0, UTIME_OMIT};
-    const UtcMilliseconds ms = *stamp;
-    const std::int64_t seconds = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
-    return {static_cast<time_t>(seconds), static_cast<long>((ms - seconds * 1000) * 1'000'000)};
+timespec TimespecOf(const ExactTime& time) {
+    return {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)};
 }
 
+timespec TimespecOf(const std::optional<UtcMilliseconds>& stamp) {
+    return stamp ? TimespecOf(ExactTimeOf(*stamp)) : timespec{0, UTIME_OMIT};
+}
+
+// What the stored record and the permissions are to become, and how to get there and back.
+struct StoredTarget {
+    // A new record value, or none to write (`remove` set: the record goes).
+    std::optional<std::string> record;
+    bool remove = false;
+    // The permissions asked for, when they change.
+    std::optional<mode_t> mode;
+    // Whether the record must be stored (no other place holds what it says).
+    bool recordRequired = false;
+};
+
 // The attributes and the creation time kept with them, as one step that is undone when any part
-// of it fails.
+// of it fails. Every call goes through the one open entry.
 class StoredChange {
 public:
-    StoredChange(const NativePath& path, const EntryState& seen) : path(path), seen(seen) {}
+    StoredChange(const OpenEntry& entry, const EntryState& seen) : entry(entry), seen(seen) {}
 
-    std::error_code Make(const std::optional<std::uint32_t>& attributes,
-                         const std::optional<UtcMilliseconds>& created) {
-        Plan(attributes, created);
-        if (record) {
-            if (const std::error_code error = WriteRecord())
-                return error;
-        }
+    // Any failure puts back what was written; PutBack() tells when that failed too.
+    std::error_code Make(const StoredTarget& target) {
+        this->target = &target;
+        std::error_code error;
+        if (target.record || target.remove)
+            error = WriteRecord();
         const mode_t now = lent ? static_cast<mode_t>(seen.mode | S_IWUSR) : seen.mode;
-        const mode_t target = mode.value_or(seen.mode);
-        if (target != now) {
-            if (chmod(path.c_str(), target) != 0) {
-                const std::error_code error = LastSystemError();
-                Undo();
-                return error;
-            }
-            modeChanged = true;
+        const mode_t wanted = target.mode.value_or(seen.mode);
+        if (!error && wanted != now) {
+            if (entry.Chmod(wanted) == 0)
+                modeChanged = true;
+            else
+                error = LastSystemError();
         }
-        return {};
+        if (error)
+            putBack = Undo();
+        return error;
     }
 
-    // The permissions this change asked for, when it asked for any.
-    const std::optional<mode_t>& ModeAsked() const { return mode; }
+    const std::optional<PutBackFailure>& PutBack() const { return putBack; }
 
-    // Puts back the record and the permissions the entry had.
-    void Undo() {
+    // Puts back the record and the permissions the entry had; what could not be put back.
+    std::optional<PutBackFailure> Undo() {
+        std::optional<PutBackFailure> failure;
         if (recordWritten) {
-            if (seen.storedRecord)
-                lsetxattr(path.c_str(), RecordName, seen.storedRecord->data(),
-                          seen.storedRecord->size(), 0);
-            else
-                lremovexattr(path.c_str(), RecordName);
+            const int result = seen.storedRecord
+                                   ? entry.SetAttribute(RecordName, seen.storedRecord->data(),
+                                                        seen.storedRecord->size())
+                                   : entry.RemoveAttribute(RecordName);
+            if (result != 0 && !(errno == ENODATA && !seen.storedRecord))
+                failure = PutBackFailure{"its stored record", LastSystemError(), std::nullopt};
         }
-        if (lent || modeChanged)
-            chmod(path.c_str(), seen.mode);
+        if ((lent || modeChanged) && entry.Chmod(seen.mode) != 0 && !failure)
+            failure = PutBackFailure{"its permissions", LastSystemError(), std::nullopt};
+        return failure;
     }
 
 private:
-    void Plan(const std::optional<std::uint32_t>& attributes,
-              const std::optional<UtcMilliseconds>& created) {
-        const bool folder = seen.kind == EntryKind::Folder;
-        const std::uint32_t oldBits = seen.storedBits.value_or(
-            folder ? attr::Directory : ((seen.mode & S_IWUSR) ? 0 : attr::ReadOnly));
-        std::uint32_t bits = oldBits;
-        if (attributes) {
-            const std::uint32_t settable = *attributes & attr::Settable;
-            bits = settable | (folder ? attr::Directory : 0);
-            if (!folder) {
-                const mode_t wanted =
-                    (settable & attr::ReadOnly) ? (seen.mode & ~AllWrite) : (seen.mode | S_IWUSR);
-                if (wanted != seen.mode)
-                    mode = wanted;
-            }
-        }
-        const UtcMilliseconds newCreated = created.value_or(*seen.created);
-        // Hidden, system, archive, a folder's read-only and a changed creation time have no other
-        // place; a file's read-only is recorded too, so that a Samba share shows it.
-        recordRequired = created || (bits & (attr::Hidden | attr::System | attr::Archive)) ||
-                         (folder && (bits & attr::ReadOnly));
-        const bool unchanged = seen.storedBits && bits == *seen.storedBits && !created;
-        if (!unchanged && (recordRequired || seen.storedRecord || (bits & attr::ReadOnly)))
-            record = FormatDosAttrib(bits, NtTimeFromUtcMilliseconds(newCreated));
-    }
-
     std::error_code WriteRecord() {
         if (SetRecord())
             return {};
         // Everyone but root needs write permission to change a file's record: lent for the moment.
         if (errno == EACCES && seen.kind == EntryKind::File && !(seen.mode & S_IWUSR)) {
-            if (chmod(path.c_str(), static_cast<mode_t>(seen.mode | S_IWUSR)) != 0)
+            if (entry.Chmod(static_cast<mode_t>(seen.mode | S_IWUSR)) != 0)
                 return std::make_error_code(std::errc::permission_denied);
             lent = true;
             if (SetRecord())
@@ -197,28 +184,62 @@ private:
         // Where nothing can be stored (no user extended attributes, a FIFO or device), a file's
         // read-only still lives in its permissions.
         const bool nowhere = errno == ENOTSUP || (errno == EPERM && seen.kind == EntryKind::Other);
-        if (!recordRequired && nowhere)
+        if (!target->recordRequired && nowhere) {
+            if (lent)
+                entry.Chmod(seen.mode);
+            lent = false;
             return {};
-        Undo();
+        }
         return error;
     }
 
     bool SetRecord() {
-        if (lsetxattr(path.c_str(), RecordName, record->data(), record->size(), 0) != 0)
+        const int result = target->record ? entry.SetAttribute(RecordName, target->record->data(),
+                                                               target->record->size())
+                                          : entry.RemoveAttribute(RecordName);
+        if (result != 0 && !(target->remove && errno == ENODATA))
             return false;
         recordWritten = true;
         return true;
     }
 
-    const NativePath& path;
+    const OpenEntry& entry;
     const EntryState& seen;
-    std::optional<std::string> record;
-    std::optional<mode_t> mode;
-    bool recordRequired = false;
+    const StoredTarget* target = nullptr;
+    std::optional<PutBackFailure> putBack;
     bool recordWritten = false;
     bool lent = false;
     bool modeChanged = false;
 };
+
+// What the attributes and the creation time asked for make of the record and the permissions.
+StoredTarget PlanStored(const EntryState& seen, const std::optional<std::uint32_t>& attributes,
+                        const std::optional<UtcMilliseconds>& created) {
+    StoredTarget target;
+    const bool folder = seen.kind == EntryKind::Folder;
+    const std::uint32_t oldBits = seen.storedBits.value_or(
+        folder ? attr::Directory : ((seen.mode & S_IWUSR) ? 0 : attr::ReadOnly));
+    std::uint32_t bits = oldBits;
+    if (attributes) {
+        const std::uint32_t settable = *attributes & attr::Settable;
+        bits = settable | (folder ? attr::Directory : 0);
+        if (!folder) {
+            const mode_t wanted =
+                (settable & attr::ReadOnly) ? (seen.mode & ~AllWrite) : (seen.mode | S_IWUSR);
+            if (wanted != seen.mode)
+                target.mode = wanted;
+        }
+    }
+    const UtcMilliseconds newCreated = created.value_or(*seen.created);
+    // Hidden, system, archive, a folder's read-only and a changed creation time have no other
+    // place; a file's read-only is recorded too, so that a Samba share shows it.
+    target.recordRequired = created || (bits & (attr::Hidden | attr::System | attr::Archive)) ||
+                            (folder && (bits & attr::ReadOnly));
+    const bool unchanged = seen.storedBits && bits == *seen.storedBits && !created;
+    if (!unchanged && (target.recordRequired || seen.storedRecord || (bits & attr::ReadOnly)))
+        target.record = FormatDosAttrib(bits, NtTimeFromUtcMilliseconds(newCreated));
+    return target;
+}
 
 } // namespace
 
@@ -237,6 +258,7 @@ bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& 
     state.accessed = MillisecondsOf(status.stx_atime);
     state.modifiedExact = ExactOf(status.stx_mtime);
     state.accessedExact = ExactOf(status.stx_atime);
+    state.metadataChanged = ExactOf(status.stx_ctime);
     state.size = state.kind == EntryKind::Folder ? 0 : static_cast<std::int64_t>(status.stx_size);
     const VolumeFacts volume = FactsOfVolume(path, status);
     state.keepsWhatItIsGiven = volume.keepsWhatItIsGiven;
@@ -247,25 +269,56 @@ bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& 
     return true;
 }
 
+namespace {
+
+// Opens the entry and checks that it is still the one `seen` describes, unchanged since.
+std::error_code OpenAsSeen(const NativePath& path, const EntryState& seen, OpenEntry& entry) {
+    if (const std::error_code error = entry.Open(path))
+        return error;
+    struct statx now;
+    if (entry.Statx(STATX_INO | STATX_BTIME | STATX_CTIME, now) != 0)
+        return LastSystemError();
+    if (!SameEntry(seen.identity, IdentityOf(now)))
+        return EntryError::NowOther;
+    if (seen.metadataChanged != ExactTime{} && ExactOf(now.stx_ctime) != seen.metadataChanged)
+        return EntryError::ChangedSince;
+    return {};
+}
+
+// The attributes the entry shows now, for a report of what it is left with.
+std::optional<std::uint32_t> AttributesNow(const NativePath& path, const EntryState& seen) {
+    EntryState now;
+    std::error_code error;
+    if (!ReadEntryState(path, now, error) || !SameEntry(seen.identity, now.identity))
+        return std::nullopt;
+    return now.attributes;
+}
+
+} // namespace
+
 ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
                           const EntryChange& change) {
     ChangeOutcome outcome;
+    OpenEntry entry;
+    outcome.refused = OpenAsSeen(path, seen, entry);
+    if (outcome.refused)
+        return outcome;
+
     const bool link = seen.kind == EntryKind::Link;
     bool stampsWritten = false;
     if (change.modified || change.accessed) {
         const timespec times[2] = {TimespecOf(change.accessed), TimespecOf(change.modified)};
-        stampsWritten = utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+        stampsWritten = entry.SetTimes(times) == 0;
         if (!stampsWritten)
             outcome.times = LastSystemError();
     }
 
     std::optional<UtcMilliseconds> created = change.created;
     if (created && link)
-        outcome.times = EntryError::LinkKeepsNoCreationTime;
+        outcome.created = EntryError::LinkKeepsNoCreationTime;
     else if (created && !FitsRecord(*created))
-        outcome.times = EntryError::CreationTimeOutOfRange;
-    if (outcome.times == EntryError::LinkKeepsNoCreationTime ||
-        outcome.times == EntryError::CreationTimeOutOfRange)
+        outcome.created = EntryError::CreationTimeOutOfRange;
+    if (outcome.created)
         created.reset();
     std::optional<std::uint32_t> attributes = change.attributes;
     // A link can only be normal, which it is already.
@@ -274,27 +327,35 @@ ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
     if (link)
         attributes.reset();
 
-    StoredChange stored(path, seen);
+    const StoredTarget target =
+        seen.keptIn == KeptIn::Record && (attributes || created) && !seen.storedProblem
+            ? PlanStored(seen, attributes, created)
+            : StoredTarget{};
+    StoredChange stored(entry, seen);
     if ((attributes || created) && seen.storedProblem) {
         // What is stored could not be read, so it is never written back.
         if (attributes)
             outcome.attributes = seen.storedProblem;
-        if (created && !outcome.times)
-            outcome.times = seen.storedProblem;
+        if (created)
+            outcome.created = seen.storedProblem;
     } else if (attributes || created) {
         const std::error_code error = seen.keptIn == KeptIn::Ntfs
-                                          ? WriteNtfsMetadata(path, seen, attributes, created)
-                                          : stored.Make(attributes, created);
+                                          ? WriteNtfsMetadata(entry, seen, attributes, created)
+                                          : stored.Make(target);
         if (error) {
             if (attributes)
                 outcome.attributes = error;
-            if (created && !outcome.times)
-                outcome.times = error;
+            if (created)
+                outcome.created = error;
+        }
+        if (stored.PutBack()) {
+            outcome.putBack = stored.PutBack();
+            outcome.putBack->attributesLeft = AttributesNow(path, seen);
         }
     }
 
     // What the file system kept is read back where it may clamp, round or ignore what it took.
-    const bool modeAsked = stored.ModeAsked() && !outcome.attributes;
+    const bool modeAsked = target.mode && !outcome.attributes;
     const auto kept = [](const std::optional<UtcMilliseconds>& stamp) {
         return !stamp || WithinKeptRange(*stamp);
     };
@@ -302,8 +363,7 @@ ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
         (seen.keepsWhatItIsGiven && kept(change.modified) && kept(change.accessed)))
         return outcome;
     struct statx status;
-    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
-              STATX_MODE | STATX_ATIME | STATX_MTIME, &status) != 0)
+    if (entry.Statx(STATX_MODE | STATX_ATIME | STATX_MTIME, status) != 0)
         return outcome;
     const auto check = [&](StampKind kind, const std::optional<UtcMilliseconds>& asked,
                            const struct statx_timestamp& stamp) {
@@ -313,9 +373,75 @@ ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
     };
     check(StampKind::Modified, change.modified, status.stx_mtime);
     check(StampKind::Accessed, change.accessed, status.stx_atime);
-    if (modeAsked && (status.stx_mode & 07777) != *stored.ModeAsked()) {
-        stored.Undo();
+    if (modeAsked && (status.stx_mode & 07777) != *target.mode) {
         outcome.attributes = EntryError::ReadOnlyNotKept;
+        outcome.putBack = stored.Undo();
+        if (outcome.putBack)
+            outcome.putBack->attributesLeft = AttributesNow(path, seen);
     }
     return outcome;
+}
+
+std::error_code RestoreEntry(const NativePath& path, const EntryState& now,
+                             const EntryState& before) {
+    OpenEntry entry;
+    if (const std::error_code error = OpenAsSeen(path, now, entry))
+        return error;
+    if (!SameEntry(before.identity, now.identity))
+        return EntryError::NowOther;
+    const timespec times[2] = {TimespecOf(before.accessedExact), TimespecOf(before.modifiedExact)};
+    std::error_code error;
+    if (entry.SetTimes(times) != 0)
+        error = LastSystemError();
+    if (before.kind == EntryKind::Link)
+        return error;
+    std::error_code stored;
+    if (before.keptIn == KeptIn::Ntfs) {
+        if (before.storedBits && now.storedBits)
+            stored = WriteNtfsExactly(entry, *now.storedBits, *before.storedBits, before.created);
+    } else {
+        StoredTarget target;
+        if (before.storedRecord != now.storedRecord) {
+            target.record = before.storedRecord;
+            target.remove = !before.storedRecord;
+            target.recordRequired = true;
+        }
+        if (before.mode != now.mode)
+            target.mode = before.mode;
+        stored = StoredChange(entry, now).Make(target);
+    }
+    return error ? error : stored;
+}
+
+EntryState ExpectedAfter(const EntryState& before, const EntryChange& change) {
+    EntryState after = before;
+    after.metadataChanged = {};
+    if (change.modified) {
+        after.modified = *change.modified;
+        after.modifiedExact = ExactTimeOf(*change.modified);
+    }
+    if (change.accessed) {
+        after.accessed = *change.accessed;
+        after.accessedExact = ExactTimeOf(*change.accessed);
+    }
+    const std::optional<UtcMilliseconds> created =
+        change.created && FitsRecord(*change.created) ? change.created : std::nullopt;
+    if (before.kind == EntryKind::Link || before.storedProblem || (!change.attributes && !created))
+        return after;
+    if (created)
+        after.created = created;
+    if (before.keptIn == KeptIn::Ntfs) {
+        if (change.attributes && before.storedBits)
+            after.storedBits = NtfsBitsAfter(*before.storedBits, *change.attributes);
+        return after;
+    }
+    const StoredTarget target = PlanStored(before, change.attributes, created);
+    if (target.record) {
+        after.storedRecord = target.record;
+        if (const std::optional<DosAttrib> parsed = ParseDosAttrib(*target.record))
+            after.storedBits = parsed->attributes;
+    }
+    if (target.mode)
+        after.mode = *target.mode;
+    return after;
 }

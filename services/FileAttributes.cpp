@@ -17,6 +17,7 @@ bool ReplaceAttributes(const NativePath& path, std::uint32_t value, std::error_c
         return false;
     EntryChange change;
     change.attributes = value;
-    error = ChangeEntry(path, state, change).attributes;
+    const ChangeOutcome outcome = ChangeEntry(path, state, change);
+    error = outcome.refused ? outcome.refused : outcome.attributes;
     return !error;
 }

@@ -2,6 +2,7 @@
 
 #include "DosAttrib.h"
 #include "FileAttributes.h"
+#include "OpenEntry_unix.h"
 #include "Statx_unix.h"
 
 #include <cerrno>
@@ -41,14 +42,36 @@ std::error_code ReadBigEndian(const NativePath& path, const char* name, std::uin
 }
 
 template <std::size_t Size>
-std::error_code WriteBigEndian(const NativePath& path, const char* name, std::uint64_t value) {
+std::error_code WriteBigEndian(const OpenEntry& entry, const char* name, std::uint64_t value) {
     unsigned char bytes[Size];
     ToBigEndian(value, bytes);
-    return lsetxattr(path.c_str(), name, bytes, Size, 0) == 0 ? std::error_code()
-                                                              : LastSystemError();
+    return entry.SetAttribute(name, bytes, Size) == 0 ? std::error_code() : LastSystemError();
+}
+
+// The bits, then the creation time; the old bits go back when the time cannot be set.
+std::error_code WriteBoth(const OpenEntry& entry, std::uint32_t old, std::uint32_t bits,
+                          const std::optional<UtcMilliseconds>& created) {
+    if (bits != old) {
+        if (const std::error_code error = WriteBigEndian<4>(entry, AttributesName, bits))
+            return error;
+    }
+    if (created) {
+        const auto ntTime = static_cast<std::uint64_t>(NtTimeFromUtcMilliseconds(*created));
+        if (const std::error_code error = WriteBigEndian<8>(entry, CreatedName, ntTime)) {
+            if (bits != old)
+                WriteBigEndian<4>(entry, AttributesName, old);
+            return error;
+        }
+    }
+    return {};
 }
 
 } // namespace
+
+std::uint32_t NtfsBitsAfter(std::uint32_t old, std::uint32_t attributes) {
+    // "Normal" is only ever alone: it goes with the settable bits it stands for.
+    return (old & ~(attr::Settable | attr::Normal)) | (attributes & attr::Settable);
+}
 
 bool HasNtfsAttributes(const NativePath& path) {
     unsigned char bits[4];
@@ -80,26 +103,15 @@ void ReadNtfsMetadata(const NativePath& path, EntryState& state, const struct st
         hasCreated ? UtcMillisecondsFromNtTime(createTime) : MillisecondsOf(status.stx_btime);
 }
 
-std::error_code WriteNtfsMetadata(const NativePath& path, const EntryState& seen,
+std::error_code WriteNtfsMetadata(const OpenEntry& entry, const EntryState& seen,
                                   const std::optional<std::uint32_t>& attributes,
                                   const std::optional<UtcMilliseconds>& created) {
     const std::uint32_t old = seen.storedBits.value_or(0);
-    if (attributes) {
-        // "Normal" is only ever alone: it goes with the settable bits it stands for.
-        const std::uint32_t kept = old & ~(attr::Settable | attr::Normal);
-        const std::uint32_t bits = kept | (*attributes & attr::Settable);
-        if (bits != old) {
-            if (const std::error_code error = WriteBigEndian<4>(path, AttributesName, bits))
-                return error;
-        }
-    }
-    if (created) {
-        const auto ntTime = static_cast<std::uint64_t>(NtTimeFromUtcMilliseconds(*created));
-        if (const std::error_code error = WriteBigEndian<8>(path, CreatedName, ntTime)) {
-            if (attributes)
-                WriteBigEndian<4>(path, AttributesName, old);
-            return error;
-        }
-    }
-    return {};
+    const std::uint32_t bits = attributes ? NtfsBitsAfter(old, *attributes) : old;
+    return WriteBoth(entry, old, bits, created);
+}
+
+std::error_code WriteNtfsExactly(const OpenEntry& entry, std::uint32_t now, std::uint32_t bits,
+                                 const std::optional<UtcMilliseconds>& created) {
+    return WriteBoth(entry, now, bits, created);
 }

@@ -11,8 +11,18 @@ bool HasNtfsAttributes(const NativePath& path);
 // The attribute bits and creation time of an entry on such a volume.
 void ReadNtfsMetadata(const NativePath& path, EntryState& state, const struct statx& status);
 
+class OpenEntry;
+
+// The bits an entry with `old` has once the settable `attributes` are made exact on it.
+std::uint32_t NtfsBitsAfter(std::uint32_t old, std::uint32_t attributes);
+
 // Replaces the settable attribute bits (every other bit kept, as Windows does) and sets the
 // creation time; all or nothing.
-std::error_code WriteNtfsMetadata(const NativePath& path, const EntryState& seen,
+std::error_code WriteNtfsMetadata(const OpenEntry& entry, const EntryState& seen,
                                   const std::optional<std::uint32_t>& attributes,
                                   const std::optional<UtcMilliseconds>& created);
+
+// Sets every attribute bit as given (`now` is what the entry has), and the creation time when one
+// is given; all or nothing.
+std::error_code WriteNtfsExactly(const OpenEntry& entry, std::uint32_t now, std::uint32_t bits,
+                                 const std::optional<UtcMilliseconds>& created);

@@ -95,7 +95,9 @@ bool WriteFileDates(const NativePath& path, TDateTime created, TDateTime modifie
     if (error)
         return false;
     const ChangeOutcome outcome = ChangeEntry(path, state, change);
-    error = outcome.times;
+    for (const std::error_code& step : {outcome.refused, outcome.times, outcome.created})
+        if (!error)
+            error = step;
     if (!error && !outcome.notKept.empty())
         error = EntryError::TimeNotKept;
     return !error;

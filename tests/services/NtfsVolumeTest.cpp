@@ -139,7 +139,7 @@ TEST(NtfsReadOnlyVolume, RefusedChangesAreToldAndLeaveTheBits) {
     change.created = 981'169'506'789;
     change.attributes = attr::System;
     const ChangeOutcome outcome = ChangeEntry(root, state, change);
-    EXPECT_EQ(outcome.times, std::errc::read_only_file_system);
+    EXPECT_EQ(outcome.created, std::errc::read_only_file_system);
     EXPECT_EQ(outcome.attributes, std::errc::read_only_file_system);
     EXPECT_EQ(RawBits(root), before);
 }

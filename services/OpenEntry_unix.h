@@ -1,0 +1,35 @@
+#pragma once
+
+#include "NativePath.h"
+
+#include <cstddef>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <system_error>
+#include <time.h>
+
+// One entry opened as itself (a link as the link, never its target), without reading or writing
+// it. Every call made through it reaches the same entry, whatever happens to its name meanwhile.
+// Calls return what the system call returns, with errno set.
+class OpenEntry {
+public:
+    OpenEntry() = default;
+    ~OpenEntry();
+    OpenEntry(const OpenEntry&) = delete;
+    OpenEntry& operator=(const OpenEntry&) = delete;
+
+    std::error_code Open(const NativePath& path);
+
+    int Statx(unsigned mask, struct statx& status) const;
+    int SetTimes(const timespec (&times)[2]) const;
+    ssize_t GetAttribute(const char* name, void* value, std::size_t size) const;
+    int SetAttribute(const char* name, const void* value, std::size_t size) const;
+    int RemoveAttribute(const char* name) const;
+    int Chmod(mode_t mode) const;
+
+private:
+    int descriptor_ = -1;
+    // The extended-attribute calls and chmod take no descriptor opened this way: the
+    // descriptor's own name in /proc stands for exactly this entry.
+    char selfPath_[32] = {};
+};

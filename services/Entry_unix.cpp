@@ -134,6 +134,8 @@ public:
     // Any failure puts back what was written; PutBack() tells when that failed too.
     std::error_code Make(const StoredTarget& target) {
         this->target = &target;
+        recordWritten = lent = modeChanged = false;
+        putBack.reset();
         std::error_code error;
         if (target.record || target.remove)
             error = WriteRecord();
@@ -307,7 +309,15 @@ ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
     const bool link = seen.kind == EntryKind::Link;
     bool stampsWritten = false;
     if (change.modified || change.accessed) {
-        const timespec times[2] = {TimespecOf(change.accessed), TimespecOf(change.modified)};
+        timespec times[2] = {TimespecOf(change.accessed), TimespecOf(change.modified)};
+        // Some FUSE drivers (FAT's) take a time left out as "now": there the other one is
+        // written as it was read.
+        if (!seen.keepsWhatItIsGiven) {
+            if (!change.accessed)
+                times[0] = TimespecOf(seen.accessedExact);
+            if (!change.modified)
+                times[1] = TimespecOf(seen.modifiedExact);
+        }
         stampsWritten = entry.SetTimes(times) == 0;
         if (!stampsWritten)
             outcome.times = LastSystemError();
@@ -327,7 +337,7 @@ ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
     if (link)
         attributes.reset();
 
-    const StoredTarget target =
+    StoredTarget target =
         seen.keptIn == KeptIn::Record && (attributes || created) && !seen.storedProblem
             ? PlanStored(seen, attributes, created)
             : StoredTarget{};
@@ -339,9 +349,18 @@ ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
         if (created)
             outcome.created = seen.storedProblem;
     } else if (attributes || created) {
-        const std::error_code error = seen.keptIn == KeptIn::Ntfs
-                                          ? WriteNtfsMetadata(entry, seen, attributes, created)
-                                          : stored.Make(target);
+        std::error_code error = seen.keptIn == KeptIn::Ntfs
+                                    ? WriteNtfsMetadata(entry, seen, attributes, created)
+                                    : stored.Make(target);
+        // Where no record can be stored, the attributes may still be made without the creation
+        // time (a file's read-only lives in its permissions).
+        if (error == std::errc::not_supported && created && attributes &&
+            seen.keptIn == KeptIn::Record && !stored.PutBack()) {
+            outcome.created = error;
+            created.reset();
+            target = PlanStored(seen, attributes, created);
+            error = stored.Make(target);
+        }
         if (error) {
             if (attributes)
                 outcome.attributes = error;

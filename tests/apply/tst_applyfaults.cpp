@@ -13,15 +13,19 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
 
 #include <cstdlib>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -64,13 +68,14 @@ void chooseHidden(TForm5& form) {
 // The report box shown after "Apply!", or empty when none came.
 QString applyAndReadReport(QPushButton* apply, const std::function<void()>& atWarning = {}) {
     QString report;
-    WhenModalBox([&](QWidget* box) {
+    QPointer<QTimer> reportPoll;
+    const QPointer<QTimer> poll = WhenModalBox([&](QWidget* box) {
         auto* message = qobject_cast<QMessageBox*>(box);
         if (message && message->button(QMessageBox::Yes)) {
             if (atWarning)
                 atWarning();
             // The report comes after the warning.
-            WhenModalBox([&](QWidget* next) {
+            reportPoll = WhenModalBox([&](QWidget* next) {
                 report = qobject_cast<QMessageBox*>(next)->text();
                 qobject_cast<QMessageBox*>(next)->accept();
             });
@@ -82,6 +87,9 @@ QString applyAndReadReport(QPushButton* apply, const std::function<void()>& atWa
     });
     apply->click();
     QTest::qWait(50);
+    // No report is a report too: a poll still waiting must not take a later test's box.
+    StopWaitingForBox(poll);
+    StopWaitingForBox(reportPoll);
     return report;
 }
 
@@ -105,6 +113,10 @@ private slots:
     void linkIsChangedAsItself();
     void timeTheFileSystemClampsIsReported();
     void refusedFileAmongManyIsReportedAndLeftAsItWas();
+    void filesOnFatAndExfatAreChanged_data();
+    void filesOnFatAndExfatAreChanged();
+    void entryChangedSinceThePanelShowedItIsNotChanged_data();
+    void entryChangedSinceThePanelShowedItIsNotChanged();
 };
 
 void TestApplyFaults::initTestCase() {
@@ -230,6 +242,123 @@ void TestApplyFaults::timeTheFileSystemClampsIsReported() {
     run(QStringLiteral("umount %1 && rm -f %2").arg(folder, image));
     QCOMPARE(report, QStringLiteral("1 file could not be fully changed:\nlate.txt: modified time "
                                     "stored as 2038-01-19 04:14:07, not 2050-01-01 00:00:00"));
+}
+
+// These volumes give the listing made-up index numbers: a change must still find its file.
+void TestApplyFaults::filesOnFatAndExfatAreChanged_data() {
+    QTest::addColumn<QString>("mountCommand");
+    QTest::newRow("FAT") << QStringLiteral("mkfs.vfat %1 && TZ=UTC fusefat -o rw+ %1 %2");
+    QTest::newRow("exFAT") << QStringLiteral(
+        "mkfs.exfat %1 && mount.exfat-fuse $(losetup -f --show %1) %2");
+}
+
+void TestApplyFaults::filesOnFatAndExfatAreChanged() {
+    QFETCH(QString, mountCommand);
+    if (geteuid() != 0)
+        QSKIP("mounting a FUSE file system image here needs root");
+    const QString folder =
+        desktop().newFolder(QStringLiteral("fuse-%1").arg(QTest::currentDataTag()));
+    const QString image = folder + QStringLiteral(".img");
+    const auto run = [](const QString& command) {
+        return std::system(qPrintable(command + QStringLiteral(" >/dev/null 2>&1"))) == 0;
+    };
+    if (!run(QStringLiteral("truncate -s 32M %1 && ").arg(image) + mountCommand.arg(image, folder)))
+        QSKIP("the image could not be mounted here");
+    const auto unmount = qScopeGuard([&] {
+        run(QStringLiteral("umount %1; losetup -j %2 | cut -d: -f1 | xargs -r losetup -d; rm -f %2")
+                .arg(folder, image));
+    });
+    MakeFile(folder + QStringLiteral("/a.txt"));
+    MakeFile(folder + QStringLiteral("/b.txt"));
+    // exfat-fuse stamps a file it is still closing with the time of that moment.
+    QTest::qWait(300);
+    auto form = StartedForm();
+    ShowDesktopFolder(*form, QFileInfo(folder).fileName());
+    const QDateTime wanted(QDate(2011, 5, 6), QTime(10, 20, 30));
+    for (const bool multiple : {false, true}) {
+        SelectRows(form->ShellListView1, multiple ? QList<int>{0, 1} : QList<int>{0});
+        form->TabControl1->setCurrentIndex(multiple ? 1 : 0);
+        form->DateTimePicker6->setValue(wanted);
+        form->DateTimePicker3->setValue(wanted);
+        // Neither volume has a place for a creation time, which each file's own may need.
+        const QString report = applyAndReadReport(form->Button1);
+        for (const char* step : {"not changed", "modified", "attributes"})
+            QVERIFY2(!report.contains(QLatin1String(step)), qPrintable(report));
+        for (const char* name : {"a.txt", "b.txt"}) {
+            if (!multiple && QLatin1String(name) == QLatin1String("b.txt"))
+                continue;
+            const QDateTime modified =
+                QFileInfo(folder + QLatin1Char('/') + QLatin1String(name)).lastModified();
+            QVERIFY2(qAbs(modified.secsTo(wanted)) <= 2, qPrintable(modified.toString()));
+        }
+    }
+}
+
+// Another program changes the entry after the panel showed it: "Apply!" would put the panel's
+// old values back over that change, so it writes nothing, says so, and shows the entry afresh.
+void TestApplyFaults::entryChangedSinceThePanelShowedItIsNotChanged_data() {
+    QTest::addColumn<bool>("folderTab");
+    QTest::addColumn<QString>("outside");
+    QTest::newRow("file, touch") << false << QStringLiteral("touch");
+    QTest::newRow("file, chmod") << false << QStringLiteral("chmod");
+    QTest::newRow("folder, touch") << true << QStringLiteral("touch");
+    QTest::newRow("folder, chmod") << true << QStringLiteral("chmod");
+}
+
+void TestApplyFaults::entryChangedSinceThePanelShowedItIsNotChanged() {
+    QFETCH(bool, folderTab);
+    QFETCH(QString, outside);
+    const QString folder =
+        desktop().newFolder(QStringLiteral("stale-%1-%2").arg(folderTab).arg(outside));
+    const QString entry = folder + QStringLiteral("/c.txt");
+    if (folderTab)
+        QVERIFY(QDir().mkdir(entry));
+    else
+        MakeFile(entry);
+    if (!userXattrsWork(folder))
+        QSKIP("The temporary folder's file system keeps no user extended attributes");
+    QVERIFY(chmod(native(entry).constData(), folderTab ? 0755 : 0644) == 0);
+    auto form = StartedForm();
+    QPushButton* apply = form->Button1;
+    if (folderTab) {
+        TShellTreeView* tree = form->DirectoryListBox1;
+        ClickNode(tree,
+                  NodeNamed(tree, NodeNamed(tree, DesktopNode(tree), QFileInfo(folder).fileName()),
+                            QStringLiteral("c.txt")));
+        form->TabControl1->setCurrentIndex(2);
+        form->CheckBox5->setChecked(false);
+        form->CheckBox6->setChecked(true);
+        apply = form->Button15;
+    } else {
+        ShowDesktopFolder(*form, QFileInfo(folder).fileName());
+        SelectRows(form->ShellListView1, {0});
+        chooseHidden(*form);
+        form->Edit3->setText(QStringLiteral("renamed"));
+    }
+    QTest::qWait(20);
+    const mode_t changedMode = folderTab ? 0700 : 0600;
+    if (outside == QStringLiteral("chmod"))
+        QVERIFY(chmod(native(entry).constData(), changedMode) == 0);
+    else
+        QVERIFY(utimes(native(entry).constData(), nullptr) == 0);
+    struct stat before;
+    QVERIFY(lstat(native(entry).constData(), &before) == 0);
+
+    const QString report = applyAndReadReport(apply);
+    QCOMPARE(report, QStringLiteral("1 file could not be fully changed:\nc.txt: not changed: it "
+                                    "was changed by another program since it was shown"));
+    struct stat after;
+    QVERIFY(lstat(native(entry).constData(), &after) == 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    QVERIFY(storedValue(entry).isEmpty());
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/renamed.txt")));
+    // The panel shows the entry as it is now.
+    if (folderTab)
+        QVERIFY(form->CheckBox5->isChecked() && !form->CheckBox6->isChecked());
+    else
+        QVERIFY(!form->CheckBox3->isChecked() && form->Edit3->text() == QStringLiteral("c"));
 }
 
 QUORVANE_TEST_MAIN(TestApplyFaults)

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -42,6 +43,7 @@ private slots:
     void changedTimesOrModeDoNotReread();
     void refreshKeepsTheSameFileSelected();
     void refreshKeepsEverySelectedFileAndTheUsersEdits();
+    void aFileReplacedUnderItsNameIsNoLongerSelected();
     void refreshKeepsRunsOfSelectedFilesAsRanges();
     void refreshUnderAFilterKeepsTheSelectedFiles();
     void refreshWaitsWhileABoxIsOpen();
@@ -140,6 +142,33 @@ void TestAutoRefresh::refreshKeepsEverySelectedFileAndTheUsersEdits() {
     QTRY_COMPARE(ListedNames(list), QStringList({"a.doc", "c.doc", "d.doc", "e.doc"}));
     QCOMPARE(SelectedRows(list), QList<int>({2, 3}));
     QCOMPARE(form->Edit3->text(), QStringLiteral("d"));
+}
+
+void TestAutoRefresh::aFileReplacedUnderItsNameIsNoLongerSelected() {
+    const QString folder = desktop().newFolder(QStringLiteral("replacing"));
+    for (const char* name : {"c.txt", "d.txt", "other.txt"})
+        MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("replacing"));
+    TShellListView* list = form->ShellListView1;
+    SelectRows(list, {0, 1});
+    form->Edit3->setText(QStringLiteral("typed"));
+
+    // Another program moves a different file over c.txt; then, in a second folder, deletes a
+    // file and makes a new one under its name (ext4 hands out the freed index number again).
+    QVERIFY(std::rename(qPrintable(folder + QStringLiteral("/other.txt")),
+                        qPrintable(folder + QStringLiteral("/c.txt"))) == 0);
+    QTRY_COMPARE(ListedNames(list), QStringList({"c.txt", "d.txt"}));
+    QCOMPARE(SelectedRows(list), QList<int>{1});
+    QCOMPARE(form->SelectedListItem()->displayName, QStringLiteral("d.txt"));
+
+    SelectRows(list, {0});
+    QVERIFY(QFile::remove(folder + QStringLiteral("/c.txt")));
+    MakeFile(folder + QStringLiteral("/c.txt"));
+    QTest::qWait(settleMilliseconds);
+    QCOMPARE(ListedNames(list), QStringList({"c.txt", "d.txt"}));
+    QCOMPARE(SelectedRows(list), QList<int>{});
+    QVERIFY(!form->Button1->isEnabled());
 }
 
 void TestAutoRefresh::refreshKeepsRunsOfSelectedFilesAsRanges() {

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -11,8 +12,9 @@
 
 // Calls `answer` with the first modal widget that appears (polling the event loop), so a
 // test can read the box and then close it. The poll deletes itself once done; until then the
-// application owns it, so it never outlives the run.
-inline void WhenModalBox(std::function<void(QWidget*)> answer, int timeoutMs = 5000) {
+// application owns it, so it never outlives the run. A test that may see no box at all stops
+// the poll it is given back, so that it cannot answer a later test's box.
+inline QPointer<QTimer> WhenModalBox(std::function<void(QWidget*)> answer, int timeoutMs = 5000) {
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer,
@@ -28,6 +30,15 @@ inline void WhenModalBox(std::function<void(QWidget*)> answer, int timeoutMs = 5
                          timer->deleteLater();
                      });
     timer->start();
+    return timer;
+}
+
+// Stops a poll of WhenModalBox that found no box.
+inline void StopWaitingForBox(const QPointer<QTimer>& poll) {
+    if (poll) {
+        poll->stop();
+        poll->deleteLater();
+    }
 }
 
 struct SeenBox {

@@ -1,0 +1,252 @@
+// A change reaches the entry that was read and nothing else, whatever another program does to
+// its name or its metadata meanwhile; a rename never leaves two names.
+#include "DosAttrib.h"
+#include "Entry.h"
+#include "EntryError.h"
+#include "FileAttributes.h"
+#include "FolderReader.h"
+#include "LinuxTestSupport.h"
+#include "Rename.h"
+#include "SystemCallHooks.h"
+#include "TempFolder.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+EntryState StateOf(const NativePath& path) {
+    EntryState state;
+    std::error_code error;
+    EXPECT_TRUE(ReadEntryState(path, state, error)) << path << ": " << error.message();
+    return state;
+}
+
+struct timespec ModifiedOf(const NativePath& path) {
+    struct stat facts {};
+    EXPECT_EQ(lstat(path.c_str(), &facts), 0) << path;
+    return facts.st_mtim;
+}
+
+class EntryRace : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!HasUserExtendedAttributes(folder.Path()))
+            GTEST_SKIP() << "this file system keeps no user extended attributes";
+    }
+    TempFolder folder;
+    ScopedHooks hooks;
+};
+
+// Between the record write and the permission change, another program moves the file away and
+// puts something else under its name: the rest of the change still lands on the file read.
+TEST_F(EntryRace, ASwapBetweenTwoStepsCannotRedirectTheSecond) {
+    struct Swap {
+        const char* what;
+        std::function<void(const NativePath& name, const NativePath& outside)> putInPlace;
+    };
+    const Swap swaps[] = {
+        {"a link to a file outside",
+         [](const NativePath& name, const NativePath& outside) {
+             ASSERT_EQ(symlink(outside.c_str(), name.c_str()), 0);
+         }},
+        {"a folder", [](const NativePath& name, const NativePath&) { fs::create_directory(name); }},
+    };
+    for (const Swap& swap : swaps) {
+        SCOPED_TRACE(swap.what);
+        TempFolder elsewhere;
+        const NativePath outside = elsewhere.AddFile("outside.txt");
+        ASSERT_EQ(chmod(outside.c_str(), 0600), 0);
+        const NativePath name = folder.AddFile("c.txt");
+        const NativePath moved = folder.Path("moved.txt");
+        ASSERT_EQ(chmod(name.c_str(), 0644), 0);
+        const EntryState seen = StateOf(name);
+        Hooks().afterSetxattr = [&](const char*) {
+            fs::rename(name, moved);
+            swap.putInPlace(name, outside);
+        };
+
+        EntryChange change;
+        change.attributes = attr::ReadOnly | attr::Hidden;
+        const ChangeOutcome outcome = ChangeEntry(name, seen, change);
+        EXPECT_TRUE(outcome.succeeded()) << outcome.attributes.message();
+
+        EXPECT_EQ(ModeOf(moved), 0444) << "the file read takes the whole change";
+        EXPECT_EQ(ParseDosAttrib(StoredValue(moved))->attributes & attr::Hidden, attr::Hidden);
+        EXPECT_EQ(ModeOf(outside), 0600) << "nothing reaches what was put in its place";
+        EXPECT_EQ(StoredValue(outside), "");
+        struct stat inPlace {};
+        ASSERT_EQ(lstat(name.c_str(), &inPlace), 0);
+        if (S_ISDIR(inPlace.st_mode)) {
+            EXPECT_EQ(inPlace.st_mode & 07777, 0755);
+            EXPECT_EQ(StoredValue(name), "");
+        }
+        fs::remove(name);
+        ASSERT_EQ(chmod(moved.c_str(), 0644), 0);
+        fs::remove(moved);
+    }
+}
+
+// Whatever another program changed after the entry was read, nothing of the change is written.
+TEST_F(EntryRace, AnEntryChangedSinceItWasReadIsLeftAlone) {
+    struct OutsideChange {
+        const char* what;
+        std::function<void(const NativePath& path)> make;
+        std::error_code refusal;
+    };
+    const OutsideChange changes[] = {
+        {"touch", [](const NativePath& path) { ASSERT_EQ(utimes(path.c_str(), nullptr), 0); },
+         EntryError::ChangedSince},
+        {"chmod", [](const NativePath& path) { ASSERT_EQ(chmod(path.c_str(), 0600), 0); },
+         EntryError::ChangedSince},
+        {"a record stored by another program", [](const NativePath& path) { Store(path, "0x4"); },
+         EntryError::ChangedSince},
+        {"the file made anew under its name",
+         [this](const NativePath& path) {
+             fs::remove(path);
+             folder.AddFile(fs::path(path).filename());
+         },
+         EntryError::NowOther},
+    };
+    for (const OutsideChange& outside : changes) {
+        SCOPED_TRACE(outside.what);
+        const NativePath path = folder.AddFile("c.txt");
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+        const EntryState seen = StateOf(path);
+        // A moment later, so that the status change time moves on every file system.
+        usleep(20'000);
+        outside.make(path);
+        const std::string recordBefore = StoredValue(path);
+        const mode_t modeBefore = ModeOf(path);
+        const struct timespec modifiedBefore = ModifiedOf(path);
+
+        EntryChange change;
+        change.modified = 946'684'800'000; // 2000-01-01
+        change.attributes = attr::Hidden | attr::ReadOnly;
+        const ChangeOutcome outcome = ChangeEntry(path, seen, change);
+        EXPECT_EQ(outcome.refused, outside.refusal) << outcome.refused.message();
+        EXPECT_EQ(StoredValue(path), recordBefore);
+        EXPECT_EQ(ModeOf(path), modeBefore);
+        EXPECT_EQ(ModifiedOf(path).tv_sec, modifiedBefore.tv_sec);
+        EXPECT_EQ(ModifiedOf(path).tv_nsec, modifiedBefore.tv_nsec);
+        fs::remove(path);
+    }
+}
+
+// A file made anew under a name is another entry even where the file system hands it the freed
+// index number, as ext4 does.
+TEST_F(EntryRace, AFileMadeAnewIsAnotherEntry) {
+    const NativePath path = folder.AddFile("c.txt");
+    const EntryIdentity first = StateOf(path).identity;
+    fs::remove(path);
+    folder.AddFile("c.txt");
+    const EntryIdentity second = StateOf(path).identity;
+    if (first.birthNanoseconds == 0)
+        GTEST_SKIP() << "this file system keeps no birth time";
+    EXPECT_FALSE(SameEntry(first, second));
+}
+
+// The listing names each entry by its own identity, the one a read of the entry gives, on every
+// kind of volume (FAT and exFAT through FUSE give readdir a made-up index number).
+TEST(ListingIdentity, IsTheEntrysOwnOnEveryVolume) {
+    for (const char* kind : {"", "fat-fuse", "exfat-fuse"}) {
+        SCOPED_TRACE(*kind ? kind : "local disk");
+        std::unique_ptr<ScopedMount> mount;
+        TempFolder local;
+        NativePath root = local.Path();
+        if (*kind) {
+            mount = std::make_unique<ScopedMount>(kind);
+            if (!mount->mounted()) {
+                ADD_FAILURE() << "could not mount: " << mount->why();
+                continue;
+            }
+            root = mount->Path();
+        }
+        std::error_code error;
+        ASSERT_EQ(mkdir((root + "/sub").c_str(), 0755), 0);
+        if (*kind)
+            mount->AddFile("c.txt", 0644);
+        else
+            local.AddFile("c.txt");
+        std::vector<SubFolder> subFolders;
+        std::vector<FolderEntry> files;
+        ASSERT_FALSE(ReadFolder(root, &subFolders,
+                                [&](FolderEntry&& entry) { files.push_back(std::move(entry)); }));
+        ASSERT_EQ(files.size(), 1u);
+        ASSERT_EQ(subFolders.size(), 1u);
+        for (const FolderEntry* entry : {&files[0], &subFolders[0].entry}) {
+            EXPECT_NE(entry->identity.index, 0u);
+            EXPECT_EQ(entry->identity, StateOf(entry->path).identity) << entry->path;
+        }
+        // And so a change of a listed entry is made.
+        EntryState seen = StateOf(files[0].path);
+        ASSERT_FALSE(EntryChangedSince(false, files[0].identity, seen));
+        EntryChange change;
+        change.modified = 946'684'800'000;
+        EXPECT_FALSE(ChangeEntry(files[0].path, seen, change).refused);
+    }
+}
+
+class RenameRace : public EntryRace {};
+
+TEST_F(RenameRace, AReplacedEntryIsNotRenamed) {
+    const NativePath path = folder.AddFile("c.txt");
+    const EntryIdentity shown = StateOf(path).identity;
+    fs::remove(path);
+    folder.AddFile("c.txt");
+    std::error_code error;
+    EXPECT_FALSE(RenameWithoutReplacing(path, shown, folder.Path("d.txt"), error));
+    EXPECT_EQ(error, EntryError::NowOther);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(folder.Path("d.txt")));
+}
+
+// Where the file system cannot rename without replacing, a link is made under the new name and
+// the old name removed: when that removal fails, the new name goes again, or the failure says
+// that both stayed.
+TEST_F(RenameRace, ALinkAndRemoveNeverLeavesTwoNamesUntold) {
+    struct Case {
+        const char* what;
+        bool newNameRemovable;
+        std::error_code expected;
+        bool bothNamesLeft;
+    };
+    const Case cases[] = {
+        {"the new name removed again", true, std::make_error_code(std::errc::io_error), false},
+        {"the new name cannot be removed either", false, EntryError::BothNamesLeft, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const NativePath from = folder.AddFile("a.txt");
+        const NativePath to = folder.Path("b.txt");
+        const EntryIdentity shown = StateOf(from).identity;
+        Hooks().renameat2 = [](const char*, const char*) {
+            errno = EINVAL;
+            return -1;
+        };
+        Hooks().unlink = [&](const char* path) {
+            if (path == from || !test.newNameRemovable) {
+                errno = EIO;
+                return -1;
+            }
+            return ::unlinkat(AT_FDCWD, path, 0);
+        };
+        std::error_code error;
+        EXPECT_FALSE(RenameWithoutReplacing(from, shown, to, error));
+        Hooks() = {};
+        EXPECT_EQ(error, test.expected) << error.message();
+        EXPECT_TRUE(fs::exists(from));
+        EXPECT_EQ(fs::exists(to), test.bothNamesLeft);
+        fs::remove(from);
+        fs::remove(to);
+    }
+}
+
+} // namespace

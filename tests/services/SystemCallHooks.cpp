@@ -1,0 +1,52 @@
+#include "SystemCallHooks.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/types.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+SystemCallHooks& Hooks() {
+    static SystemCallHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+template <class Function> Function* Next(const char* name) {
+    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+// These definitions take the place of the C library's for the whole test program.
+extern "C" {
+
+int setxattr(const char* path, const char* name, const void* value, size_t size,
+             int flags) noexcept {
+    static auto* next = Next<int(const char*, const char*, const void*, size_t, int)>("setxattr");
+    const int result = next(path, name, value, size, flags);
+    if (result == 0 && Hooks().afterSetxattr) {
+        const auto hook = std::move(Hooks().afterSetxattr);
+        Hooks().afterSetxattr = nullptr;
+        hook(path);
+    }
+    return result;
+}
+
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+              unsigned int flags) noexcept {
+    if (Hooks().renameat2)
+        return Hooks().renameat2(from, to);
+    static auto* next = Next<int(int, const char*, int, const char*, unsigned)>("renameat2");
+    return next(fromFolder, from, toFolder, to, flags);
+}
+
+int unlink(const char* path) noexcept {
+    if (Hooks().unlink)
+        return Hooks().unlink(path);
+    static auto* next = Next<int(const char*)>("unlink");
+    return next(path);
+}
+}

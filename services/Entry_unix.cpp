@@ -275,12 +275,14 @@ namespace {
 
 // Opens the entry and checks that it is still the one `seen` describes, unchanged since.
 std::error_code OpenAsSeen(const NativePath& path, const EntryState& seen, OpenEntry& entry) {
-    if (const std::error_code error = entry.Open(path))
+    const bool plainOpen = seen.keepsWhatItIsGiven &&
+                           (seen.kind == EntryKind::File || seen.kind == EntryKind::Folder);
+    if (const std::error_code error = entry.Open(path, plainOpen))
         return error;
     struct statx now;
-    if (entry.Statx(STATX_INO | STATX_BTIME | STATX_CTIME, now) != 0)
+    if (entry.Statx(STATX_TYPE | STATX_INO | STATX_BTIME | STATX_CTIME, now) != 0)
         return LastSystemError();
-    if (!SameEntry(seen.identity, IdentityOf(now)))
+    if (!SameEntry(seen.identity, IdentityOf(now)) || KindOf(now.stx_mode) != seen.kind)
         return EntryError::NowOther;
     if (seen.metadataChanged != ExactTime{} && ExactOf(now.stx_ctime) != seen.metadataChanged)
         return EntryError::ChangedSince;

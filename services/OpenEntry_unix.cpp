@@ -2,6 +2,7 @@
 
 #include "Statx_unix.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/xattr.h>
@@ -12,11 +13,22 @@ OpenEntry::~OpenEntry() {
         close(descriptor_);
 }
 
-std::error_code OpenEntry::Open(const NativePath& path) {
-    descriptor_ = open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor_ < 0)
-        return LastSystemError();
-    std::snprintf(selfPath_, sizeof selfPath_, "/proc/self/fd/%d", descriptor_);
+std::error_code OpenEntry::Open(const NativePath& path, bool plainOpen) {
+    if (plainOpen) {
+        // Non-blocking and never a controlling terminal, should anything else have been put in
+        // the entry's place: it is checked before anything is written.
+        descriptor_ = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        plain_ = descriptor_ >= 0;
+        if (!plain_ && (errno == ENOENT || errno == ELOOP))
+            return LastSystemError();
+    }
+    if (!plain_) {
+        // Without read permission, or for anything but a file or a folder.
+        descriptor_ = open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (descriptor_ < 0)
+            return LastSystemError();
+        std::snprintf(selfPath_, sizeof selfPath_, "/proc/self/fd/%d", descriptor_);
+    }
     return {};
 }
 
@@ -25,21 +37,23 @@ int OpenEntry::Statx(unsigned mask, struct statx& status) const {
 }
 
 int OpenEntry::SetTimes(const timespec (&times)[2]) const {
-    return utimensat(descriptor_, "", times, AT_EMPTY_PATH);
+    return plain_ ? futimens(descriptor_, times) : utimensat(descriptor_, "", times, AT_EMPTY_PATH);
 }
 
 ssize_t OpenEntry::GetAttribute(const char* name, void* value, std::size_t size) const {
-    return getxattr(selfPath_, name, value, size);
+    return plain_ ? fgetxattr(descriptor_, name, value, size)
+                  : getxattr(selfPath_, name, value, size);
 }
 
 int OpenEntry::SetAttribute(const char* name, const void* value, std::size_t size) const {
-    return setxattr(selfPath_, name, value, size, 0);
+    return plain_ ? fsetxattr(descriptor_, name, value, size, 0)
+                  : setxattr(selfPath_, name, value, size, 0);
 }
 
 int OpenEntry::RemoveAttribute(const char* name) const {
-    return removexattr(selfPath_, name);
+    return plain_ ? fremovexattr(descriptor_, name) : removexattr(selfPath_, name);
 }
 
 int OpenEntry::Chmod(mode_t mode) const {
-    return chmod(selfPath_, mode);
+    return plain_ ? fchmod(descriptor_, mode) : chmod(selfPath_, mode);
 }

@@ -9,8 +9,8 @@
 #include <time.h>
 
 // One entry opened as itself (a link as the link, never its target), without reading or writing
-// it. Every call made through it reaches the same entry, whatever happens to its name meanwhile.
-// Calls return what the system call returns, with errno set.
+// its content. Every call made through it reaches the same entry, whatever happens to its name
+// meanwhile. Calls return what the system call returns, with errno set.
 class OpenEntry {
 public:
     OpenEntry() = default;
@@ -18,7 +18,9 @@ public:
     OpenEntry(const OpenEntry&) = delete;
     OpenEntry& operator=(const OpenEntry&) = delete;
 
-    std::error_code Open(const NativePath& path);
+    // `plainOpen`: the entry was a file or a folder on a volume of the kernel's own, where an
+    // open for reading has no effect but the open itself and takes every call directly.
+    std::error_code Open(const NativePath& path, bool plainOpen);
 
     int Statx(unsigned mask, struct statx& status) const;
     int SetTimes(const timespec (&times)[2]) const;
@@ -29,7 +31,8 @@ public:
 
 private:
     int descriptor_ = -1;
-    // The extended-attribute calls and chmod take no descriptor opened this way: the
-    // descriptor's own name in /proc stands for exactly this entry.
+    bool plain_ = false;
+    // A descriptor opened only as a path takes no extended-attribute call and no chmod: its own
+    // name in /proc stands for exactly this entry.
     char selfPath_[32] = {};
 };

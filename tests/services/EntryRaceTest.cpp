@@ -45,8 +45,10 @@ protected:
     ScopedHooks hooks;
 };
 
-// Between the record write and the permission change, another program moves the file away and
-// puts something else under its name: the rest of the change still lands on the file read.
+// Between two writes of one change, another program moves the entry away and puts something
+// else under its name: the rest of the change still lands on the entry read. Both ways of holding
+// an entry are taken: opened for reading on a local disk (the record, then the permissions), and
+// opened as a path only through FUSE (NTFS's bits, then its creation time).
 TEST_F(EntryRace, ASwapBetweenTwoStepsCannotRedirectTheSecond) {
     struct Swap {
         const char* what;
@@ -59,38 +61,57 @@ TEST_F(EntryRace, ASwapBetweenTwoStepsCannotRedirectTheSecond) {
          }},
         {"a folder", [](const NativePath& name, const NativePath&) { fs::create_directory(name); }},
     };
-    for (const Swap& swap : swaps) {
-        SCOPED_TRACE(swap.what);
-        TempFolder elsewhere;
-        const NativePath outside = elsewhere.AddFile("outside.txt");
-        ASSERT_EQ(chmod(outside.c_str(), 0600), 0);
-        const NativePath name = folder.AddFile("c.txt");
-        const NativePath moved = folder.Path("moved.txt");
-        ASSERT_EQ(chmod(name.c_str(), 0644), 0);
-        const EntryState seen = StateOf(name);
-        Hooks().afterSetxattr = [&](const char*) {
-            fs::rename(name, moved);
-            swap.putInPlace(name, outside);
-        };
-
-        EntryChange change;
-        change.attributes = attr::ReadOnly | attr::Hidden;
-        const ChangeOutcome outcome = ChangeEntry(name, seen, change);
-        EXPECT_TRUE(outcome.succeeded()) << outcome.attributes.message();
-
-        EXPECT_EQ(ModeOf(moved), 0444) << "the file read takes the whole change";
-        EXPECT_EQ(ParseDosAttrib(StoredValue(moved))->attributes & attr::Hidden, attr::Hidden);
-        EXPECT_EQ(ModeOf(outside), 0600) << "nothing reaches what was put in its place";
-        EXPECT_EQ(StoredValue(outside), "");
-        struct stat inPlace {};
-        ASSERT_EQ(lstat(name.c_str(), &inPlace), 0);
-        if (S_ISDIR(inPlace.st_mode)) {
-            EXPECT_EQ(inPlace.st_mode & 07777, 0755);
-            EXPECT_EQ(StoredValue(name), "");
+    const UtcMilliseconds created = 981'173'106'789;
+    for (const bool throughFuse : {false, true}) {
+        std::unique_ptr<ScopedMount> ntfs;
+        NativePath root = folder.Path();
+        if (throughFuse) {
+            ntfs = std::make_unique<ScopedMount>("ntfs-3g");
+            if (!ntfs->mounted()) {
+                ADD_FAILURE() << ntfs->why();
+                continue;
+            }
+            root = ntfs->Path();
         }
-        fs::remove(name);
-        ASSERT_EQ(chmod(moved.c_str(), 0644), 0);
-        fs::remove(moved);
+        for (const Swap& swap : swaps) {
+            SCOPED_TRACE(std::string(swap.what) + (throughFuse ? ", NTFS" : ", local disk"));
+            TempFolder elsewhere;
+            const NativePath outside = elsewhere.AddFile("outside.txt");
+            ASSERT_EQ(chmod(outside.c_str(), 0600), 0);
+            const NativePath name = root + "/c.txt";
+            const NativePath moved = root + "/moved.txt";
+            close(open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+            ASSERT_EQ(chmod(name.c_str(), 0644), 0);
+            const EntryState seen = StateOf(name);
+            Hooks().afterSetxattr = [&](const char*) {
+                fs::rename(name, moved);
+                swap.putInPlace(name, outside);
+            };
+            EntryChange change;
+            change.attributes = attr::Hidden | (throughFuse ? 0 : attr::ReadOnly);
+            if (throughFuse)
+                change.created = created;
+            const ChangeOutcome outcome = ChangeEntry(name, seen, change);
+            EXPECT_TRUE(outcome.succeeded()) << outcome.attributes.message();
+
+            const EntryState after = StateOf(moved);
+            EXPECT_EQ(*after.attributes & attr::Hidden, attr::Hidden);
+            if (throughFuse)
+                EXPECT_EQ(after.created, created) << "the file read takes the whole change";
+            else
+                EXPECT_EQ(ModeOf(moved), 0444) << "the file read takes the whole change";
+            EXPECT_EQ(ModeOf(outside), 0600) << "nothing reaches what was put in its place";
+            EXPECT_EQ(StoredValue(outside), "");
+            struct stat inPlace {};
+            ASSERT_EQ(lstat(name.c_str(), &inPlace), 0);
+            if (S_ISDIR(inPlace.st_mode)) {
+                EXPECT_EQ(*StateOf(name).attributes & attr::Hidden, 0u);
+                EXPECT_NE(StateOf(name).created, created);
+            }
+            fs::remove(name);
+            ASSERT_EQ(chmod(moved.c_str(), 0644), 0);
+            fs::remove(moved);
+        }
     }
 }
 

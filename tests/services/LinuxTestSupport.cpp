@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -37,6 +38,9 @@ bool AsOrdinaryOwner(const std::vector<NativePath>& paths, const std::function<b
     if (child == 0) {
         if (setgid(nobody) != 0 || setuid(nobody) != 0)
             _exit(2);
+        // Changing users leaves the process's own /proc entries to root; a program the user
+        // starts has them as its own.
+        prctl(PR_SET_DUMPABLE, 1);
         _exit(check() ? 0 : 1);
     }
     int status = 0;

@@ -18,6 +18,14 @@ template <class Function> Function* Next(const char* name) {
     return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
 }
 
+void AfterSetxattr(int result, const char* path) {
+    if (result == 0 && Hooks().afterSetxattr) {
+        const auto hook = std::move(Hooks().afterSetxattr);
+        Hooks().afterSetxattr = nullptr;
+        hook(path);
+    }
+}
+
 } // namespace
 
 // These definitions take the place of the C library's for the whole test program.
@@ -27,11 +35,15 @@ int setxattr(const char* path, const char* name, const void* value, size_t size,
              int flags) noexcept {
     static auto* next = Next<int(const char*, const char*, const void*, size_t, int)>("setxattr");
     const int result = next(path, name, value, size, flags);
-    if (result == 0 && Hooks().afterSetxattr) {
-        const auto hook = std::move(Hooks().afterSetxattr);
-        Hooks().afterSetxattr = nullptr;
-        hook(path);
-    }
+    AfterSetxattr(result, path);
+    return result;
+}
+
+int fsetxattr(int descriptor, const char* name, const void* value, size_t size,
+              int flags) noexcept {
+    static auto* next = Next<int(int, const char*, const void*, size_t, int)>("fsetxattr");
+    const int result = next(descriptor, name, value, size, flags);
+    AfterSetxattr(result, nullptr);
     return result;
 }
 

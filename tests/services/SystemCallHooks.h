@@ -6,7 +6,8 @@
 #include <functional>
 
 struct SystemCallHooks {
-    // Runs after a successful setxattr, with the path it was given.
+    // Runs after a successful setxattr or fsetxattr, with the path it was given (none for
+    // fsetxattr).
     std::function<void(const char* path)> afterSetxattr;
     // Runs instead of renameat2 when set; returns what the call returns (errno set by the hook).
     std::function<int(const char* from, const char* to)> renameat2;

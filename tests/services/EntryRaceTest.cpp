@@ -215,6 +215,38 @@ TEST(ListingIdentity, IsTheEntrysOwnOnEveryVolume) {
     }
 }
 
+// A step fails and putting back what was already written fails too: the outcome tells both
+// reasons and what the entry is left with.
+TEST_F(EntryRace, AFailedPuttingBackTellsWhatTheEntryIsLeftWith) {
+    const NativePath path = folder.AddFile("c.txt");
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    Store(path, "0x2"); // hidden
+    const EntryState seen = StateOf(path);
+    // The record is written (system), the permissions are refused, and the record cannot be put
+    // back.
+    int recordWrites = 0;
+    Hooks().fsetxattr = [&](const std::function<int()>& call) {
+        if (++recordWrites == 1)
+            return call();
+        errno = EIO;
+        return -1;
+    };
+    Hooks().fchmod = [](const std::function<int()>&) {
+        errno = ENOSPC;
+        return -1;
+    };
+    EntryChange change;
+    change.attributes = attr::System | attr::ReadOnly;
+    const ChangeOutcome outcome = ChangeEntry(path, seen, change);
+    Hooks() = {};
+    EXPECT_EQ(outcome.attributes, std::errc::no_space_on_device);
+    ASSERT_TRUE(outcome.putBack);
+    EXPECT_EQ(outcome.putBack->what, "its stored record");
+    EXPECT_EQ(outcome.putBack->reason, std::errc::io_error);
+    EXPECT_EQ(outcome.putBack->attributesLeft, attr::System)
+        << "the new record stayed; the permissions, which make a file read-only, never changed";
+}
+
 class RenameRace : public EntryRace {};
 
 TEST_F(RenameRace, AReplacedEntryIsNotRenamed) {

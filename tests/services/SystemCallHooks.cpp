@@ -42,7 +42,8 @@ int setxattr(const char* path, const char* name, const void* value, size_t size,
 int fsetxattr(int descriptor, const char* name, const void* value, size_t size,
               int flags) noexcept {
     static auto* next = Next<int(int, const char*, const void*, size_t, int)>("fsetxattr");
-    const int result = next(descriptor, name, value, size, flags);
+    const auto call = [&] { return next(descriptor, name, value, size, flags); };
+    const int result = Hooks().fsetxattr ? Hooks().fsetxattr(call) : call();
     AfterSetxattr(result, nullptr);
     return result;
 }
@@ -60,5 +61,11 @@ int unlink(const char* path) noexcept {
         return Hooks().unlink(path);
     static auto* next = Next<int(const char*)>("unlink");
     return next(path);
+}
+
+int fchmod(int descriptor, mode_t mode) noexcept {
+    static auto* next = Next<int(int, mode_t)>("fchmod");
+    const auto call = [&] { return next(descriptor, mode); };
+    return Hooks().fchmod ? Hooks().fchmod(call) : call();
 }
 }

@@ -13,6 +13,9 @@ struct SystemCallHooks {
     std::function<int(const char* from, const char* to)> renameat2;
     // Runs instead of unlink when set.
     std::function<int(const char* path)> unlink;
+    // Run instead of fsetxattr and fchmod when set; `call` makes the call itself.
+    std::function<int(const std::function<int()>& call)> fsetxattr;
+    std::function<int(const std::function<int()>& call)> fchmod;
 };
 
 // The hooks in force; cleared by a ScopedHooks at the end of a test.

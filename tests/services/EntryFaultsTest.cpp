@@ -25,13 +25,6 @@ std::string HiddenRecord2001() {
     return FormatDosAttrib(attr::Hidden, NtTimeFromUtcMilliseconds(Created2001));
 }
 
-EntryState StateOf(const NativePath& path) {
-    EntryState state;
-    std::error_code error;
-    EXPECT_TRUE(ReadEntryState(path, state, error)) << error.message();
-    return state;
-}
-
 dev_t DeviceOf(const NativePath& path) {
     struct stat facts {};
     EXPECT_EQ(lstat(path.c_str(), &facts), 0) << path;

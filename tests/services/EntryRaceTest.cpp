@@ -22,13 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-EntryState StateOf(const NativePath& path) {
-    EntryState state;
-    std::error_code error;
-    EXPECT_TRUE(ReadEntryState(path, state, error)) << path << ": " << error.message();
-    return state;
-}
-
 struct timespec ModifiedOf(const NativePath& path) {
     struct stat facts {};
     EXPECT_EQ(lstat(path.c_str(), &facts), 0) << path;

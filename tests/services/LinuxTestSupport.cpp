@@ -11,6 +11,13 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+EntryState StateOf(const NativePath& path) {
+    EntryState state;
+    std::error_code error;
+    EXPECT_TRUE(ReadEntryState(path, state, error)) << path << ": " << error.message();
+    return state;
+}
+
 std::string StoredValue(const NativePath& path) {
     std::string value(4096, '\0');
     const ssize_t size = getxattr(path.c_str(), "user.DOSATTRIB", value.data(), value.size());

@@ -2,6 +2,7 @@
 // ordinary user and mounting a small file system of a given kind.
 #pragma once
 
+#include "Entry.h"
 #include "NativePath.h"
 
 #include <functional>
@@ -9,6 +10,8 @@
 #include <sys/types.h>
 #include <vector>
 
+// The entry as one read gives it; a failed read fails the test.
+EntryState StateOf(const NativePath& path);
 std::string StoredValue(const NativePath& path);
 void Store(const NativePath& path, const std::string& value);
 mode_t ModeOf(const NativePath& path);

@@ -48,8 +48,9 @@ struct EntryState {
     // The same two to the file system's own precision.
     ExactTime modifiedExact;
     ExactTime accessedExact;
-    // When the stored attributes could not be read (no permission, an unknown form, ...) these
-    // two stay empty and `storedProblem` says why: such values are never written back.
+    // When the stored attributes could not be read (no permission, an unknown form, ...), or
+    // could not be rewritten without losing some of what is stored with them, these two stay
+    // empty and `storedProblem` says why: such values are never written back.
     std::optional<UtcMilliseconds> created;
     std::optional<std::uint32_t> attributes;
     std::error_code storedProblem;

@@ -14,6 +14,7 @@ enum class EntryError {
     ReadOnlyNotKept,
     TimeNotKept,
     BothNamesLeft,
+    StoredFormOutgrowsWine,
 };
 
 std::error_code make_error_code(EntryError error);

@@ -78,10 +78,12 @@ void ReadStored(const NativePath& path, EntryState& state, const struct statx& s
     std::optional<DosAttrib> record;
     if (state.storedRecord) {
         record = ParseDosAttrib(*state.storedRecord);
-        if (!record) {
+        if (!record)
             state.storedProblem = EntryError::StoredFormUnknown;
+        else if (!CanRewriteDosAttrib(*state.storedRecord, attr::Settable))
+            state.storedProblem = EntryError::StoredFormOutgrowsWine;
+        if (state.storedProblem)
             return;
-        }
         state.storedBits = record->attributes;
     }
     if (record && record->createTime)
@@ -164,7 +166,7 @@ private:
         std::uint32_t bits = oldBits;
         if (attributes) {
             const std::uint32_t settable = *attributes & attr::Settable;
-            bits = settable | (folder ? attr::Directory : 0);
+            bits = (oldBits & ~attr::Settable) | settable;
             if (!folder) {
                 const mode_t wanted =
                     (settable & attr::ReadOnly) ? (seen.mode & ~AllWrite) : (seen.mode | S_IWUSR);
@@ -172,14 +174,19 @@ private:
                     mode = wanted;
             }
         }
-        const UtcMilliseconds newCreated = created.value_or(*seen.created);
         // Hidden, system, archive, a folder's read-only and a changed creation time have no other
         // place; a file's read-only is recorded too, so that a Samba share shows it.
         recordRequired = created || (bits & (attr::Hidden | attr::System | attr::Archive)) ||
                          (folder && (bits & attr::ReadOnly));
         const bool unchanged = seen.storedBits && bits == *seen.storedBits && !created;
-        if (!unchanged && (recordRequired || seen.storedRecord || (bits & attr::ReadOnly)))
-            record = FormatDosAttrib(bits, NtTimeFromUtcMilliseconds(newCreated));
+        if (unchanged || !(recordRequired || seen.storedRecord || (bits & attr::ReadOnly)))
+            return;
+        // A record made here holds the creation time shown; one that was read keeps its own unless
+        // another is asked for. ReadStored made sure that the one read can be rewritten.
+        std::optional<std::int64_t> createTime;
+        if (created || !seen.storedRecord)
+            createTime = NtTimeFromUtcMilliseconds(created.value_or(*seen.created));
+        record = UpdatedDosAttrib(seen.storedRecord, attr::Settable, bits, createTime);
     }
 
     std::error_code WriteRecord() {

@@ -64,10 +64,15 @@ void CheckRewrites(std::optional<std::string_view> old, const DosAttrib& stored)
         // The first and last millisecond a record holds.
         NtTimeFromUtcMilliseconds(-11'644'473'600'000 + 1),
         NtTimeFromUtcMilliseconds(253'402'300'799'999)};
-    for (const std::uint32_t changedMask : ChangedMasks)
+    for (const std::uint32_t changedMask : ChangedMasks) {
+        // Said not to be rewritable: some change of those bits is refused.
+        Expect(!old || CanRewriteDosAttrib(*old, changedMask) ||
+                   !UpdatedDosAttrib(old, changedMask, changedMask, std::nullopt),
+               "a value said not to be rewritable was rewritten with every bit of the mask set");
         for (const std::uint32_t bits : NewBits)
             for (const auto& createTime : createTimes)
                 CheckRewrite(old, stored, changedMask, bits, createTime);
+    }
 }
 
 } // namespace

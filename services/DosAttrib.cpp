@@ -1,6 +1,7 @@
 #include "DosAttrib.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 
 namespace {
@@ -57,6 +58,20 @@ bool WineReads(std::string_view value) {
     return value.size() <= WineReadLimit && value.starts_with(WinePrefix);
 }
 
+// The version and the union selector follow the string's NUL at an even offset; the record
+// follows them at a multiple of 4.
+std::size_t HeaderAt(std::size_t textSize) {
+    return AlignedUp(textSize + 1, 2);
+}
+std::size_t RecordAt(std::size_t headerAt) {
+    return AlignedUp(headerAt + 4, 4);
+}
+
+std::size_t HexDigits(std::uint32_t bits) {
+    const auto width = static_cast<std::size_t>(std::bit_width(bits));
+    return width == 0 ? 1 : (width + 3) / 4;
+}
+
 // Offsets from the record's first byte.
 struct RecordLayout {
     bool hasValidFlags; // a u32 valid_flags comes first (not in version 1)
@@ -102,7 +117,7 @@ std::optional<ValueParts> PartsOf(std::string_view value) {
     if (!parts.text.empty() && !parts.textBits)
         return std::nullopt;
 
-    parts.headerAt = AlignedUp(end + 1, 2);
+    parts.headerAt = HeaderAt(end);
     if (value.size() < parts.headerAt + 4)
         return std::nullopt;
     const auto version = static_cast<std::uint16_t>(ReadLittleEndian(value, parts.headerAt, 2));
@@ -110,23 +125,18 @@ std::optional<ValueParts> PartsOf(std::string_view value) {
     parts.record = LayoutOf(version);
     if (!parts.record || selector != version)
         return std::nullopt;
-    parts.recordAt = AlignedUp(parts.headerAt + 4, 4);
+    parts.recordAt = RecordAt(parts.headerAt);
     if (value.size() < parts.recordAt + parts.record->size)
         return std::nullopt;
     return parts;
 }
 
-} // namespace
+std::optional<DosAttrib> Read(std::string_view value, const ValueParts& parts) {
+    if (!parts.record)
+        return DosAttrib{*parts.textBits, std::nullopt};
 
-std::optional<DosAttrib> ParseDosAttrib(std::string_view value) {
-    const auto parts = PartsOf(value);
-    if (!parts)
-        return std::nullopt;
-    if (!parts->record)
-        return DosAttrib{*parts->textBits, std::nullopt};
-
-    const RecordLayout& layout = *parts->record;
-    const std::string_view record = value.substr(parts->recordAt);
+    const RecordLayout& layout = *parts.record;
+    const std::string_view record = value.substr(parts.recordAt);
     const std::uint32_t validFlags =
         layout.hasValidFlags ? static_cast<std::uint32_t>(ReadLittleEndian(record, 0, 4))
                              : ValidAttrib | ValidCreateTime;
@@ -137,13 +147,20 @@ std::optional<DosAttrib> ParseDosAttrib(std::string_view value) {
 
     DosAttrib result;
     // Samba trusts the record over the string.
-    result.attributes = (validFlags & ValidAttrib) ? recordBits : parts->textBits.value_or(0);
+    result.attributes = (validFlags & ValidAttrib) ? recordBits : parts.textBits.value_or(0);
     if ((validFlags & ValidCreateTime) && createTime != 0) {
         if (createTime < 0 || !FitsRecord(UtcMillisecondsFromNtTime(createTime)))
             return std::nullopt;
         result.createTime = createTime;
     }
     return result;
+}
+
+} // namespace
+
+std::optional<DosAttrib> ParseDosAttrib(std::string_view value) {
+    const auto parts = PartsOf(value);
+    return parts ? Read(value, *parts) : std::nullopt;
 }
 
 std::string FormatDosAttrib(std::uint32_t attributes, std::int64_t createTime) {
@@ -176,8 +193,8 @@ std::optional<std::string> UpdatedDosAttrib(std::optional<std::string_view> old,
     if (!old)
         return createTime ? FormatDosAttrib(bits, *createTime) : HexText(bits);
     const auto parts = PartsOf(*old);
-    const auto stored = ParseDosAttrib(*old);
-    if (!parts || !stored)
+    const auto stored = parts ? Read(*old, *parts) : std::nullopt;
+    if (!stored)
         return std::nullopt;
     const std::uint32_t newBits = (stored->attributes & ~changedMask) | (bits & changedMask);
     if (!parts->record) {
@@ -195,10 +212,10 @@ std::optional<std::string> UpdatedDosAttrib(std::optional<std::string_view> old,
         // The record stays where it is, with the padding before it.
         value.append(old->substr(value.size()));
     } else {
-        value.push_back('\0');
-        value.resize(AlignedUp(value.size(), 2), '\0');
+        const std::size_t headerAt = HeaderAt(value.size());
+        value.resize(headerAt, '\0');
         value.append(old->substr(parts->headerAt, 4));
-        value.resize(AlignedUp(value.size(), 4), '\0');
+        value.resize(RecordAt(headerAt), '\0');
         value.append(old->substr(parts->recordAt));
     }
     const RecordLayout& layout = *parts->record;
@@ -219,8 +236,15 @@ std::optional<std::string> UpdatedDosAttrib(std::optional<std::string_view> old,
 }
 
 bool CanRewriteDosAttrib(std::string_view value, std::uint32_t changedMask) {
+    const auto parts = PartsOf(value);
+    const auto stored = parts ? Read(value, *parts) : std::nullopt;
+    if (!stored)
+        return false;
+    if (!parts->record || !WineReads(value))
+        return true;
     // Every bit of the mask set gives the longest string, which moves the record furthest.
-    return UpdatedDosAttrib(value, changedMask, changedMask, std::nullopt).has_value();
+    const std::size_t longestText = WinePrefix.size() + HexDigits(stored->attributes | changedMask);
+    return RecordAt(HeaderAt(longestText)) + (value.size() - parts->recordAt) <= WineReadLimit;
 }
 
 bool FitsRecord(std::int64_t utcMilliseconds) {

@@ -210,6 +210,8 @@ TEST(SambaInterop, SambaReadsWhatAChangeRewrote) {
              .value,
          attr::Hidden, "(12)"},
         {"wine-string", false, "0x2", attr::Hidden | attr::Archive, "(22)"},
+        // Wine stores no directory bit, and none is added: Samba adds it itself.
+        {"wine-folder", true, "0x2", attr::ReadOnly | attr::Hidden, "(13)"},
     };
     for (const Case& c : cases) {
         const NativePath path = c.folder ? folder.AddFolder(c.name) : folder.AddFile(c.name);

@@ -151,7 +151,8 @@ QString selectionCountText(int count) {
 QString unreadReason(bool timesRead, const EntryState& state) {
     if (!timesRead)
         return QStringLiteral("its times and attributes could not be read");
-    if (state.storedProblem == EntryError::StoredFormUnknown)
+    if (state.storedProblem == EntryError::StoredFormUnknown ||
+        state.storedProblem == EntryError::StoredFormOutgrowsWine)
         return QString::fromStdString(state.storedProblem.message());
     return QStringLiteral("its stored attributes could not be read (%1)")
         .arg(QString::fromStdString(state.storedProblem.message()));

@@ -32,6 +32,9 @@ testing=(
     clang libclang-rt-14-dev
     # a window manager that frames the window, for the checks of its outer size
     openbox
+    # Samba, which reads back the stored attributes a change rewrote (a private smbd on the
+    # loopback; Debian also enables its own smbd service on install)
+    samba smbclient
     # the Windows build of the file services, tested under Wine
     g++-mingw-w64-x86-64-posix wine64 wine
 )

@@ -53,8 +53,9 @@ struct EntryState {
     // When the entry's metadata last changed (Linux: the status change time): a change is refused
     // when this moved since the entry was read. Zero where the system does not tell.
     ExactTime metadataChanged;
-    // When the stored attributes could not be read (no permission, an unknown form, ...) these
-    // two stay empty and `storedProblem` says why: such values are never written back.
+    // When the stored attributes could not be read (no permission, an unknown form, ...), or
+    // could not be rewritten without losing some of what is stored with them, these two stay
+    // empty and `storedProblem` says why: such values are never written back.
     std::optional<UtcMilliseconds> created;
     std::optional<std::uint32_t> attributes;
     std::error_code storedProblem;

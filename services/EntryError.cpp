@@ -32,6 +32,10 @@ public:
         case EntryError::BothNamesLeft:
             return "its old name could not be removed, nor the new one again: it now has both "
                    "names";
+        case EntryError::StoredFormOutgrowsWine:
+            return "its stored attributes hold more than would fit, once rewritten, in the 64 "
+                   "bytes "
+                   "that Wine reads";
         }
         return "unknown error";
     }

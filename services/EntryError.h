@@ -15,6 +15,7 @@ enum class EntryError {
     TimeNotKept,
     BothNamesLeft,
     ChangedSince,
+    StoredFormOutgrowsWine,
 };
 
 std::error_code make_error_code(EntryError error);

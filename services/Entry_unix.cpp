@@ -79,10 +79,12 @@ void ReadStored(const NativePath& path, EntryState& state, const struct statx& s
     std::optional<DosAttrib> record;
     if (state.storedRecord) {
         record = ParseDosAttrib(*state.storedRecord);
-        if (!record) {
+        if (!record)
             state.storedProblem = EntryError::StoredFormUnknown;
+        else if (!CanRewriteDosAttrib(*state.storedRecord, attr::Settable))
+            state.storedProblem = EntryError::StoredFormOutgrowsWine;
+        if (state.storedProblem)
             return;
-        }
         state.storedBits = record->attributes;
     }
     if (record && record->createTime)
@@ -224,7 +226,7 @@ StoredTarget PlanStored(const EntryState& seen, const std::optional<std::uint32_
     std::uint32_t bits = oldBits;
     if (attributes) {
         const std::uint32_t settable = *attributes & attr::Settable;
-        bits = settable | (folder ? attr::Directory : 0);
+        bits = (oldBits & ~attr::Settable) | settable;
         if (!folder) {
             const mode_t wanted =
                 (settable & attr::ReadOnly) ? (seen.mode & ~AllWrite) : (seen.mode | S_IWUSR);
@@ -232,14 +234,19 @@ StoredTarget PlanStored(const EntryState& seen, const std::optional<std::uint32_
                 target.mode = wanted;
         }
     }
-    const UtcMilliseconds newCreated = created.value_or(*seen.created);
     // Hidden, system, archive, a folder's read-only and a changed creation time have no other
     // place; a file's read-only is recorded too, so that a Samba share shows it.
     target.recordRequired = created || (bits & (attr::Hidden | attr::System | attr::Archive)) ||
                             (folder && (bits & attr::ReadOnly));
     const bool unchanged = seen.storedBits && bits == *seen.storedBits && !created;
-    if (!unchanged && (target.recordRequired || seen.storedRecord || (bits & attr::ReadOnly)))
-        target.record = FormatDosAttrib(bits, NtTimeFromUtcMilliseconds(newCreated));
+    if (unchanged || !(target.recordRequired || seen.storedRecord || (bits & attr::ReadOnly)))
+        return target;
+    // A record made here holds the creation time shown; one that was read keeps its own unless
+    // another is asked for. ReadStored made sure that the one read can be rewritten.
+    std::optional<std::int64_t> createTime;
+    if (created || !seen.storedRecord)
+        createTime = NtTimeFromUtcMilliseconds(created.value_or(*seen.created));
+    target.record = UpdatedDosAttrib(seen.storedRecord, attr::Settable, bits, createTime);
     return target;
 }
 
@@ -275,8 +282,8 @@ namespace {
 
 // Opens the entry and checks that it is still the one `seen` describes, unchanged since.
 std::error_code OpenAsSeen(const NativePath& path, const EntryState& seen, OpenEntry& entry) {
-    const bool plainOpen = seen.keepsWhatItIsGiven &&
-                           (seen.kind == EntryKind::File || seen.kind == EntryKind::Folder);
+    const bool plainOpen =
+        seen.keepsWhatItIsGiven && (seen.kind == EntryKind::File || seen.kind == EntryKind::Folder);
     if (const std::error_code error = entry.Open(path, plainOpen))
         return error;
     struct statx now;

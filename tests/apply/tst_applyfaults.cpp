@@ -109,7 +109,8 @@ private slots:
     void initTestCase();
     void fileReplacedByAFolderDuringTheWarningIsNotChanged();
     void folderReplacedByAFileIsNotChanged();
-    void storedAttributesInAnUnknownFormDisableApply();
+    void storedAttributesThatCannotBeRewrittenDisableApply_data();
+    void storedAttributesThatCannotBeRewrittenDisableApply();
     void linkIsChangedAsItself();
     void timeTheFileSystemClampsIsReported();
     void refusedFileAmongManyIsReportedAndLeftAsItWas();
@@ -174,26 +175,42 @@ void TestApplyFaults::folderReplacedByAFileIsNotChanged() {
     QVERIFY(storedValue(target).isEmpty());
 }
 
-void TestApplyFaults::storedAttributesInAnUnknownFormDisableApply() {
-    const QString folder = desktop().newFolder(QStringLiteral("unknownform"));
+void TestApplyFaults::storedAttributesThatCannotBeRewrittenDisableApply_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("unknown version")
+        << QByteArray("0x2\0\x09\0\x09\0", 8)
+        << QStringLiteral("its stored attributes are in a form this program does not read");
+    // Version 3 and bytes after it, 64 in all: with one more digit in its string, the last
+    // bytes would move past the 64 that Wine reads.
+    QByteArray full("0x2\0\x03\0\x03\0\x11\0\0\0\x02\0\0\0", 16);
+    full.append(48, '\x01');
+    QTest::newRow("too long for Wine once rewritten")
+        << full
+        << QStringLiteral("its stored attributes hold more than would fit, once rewritten, in "
+                          "the 64 bytes that Wine reads");
+}
+
+void TestApplyFaults::storedAttributesThatCannotBeRewrittenDisableApply() {
+    QFETCH(QByteArray, value);
+    QFETCH(QString, reason);
+    const QString folder = desktop().newFolder(QStringLiteral("unrewritable"));
     const QString file = folder + QStringLiteral("/odd.txt");
     MakeFile(file);
     if (!userXattrsWork(folder))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
-    const QByteArray odd("0x2\0\x09\0\x09\0", 8);
-    QVERIFY(setxattr(native(file).constData(), "user.DOSATTRIB", odd.constData(),
-                     static_cast<std::size_t>(odd.size()), 0) == 0);
+    QVERIFY(setxattr(native(file).constData(), "user.DOSATTRIB", value.constData(),
+                     static_cast<std::size_t>(value.size()), 0) == 0);
     auto form = StartedForm();
-    ShowDesktopFolder(*form, QStringLiteral("unknownform"));
+    ShowDesktopFolder(*form, QStringLiteral("unrewritable"));
     SelectRows(form->ShellListView1, {0});
 
     QVERIFY(!form->Button1->isEnabled());
-    QVERIFY2(form->StatusPanel1->text().endsWith(
-                 QStringLiteral("\"Apply!\" is disabled: its stored attributes are in a form "
-                                "this program does not read")),
-             qPrintable(form->StatusPanel1->text()));
+    QVERIFY2(
+        form->StatusPanel1->text().endsWith(QStringLiteral("\"Apply!\" is disabled: ") + reason),
+        qPrintable(form->StatusPanel1->text()));
     QVERIFY(!form->CheckBox2->isChecked() && !form->CheckBox3->isChecked());
-    QCOMPARE(storedValue(file), odd);
+    QCOMPARE(storedValue(file), value);
 }
 
 void TestApplyFaults::linkIsChangedAsItself() {

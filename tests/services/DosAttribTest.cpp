@@ -1,29 +1,12 @@
 #include "DosAttrib.h"
+#include "DosAttribBytes.h"
+#include "FileAttributes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr std::int64_t CreateTime = 0x01DA'1234'5678'9ABC;
-
-// Little-endian bytes, as Samba lays them out.
-class Bytes {
-public:
-    Bytes& Text(std::string_view text) {
-        value.append(text);
-        return *this;
-    }
-    Bytes& Zeros(std::size_t count) {
-        value.append(count, '\0');
-        return *this;
-    }
-    Bytes& Le(std::uint64_t field, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i)
-            value.push_back(static_cast<char>((field >> (8 * i)) & 0xFF));
-        return *this;
-    }
-    std::string value;
-};
+using namespace dosattrib_bytes;
 
 // Version 3 as both Samba and Wine read it: hidden and archive (0x22) with a creation time.
 std::string Version3HiddenAndArchive() {
@@ -134,8 +117,12 @@ TEST(DosAttrib, MalformedOrUnknownReadsAsAbsent) {
         Bytes().Text("0xq").Zeros(1).Le(5, 2).Le(5, 2).Le(0x11, 4).Le(2, 4).Le(1, 8).value,
         Bytes().Zeros(1).value,
     };
-    for (const std::string& value : cases)
-        EXPECT_FALSE(ParseDosAttrib(value)) << testing::PrintToString(value);
+    for (const std::string& value : cases) {
+        SCOPED_TRACE(testing::PrintToString(value));
+        EXPECT_FALSE(ParseDosAttrib(value));
+        EXPECT_FALSE(CanRewriteDosAttrib(value, attr::Settable));
+        EXPECT_FALSE(UpdatedDosAttrib(value, attr::Settable, attr::Hidden, CreateTime));
+    }
 }
 
 TEST(DosAttrib, WritesVersion3AsSambaAndWineReadIt) {
@@ -151,6 +138,227 @@ TEST(DosAttrib, WritesVersion3AsSambaAndWineReadIt) {
         EXPECT_EQ(parsed->attributes, bits);
         EXPECT_EQ(parsed->createTime, CreateTime);
     }
+}
+
+TEST(DosAttrib, AChangeKeepsEveryByteItDoesNotChange) {
+    constexpr std::int64_t NewTime = 0x01DB'0000'1111'2222;
+    struct Case {
+        const char* name;
+        std::optional<std::string> old;
+        std::uint32_t changedMask;
+        std::uint32_t bits;
+        std::optional<std::int64_t> createTime;
+        std::string expected;
+        // What the new value reads as.
+        std::uint32_t attributes;
+        std::optional<std::int64_t> created;
+    };
+    const Case cases[] = {
+        {"version 1: ea_size, size, alloc_size, change_time, foreign bits, what follows",
+         Bytes()
+             .Text("0x2102")
+             .Zeros(2)
+             .Header(1)
+             .Version1(0x2102, CreateTime)
+             .Text(Trailing)
+             .value,
+         attr::Settable, attr::Hidden | attr::System, NewTime,
+         Bytes().Text("0x2106").Zeros(2).Header(1).Version1(0x2106, NewTime).Text(Trailing).value,
+         0x2106, NewTime},
+        {"version 3: its other fields and valid flags; a creation time made valid",
+         Bytes()
+             .Text("0x1020")
+             .Zeros(2)
+             .Header(3)
+             .Version3(0x01 | ValidVersion3Fields, 0x1020, CreateTime)
+             .Text(Trailing)
+             .value,
+         attr::Settable, attr::ReadOnly, NewTime,
+         Bytes()
+             .Text("0x1001")
+             .Zeros(2)
+             .Header(3)
+             .Version3(ValidAttribAndCreateTime | ValidVersion3Fields, 0x1001, NewTime)
+             .Text(Trailing)
+             .value,
+         0x1001, NewTime},
+        {"version 3: bits alone leave the creation time",
+         Bytes()
+             .Text("0x120")
+             .Zeros(1)
+             .Header(3)
+             .Zeros(2)
+             .Version3(ValidAttribAndCreateTime, 0x120, CreateTime)
+             .Text(Trailing)
+             .value,
+         attr::Settable, attr::Hidden, std::nullopt,
+         Bytes()
+             .Text("0x102")
+             .Zeros(1)
+             .Header(3)
+             .Zeros(2)
+             .Version3(ValidAttribAndCreateTime, 0x102, CreateTime)
+             .Text(Trailing)
+             .value,
+         0x102, CreateTime},
+        {"version 3: a longer string moves the record and what follows it",
+         Bytes()
+             .Text("0x2")
+             .Zeros(1)
+             .Header(3)
+             .Version3(ValidAttribAndCreateTime, 0x2, CreateTime)
+             .Text(Trailing)
+             .value,
+         attr::Settable, attr::Hidden | attr::Archive, std::nullopt,
+         Bytes()
+             .Text("0x22")
+             .Zeros(2)
+             .Header(3)
+             .Zeros(2)
+             .Version3(ValidAttribAndCreateTime, 0x22, CreateTime)
+             .Text(Trailing)
+             .value,
+         0x22, CreateTime},
+        {"version 3: a shorter string moves them back",
+         Bytes()
+             .Text("0x22")
+             .Zeros(2)
+             .Header(3)
+             .Zeros(2)
+             .Version3(ValidAttribAndCreateTime, 0x22, CreateTime)
+             .Text(Trailing)
+             .value,
+         attr::Settable, attr::Hidden, std::nullopt,
+         Bytes()
+             .Text("0x2")
+             .Zeros(1)
+             .Header(3)
+             .Version3(ValidAttribAndCreateTime, 0x2, CreateTime)
+             .Text(Trailing)
+             .value,
+         0x2, CreateTime},
+        {"version 3: a folder keeps its directory bit",
+         Bytes()
+             .Text("0x12")
+             .Zeros(2)
+             .Header(3)
+             .Zeros(2)
+             .Version3(ValidAttribAndCreateTime, 0x12, CreateTime)
+             .value,
+         attr::Settable, attr::ReadOnly, std::nullopt,
+         Bytes()
+             .Text("0x11")
+             .Zeros(2)
+             .Header(3)
+             .Zeros(2)
+             .Version3(ValidAttribAndCreateTime, 0x11, CreateTime)
+             .value,
+         0x11, CreateTime},
+        {"version 3 without valid bits: the string's bits change, and the record takes them",
+         Bytes().Text("0x2").Zeros(1).Header(3).Version3(0x10, 0x7, CreateTime).value,
+         attr::Settable, attr::System, std::nullopt,
+         Bytes()
+             .Text("0x4")
+             .Zeros(1)
+             .Header(3)
+             .Version3(ValidAttribAndCreateTime, 0x4, CreateTime)
+             .value,
+         0x4, CreateTime},
+        {"version 4: its itime",
+         Bytes()
+             .Text("0x1001")
+             .Zeros(2)
+             .Header(4)
+             .Version4(ValidAttribAndCreateTime | ValidITime, 0x1001, CreateTime)
+             .Text(Trailing)
+             .value,
+         attr::Settable, attr::Hidden, NewTime,
+         Bytes()
+             .Text("0x1002")
+             .Zeros(2)
+             .Header(4)
+             .Version4(ValidAttribAndCreateTime | ValidITime, 0x1002, NewTime)
+             .Text(Trailing)
+             .value,
+         0x1002, NewTime},
+        {"Samba's version 5 keeps its empty string",
+         Bytes()
+             .Zeros(2)
+             .Header(5)
+             .Zeros(2)
+             .Version5(ValidAttribAndCreateTime, 0x2002, CreateTime)
+             .Text(Trailing)
+             .value,
+         attr::Settable, attr::System | attr::Archive, NewTime,
+         Bytes()
+             .Zeros(2)
+             .Header(5)
+             .Zeros(2)
+             .Version5(ValidAttribAndCreateTime, 0x2024, NewTime)
+             .Text(Trailing)
+             .value,
+         0x2024, NewTime},
+        {"version 5: a creation time alone",
+         Bytes().Zeros(2).Header(5).Zeros(2).Version5(0x01, 0x2, 0).value, 0, 0, NewTime,
+         Bytes().Zeros(2).Header(5).Zeros(2).Version5(ValidAttribAndCreateTime, 0x2, NewTime).value,
+         0x2, NewTime},
+        {"Wine's bare string stays bare", "0x2002", attr::Settable, attr::System, std::nullopt,
+         "0x2004", 0x2004, std::nullopt},
+        {"a bare string that takes a creation time becomes version 3", "0x2", attr::Settable,
+         attr::Hidden | attr::Archive, NewTime, FormatDosAttrib(0x22, NewTime), 0x22, NewTime},
+        {"a string and its NUL keep the NUL", Bytes().Text("0x22").Zeros(1).value, attr::Settable,
+         attr::Hidden, std::nullopt, Bytes().Text("0x2").Zeros(1).value, 0x2, std::nullopt},
+        {"a string and its NUL that take a creation time become version 3",
+         Bytes().Text("0x22").Zeros(1).value, attr::Settable, attr::Hidden, NewTime,
+         FormatDosAttrib(0x2, NewTime), 0x2, NewTime},
+        {"nothing, with a creation time: version 3 of all the bits", std::nullopt, attr::Settable,
+         attr::Directory | attr::Hidden, NewTime, FormatDosAttrib(0x12, NewTime), 0x12, NewTime},
+        {"nothing, without one: a bare string", std::nullopt, attr::Settable, attr::ReadOnly,
+         std::nullopt, "0x1", 0x1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto value = UpdatedDosAttrib(c.old, c.changedMask, c.bits, c.createTime);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(testing::PrintToString(*value), testing::PrintToString(c.expected));
+        const auto parsed = ParseDosAttrib(*value);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->attributes, c.attributes);
+        EXPECT_EQ(parsed->createTime, c.created);
+        if (c.old) {
+            EXPECT_TRUE(CanRewriteDosAttrib(*c.old, attr::Settable));
+        }
+    }
+}
+
+TEST(DosAttrib, AValueWineReadsStaysWithinTheBytesItReads) {
+    // The shortest version 3 (52 bytes) and 12 more: Wine reads all 64.
+    const std::string full = Bytes()
+                                 .Text("0x2")
+                                 .Zeros(1)
+                                 .Header(3)
+                                 .Version3(ValidAttribAndCreateTime, 0x2, CreateTime)
+                                 .Text(Trailing)
+                                 .Zeros(4)
+                                 .value;
+    ASSERT_EQ(full.size(), 64u);
+    // A string one digit longer would move the last bytes past what Wine reads.
+    EXPECT_FALSE(UpdatedDosAttrib(full, attr::Settable, attr::Archive, std::nullopt));
+    EXPECT_EQ(UpdatedDosAttrib(full, attr::Settable, attr::System, CreateTime)->size(), 64u);
+    EXPECT_FALSE(CanRewriteDosAttrib(full, attr::Settable));
+    EXPECT_TRUE(CanRewriteDosAttrib(full, attr::Hidden | attr::System));
+
+    // Four bytes less: the longest string of the settable bits still fits.
+    const std::string fits = full.substr(0, 60);
+    EXPECT_TRUE(CanRewriteDosAttrib(fits, attr::Settable));
+    EXPECT_EQ(UpdatedDosAttrib(fits, attr::Settable, attr::Settable, std::nullopt)->size(), 64u);
+
+    // What Wine does not read now may grow: "0X", or more than 64 bytes.
+    std::string upper = full;
+    upper[1] = 'X';
+    EXPECT_TRUE(CanRewriteDosAttrib(upper, attr::Settable));
+    EXPECT_EQ(UpdatedDosAttrib(upper, attr::Settable, attr::Archive, std::nullopt)->size(), 68u);
+    EXPECT_TRUE(CanRewriteDosAttrib(full + '\0', attr::Settable));
 }
 
 TEST(DosAttrib, ConvertsNtTimeToTheMillisecond) {

@@ -1,6 +1,7 @@
 // What the services do when the file system refuses, clamps, hides or swaps what they work on:
 // nothing stored is lost, nothing changes half-way, and every refusal is told.
 #include "DosAttrib.h"
+#include "DosAttribBytes.h"
 #include "Entry.h"
 #include "EntryError.h"
 #include "FileAttributes.h"
@@ -82,6 +83,36 @@ TEST_F(EntryFaults, ARecordThatCannotBeReadIsNeverWrittenOver) {
         EXPECT_EQ(StoredValue(file), HiddenRecord2001());
         EXPECT_EQ(ModeOf(file), mode);
     }
+}
+
+TEST_F(EntryFaults, ARecordThatWouldOutgrowWhatWineReadsIsNeverRewritten) {
+    // 64 bytes, all read by Wine; with archive set its string would be a digit longer, and the
+    // record and the bytes after it would move past the 64th.
+    using namespace dosattrib_bytes;
+    const std::string value = Bytes()
+                                  .Text("0x2")
+                                  .Zeros(1)
+                                  .Header(3)
+                                  .Version3(ValidAttribAndCreateTime, 0x2, CreateTime)
+                                  .Text(Trailing)
+                                  .Zeros(4)
+                                  .value;
+    const NativePath file = folder.AddFile("full.txt");
+    Store(file, value);
+    const EntryState seen = StateOf(file);
+    EXPECT_EQ(seen.storedProblem, EntryError::StoredFormOutgrowsWine);
+    EXPECT_FALSE(seen.attributes);
+    EXPECT_FALSE(seen.created);
+
+    EntryChange change;
+    change.attributes = attr::Hidden;
+    change.created = Created2001;
+    change.modified = Created2001;
+    const ChangeOutcome outcome = ChangeEntry(file, seen, change);
+    EXPECT_EQ(outcome.attributes, EntryError::StoredFormOutgrowsWine);
+    EXPECT_EQ(outcome.created, EntryError::StoredFormOutgrowsWine);
+    EXPECT_EQ(StoredValue(file), value);
+    EXPECT_EQ(StateOf(file).modified, Created2001) << "the other times are written still";
 }
 
 TEST_F(EntryFaults, NothingStoredIsWrittenWhenNothingAsksForIt) {

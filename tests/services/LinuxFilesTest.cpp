@@ -1,6 +1,8 @@
 // What only the Linux back-end does: special files, byte names, the permissions behind read-only
 // and the user.DOSATTRIB value that Samba and Wine share.
 #include "DosAttrib.h"
+#include "DosAttribBytes.h"
+#include "Entry.h"
 #include "EntryError.h"
 #include "FileAttributes.h"
 #include "FileSize.h"
@@ -164,6 +166,106 @@ TEST_F(LinuxFiles, ReadsWhatSambaAndWineWrote) {
     EXPECT_EQ(LocalMillisecondsOf(createdValue),
               LocalMillisecondsOf(CombineDateTime({2020, 1, 1, 1, 0, 0, 0})))
         << "2020-01-01 00:00 UTC is 01:00 in Berlin";
+}
+
+TEST_F(LinuxFiles, AChangeRewritesOnlyWhatItChanges) {
+    RequireUserXattrs();
+    using namespace dosattrib_bytes;
+    const UtcMilliseconds created = 981'173'106'789; // 2001-02-03 04:05:06.789 UTC
+    const std::int64_t createdNt = NtTimeFromUtcMilliseconds(created);
+    struct Case {
+        const char* name;
+        bool folder;
+        std::string old;
+        std::optional<UtcMilliseconds> created;
+        std::uint32_t changedTo;
+        std::string expected;
+        std::uint32_t attributes; // as read afterwards
+    };
+    const Case cases[] = {
+        {"Samba's version 5, foreign bits, what follows; hidden, system and a creation time", false,
+         Bytes()
+             .Zeros(2)
+             .Header(5)
+             .Zeros(2)
+             .Version5(ValidAttribAndCreateTime, Foreign | 0x20, CreateTime)
+             .Text(Trailing)
+             .value,
+         created, attr::Hidden | attr::System,
+         Bytes()
+             .Zeros(2)
+             .Header(5)
+             .Zeros(2)
+             .Version5(ValidAttribAndCreateTime, Foreign | 0x6, createdNt)
+             .Text(Trailing)
+             .value,
+         attr::Hidden | attr::System},
+        {"version 3 with all its fields; read-only", false,
+         Bytes()
+             .Text("0x3022")
+             .Zeros(2)
+             .Header(3)
+             .Version3(ValidAttribAndCreateTime | ValidVersion3Fields, 0x3022, CreateTime)
+             .value,
+         std::nullopt, attr::ReadOnly,
+         Bytes()
+             .Text("0x3001")
+             .Zeros(2)
+             .Header(3)
+             .Version3(ValidAttribAndCreateTime | ValidVersion3Fields, 0x3001, CreateTime)
+             .value,
+         attr::ReadOnly},
+        {"version 4 on a folder: its itime and directory bit", true,
+         Bytes()
+             .Text("0x10")
+             .Zeros(2)
+             .Header(4)
+             .Zeros(2)
+             .Version4(ValidAttribAndCreateTime | ValidITime, 0x10, CreateTime)
+             .value,
+         std::nullopt, attr::ReadOnly | attr::Archive,
+         Bytes()
+             .Text("0x31")
+             .Zeros(2)
+             .Header(4)
+             .Zeros(2)
+             .Version4(ValidAttribAndCreateTime | ValidITime, 0x31, CreateTime)
+             .value,
+         attr::Directory | attr::ReadOnly | attr::Archive},
+        {"version 1, whose string grows; a creation time", false,
+         Bytes().Text("0x0").Zeros(1).Header(1).Version1(0x0, CreateTime).Text(Trailing).value,
+         created, attr::Archive,
+         Bytes()
+             .Text("0x20")
+             .Zeros(2)
+             .Header(1)
+             .Zeros(2)
+             .Version1(0x20, createdNt)
+             .Text(Trailing)
+             .value,
+         attr::Archive},
+        {"Wine's bare string stays one", false, "0x2", std::nullopt, attr::System, "0x4",
+         attr::System},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NativePath path = c.folder ? folder.AddFolder("entry") : folder.AddFile("entry");
+        Store(path, c.old);
+        EntryState seen;
+        std::error_code error;
+        ASSERT_TRUE(ReadEntryState(path, seen, error)) << error.message();
+        EntryChange change;
+        change.created = c.created;
+        change.attributes = c.changedTo;
+        const ChangeOutcome outcome = ChangeEntry(path, seen, change);
+        EXPECT_TRUE(outcome.succeeded()) << outcome.attributes.message() << outcome.times.message();
+        EXPECT_EQ(testing::PrintToString(StoredValue(path)), testing::PrintToString(c.expected));
+        EntryState now;
+        ASSERT_TRUE(ReadEntryState(path, now, error)) << error.message();
+        EXPECT_EQ(now.attributes, c.attributes);
+        EXPECT_EQ(now.created, c.created ? c.created : seen.created);
+        std::filesystem::remove_all(path);
+    }
 }
 
 TEST_F(LinuxFiles, StoredValuesInAnUnknownFormAreNotReadAndNeverReplaced) {

@@ -108,6 +108,7 @@ class TestApplyFaults : public QObject {
 private slots:
     void initTestCase();
     void fileReplacedByAFolderDuringTheWarningIsNotChanged();
+    void fileMadeAnewDuringTheWarningIsNotChanged();
     void folderReplacedByAFileIsNotChanged();
     void storedAttributesThatCannotBeRewrittenDisableApply_data();
     void storedAttributesThatCannotBeRewrittenDisableApply();
@@ -149,6 +150,32 @@ void TestApplyFaults::fileReplacedByAFolderDuringTheWarningIsNotChanged() {
     QCOMPARE(ReadAttributes(native(folder + QStringLiteral("/d.txt")).toStdString()) & attr::Hidden,
              attr::Hidden);
     checkStillUsable(*form);
+}
+
+// A file deleted and made again under its name (ext4 hands out the freed index number again) is
+// another file: the edits meant for the old one are not written to it.
+void TestApplyFaults::fileMadeAnewDuringTheWarningIsNotChanged() {
+    const QString folder = desktop().newFolder(QStringLiteral("madeanew"));
+    MakeFile(folder + QStringLiteral("/c.txt"));
+    MakeFile(folder + QStringLiteral("/d.txt"));
+    if (!userXattrsWork(folder))
+        QSKIP("The temporary folder's file system keeps no user extended attributes");
+    auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("madeanew"));
+    SelectRows(form->ShellListView1, {0, 1});
+    form->TabControl1->setCurrentIndex(1);
+    chooseHidden(*form);
+
+    const QString c = folder + QStringLiteral("/c.txt");
+    const QString report = applyAndReadReport(form->Button1, [&] {
+        QVERIFY(QFile::remove(c));
+        MakeFile(c);
+    });
+    QCOMPARE(report, QStringLiteral("1 file could not be fully changed:\nc.txt: not changed: it "
+                                    "is now another file"));
+    QVERIFY(storedValue(c).isEmpty());
+    QCOMPARE(ReadAttributes(native(folder + QStringLiteral("/d.txt")).toStdString()) & attr::Hidden,
+             attr::Hidden);
 }
 
 void TestApplyFaults::folderReplacedByAFileIsNotChanged() {

@@ -2,6 +2,7 @@
 
 #include "EntryError.h"
 #include "FileAttributes.h"
+#include "WinHandle_win.h"
 #include "WinPath_win.h"
 
 #include <cstdlib>
@@ -12,83 +13,153 @@ namespace {
 // rounding, not a refusal.
 constexpr UtcMilliseconds StampGranularity = 2000;
 
-bool ReadData(const NativePath& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
-    // The metadata only, of a link itself: a file that another program holds open without
-    // sharing still answers.
-    return GetFileAttributesExW(ExtendedPath(path).c_str(), GetFileExInfoStandard, &data);
+// Bits the system lets programs set that this program leaves alone: a change keeps them.
+constexpr DWORD KeptBits =
+    FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// What ReadEntryState tells, from the handle or from the path.
+struct Metadata {
+    DWORD attributes;
+    LARGE_INTEGER created, modified, accessed;
+    std::int64_t size;
+};
+
+// The attributes, the times and the size, without the volume that GetFileInformationByHandle
+// asks for too (which costs Wine a round to its mount manager).
+bool ReadMetadata(HANDLE entry, Metadata& metadata) {
+    FILE_BASIC_INFO basic;
+    FILE_STANDARD_INFO standard;
+    if (!GetFileInformationByHandleEx(entry, FileBasicInfo, &basic, sizeof basic) ||
+        !GetFileInformationByHandleEx(entry, FileStandardInfo, &standard, sizeof standard))
+        return false;
+    metadata = {basic.FileAttributes, basic.CreationTime, basic.LastWriteTime, basic.LastAccessTime,
+                standard.EndOfFile.QuadPart};
+    return true;
 }
 
-std::error_code WriteStamps(const NativePath& path, const EntryChange& change) {
-    FILETIME created, modified, accessed;
-    if (change.created && !FileTimeOf(*change.created, created))
+Metadata MetadataOf(const WIN32_FILE_ATTRIBUTE_DATA& data) {
+    return {data.dwFileAttributes, TicksOf(data.ftCreationTime), TicksOf(data.ftLastWriteTime),
+            TicksOf(data.ftLastAccessTime),
+            static_cast<std::int64_t>(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 |
+                                      data.nFileSizeLow)};
+}
+
+void Fill(const Metadata& metadata, EntryState& state) {
+    const DWORD bits = metadata.attributes;
+    state.kind = (bits & FILE_ATTRIBUTE_REPARSE_POINT) ? EntryKind::Link
+                 : (bits & FILE_ATTRIBUTE_DIRECTORY)   ? EntryKind::Folder
+                                                       : EntryKind::File;
+    state.attributes = bits;
+    state.created = MillisecondsOf(metadata.created);
+    state.modified = MillisecondsOf(metadata.modified);
+    state.accessed = MillisecondsOf(metadata.accessed);
+    state.modifiedExact = ExactTimeOf(metadata.modified);
+    state.accessedExact = ExactTimeOf(metadata.accessed);
+    if (!(bits & FILE_ATTRIBUTE_DIRECTORY))
+        state.size = metadata.size;
+}
+
+// Zero leaves a time as it is, so the very first instant of 1601 cannot be set either.
+bool StampOf(UtcMilliseconds instant, LARGE_INTEGER& ticks) {
+    FILETIME stamp;
+    if (!FileTimeOf(instant, stamp))
+        return false;
+    ticks = TicksOf(stamp);
+    return ticks.QuadPart > 0;
+}
+
+// The asked times into `basic`, whose zero members leave the others as they are; nothing when
+// one of them cannot be stored.
+std::error_code StampsInto(const EntryChange& change, FILE_BASIC_INFO& basic) {
+    FILE_BASIC_INFO stamps{};
+    if (change.created && !StampOf(*change.created, stamps.CreationTime))
         return EntryError::CreationTimeOutOfRange;
-    if ((change.modified && !FileTimeOf(*change.modified, modified)) ||
-        (change.accessed && !FileTimeOf(*change.accessed, accessed)))
+    if ((change.modified && !StampOf(*change.modified, stamps.LastWriteTime)) ||
+        (change.accessed && !StampOf(*change.accessed, stamps.LastAccessTime)))
         return std::make_error_code(std::errc::invalid_argument);
-    // Changing times needs only this right, so read-only files and files that others hold open
-    // take new times too; a link takes them itself.
-    const HANDLE file =
-        CreateFileW(ExtendedPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return LastWindowsError();
-    const bool set =
-        SetFileTime(file, change.created ? &created : nullptr,
-                    change.accessed ? &accessed : nullptr, change.modified ? &modified : nullptr);
-    const std::error_code error = set ? std::error_code() : LastWindowsError();
-    CloseHandle(file);
-    return error;
+    basic.CreationTime = stamps.CreationTime;
+    basic.LastWriteTime = stamps.LastWriteTime;
+    basic.LastAccessTime = stamps.LastAccessTime;
+    return {};
+}
+
+// The settable set exactly as asked and the kept bits as they are; the system itself keeps the
+// rest (the folder bit among them). Normal stands only alone.
+DWORD AttributesToWrite(std::uint32_t asked, DWORD now) {
+    const DWORD bits = (asked & attr::Settable) | (now & KeptBits);
+    return bits ? bits : FILE_ATTRIBUTE_NORMAL;
 }
 
 } // namespace
 
 bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& error) {
     state = EntryState();
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!ReadData(path, data)) {
-        error = LastWindowsError();
-        return false;
+    // Only the metadata, and of a link itself. Opening for attributes alone is not hindered by
+    // how others share the file, so a file held open without sharing still answers.
+    const OwnedHandle entry = OpenEntry(path, FILE_READ_ATTRIBUTES);
+    Metadata metadata;
+    if (entry && ReadIdentity(entry.get(), state.identity) && ReadMetadata(entry.get(), metadata)) {
+        Fill(metadata, state);
+        return true;
     }
-    const DWORD bits = data.dwFileAttributes;
-    state.kind = (bits & FILE_ATTRIBUTE_REPARSE_POINT) ? EntryKind::Link
-                 : (bits & FILE_ATTRIBUTE_DIRECTORY)   ? EntryKind::Folder
-                                                       : EntryKind::File;
-    state.attributes = bits;
-    state.created = MillisecondsOf(data.ftCreationTime);
-    state.modified = MillisecondsOf(data.ftLastWriteTime);
-    state.accessed = MillisecondsOf(data.ftLastAccessTime);
-    if (!(bits & FILE_ATTRIBUTE_DIRECTORY))
-        state.size = static_cast<std::int64_t>(
-            (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
-    return true;
+    // Some files cannot be opened even so (the system's paging file): the folder's own record
+    // still tells their metadata, though not who they are.
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!entry && GetLastError() == ERROR_SHARING_VIOLATION &&
+        GetFileAttributesExW(ExtendedPath(path).c_str(), GetFileExInfoStandard, &data)) {
+        Fill(MetadataOf(data), state);
+        return true;
+    }
+    error = LastWindowsError();
+    return false;
 }
 
-ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& /*seen*/,
+ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
                           const EntryChange& change) {
     ChangeOutcome outcome;
+    FILE_BASIC_INFO basic{};
     const bool stampsAsked = change.created || change.modified || change.accessed;
     if (stampsAsked)
-        outcome.times = WriteStamps(path, change);
-    if (change.attributes) {
-        // One call: the system itself clears every settable bit that the value lacks and keeps
-        // the directory bit.
-        const DWORD settable = *change.attributes & attr::Settable;
-        if (!SetFileAttributesW(ExtendedPath(path).c_str(), settable ? settable : attr::Normal))
-            outcome.attributes = LastWindowsError();
-    }
+        outcome.times = StampsInto(change, basic);
+    const bool stampsToWrite = stampsAsked && !outcome.times;
+    if (!stampsToWrite && !change.attributes)
+        return outcome;
+    // Times and attributes go in one call through one handle, to the entry that was read: both
+    // are written, or neither.
+    const auto refused = [&](std::error_code error) {
+        if (stampsToWrite)
+            outcome.times = error;
+        if (change.attributes)
+            outcome.attributes = error;
+        return outcome;
+    };
+    // Changing metadata needs only these rights, so read-only files and files that others hold
+    // open take it too; a link takes it itself.
+    const OwnedHandle entry = OpenEntry(path, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES);
+    EntryIdentity identity;
+    FILE_BASIC_INFO now;
+    if (!entry || !ReadIdentity(entry.get(), identity) ||
+        !GetFileInformationByHandleEx(entry.get(), FileBasicInfo, &now, sizeof now))
+        return refused(LastWindowsError());
+    if (!SameEntry(seen.identity, identity))
+        return refused(EntryError::NowOther);
+    if (change.attributes)
+        basic.FileAttributes = AttributesToWrite(*change.attributes, now.FileAttributes);
+    if (!SetFileInformationByHandle(entry.get(), FileBasicInfo, &basic, sizeof basic))
+        return refused(LastWindowsError());
 
     // What the file system kept is read back: it may clamp or round what it took.
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!stampsAsked || outcome.times || !ReadData(path, data))
+    FILE_BASIC_INFO kept;
+    if (!stampsToWrite ||
+        !GetFileInformationByHandleEx(entry.get(), FileBasicInfo, &kept, sizeof kept))
         return outcome;
     const auto check = [&](StampKind kind, const std::optional<UtcMilliseconds>& asked,
-                           const FILETIME& stamp) {
+                           const LARGE_INTEGER& stamp) {
         if (asked && std::llabs(MillisecondsOf(stamp) - *asked) >= StampGranularity)
             outcome.notKept.push_back({kind, *asked, MillisecondsOf(stamp)});
     };
-    check(StampKind::Created, change.created, data.ftCreationTime);
-    check(StampKind::Modified, change.modified, data.ftLastWriteTime);
-    check(StampKind::Accessed, change.accessed, data.ftLastAccessTime);
+    check(StampKind::Created, change.created, kept.CreationTime);
+    check(StampKind::Modified, change.modified, kept.LastWriteTime);
+    check(StampKind::Accessed, change.accessed, kept.LastAccessTime);
     return outcome;
 }

@@ -1,50 +1,98 @@
 #include "FolderReader.h"
 
 #include "WinError_win.h"
+#include "WinHandle_win.h"
 #include "WinPath_win.h"
 
-#include <memory>
+#include <cstddef>
+#include <string_view>
 
 namespace {
 
-struct SearchCloser {
-    void operator()(HANDLE search) const { FindClose(search); }
+// Room for some hundreds of entries per request.
+constexpr std::size_t BatchBytes = 64 * 1024;
+
+struct Listed {
+    std::wstring_view name;
+    DWORD attributes;
+    EntryIdentity identity; // zero where the listing has no index
 };
-using Search = std::unique_ptr<void, SearchCloser>;
 
-bool isDotOrDotDot(const wchar_t* name) {
-    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+bool isDotOrDotDot(std::wstring_view name) {
+    return name == L"." || name == L"..";
 }
 
-// A link to a folder carries the folder bit itself, so it counts as a folder.
-bool isFolder(const WIN32_FIND_DATAW& found) {
-    return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+// A file system that lists no entries in this form refuses the class itself.
+bool formUnknown(DWORD code) {
+    return code == ERROR_INVALID_PARAMETER || code == ERROR_NOT_SUPPORTED ||
+           code == ERROR_INVALID_FUNCTION || code == ERROR_CALL_NOT_IMPLEMENTED;
 }
 
-// Calls `each` for every entry but "." and ".."; the reason when the folder cannot be read.
-template <class Each> std::error_code forEachEntry(const NativePath& folder, Each each) {
-    WIN32_FIND_DATAW found;
-    const HANDLE first =
-        FindFirstFileExW(ExtendedPath(ChildOf(folder, L"*")).c_str(), FindExInfoBasic, &found,
-                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (first == INVALID_HANDLE_VALUE) {
-        // An empty drive root has no entry at all, not even ".".
-        const DWORD code = GetLastError();
-        return code == ERROR_FILE_NOT_FOUND ? std::error_code() : WindowsError(code);
-    }
-    const Search search(first);
+// Hands every record of the batch already in `batch`, and of the ones after it, to `each`; the
+// code the last request ended with.
+template <class Record, class Each>
+DWORD eachRecord(HANDLE folder, FILE_INFO_BY_HANDLE_CLASS next, std::vector<std::byte>& batch,
+                 std::uint64_t volume, Each& each) {
     do {
-        if (!isDotOrDotDot(found.cFileName))
-            each(found);
-    } while (FindNextFileW(search.get(), &found));
-    const DWORD code = GetLastError();
-    return code == ERROR_NO_MORE_FILES ? std::error_code() : WindowsError(code);
+        for (const std::byte* at = batch.data();;) {
+            const auto& record = *reinterpret_cast<const Record*>(at);
+            const std::wstring_view name(record.FileName, record.FileNameLength / sizeof(wchar_t));
+            const std::uint64_t index = IndexOf(record.FileId);
+            if (!isDotOrDotDot(name))
+                each(Listed{name, record.FileAttributes,
+                            index ? EntryIdentity{volume, index} : EntryIdentity()});
+            if (record.NextEntryOffset == 0)
+                break;
+            at += record.NextEntryOffset;
+        }
+    } while (
+        GetFileInformationByHandleEx(folder, next, batch.data(), static_cast<DWORD>(batch.size())));
+    return GetLastError();
 }
 
-FolderEntry entryFor(const NativePath& folder, const WIN32_FIND_DATAW& found) {
+// Calls `each` for every entry but "." and "..", with its identity from the same pass; the reason
+// when the folder cannot be read.
+template <class Each> std::error_code forEachEntry(const NativePath& folder, Each each) {
+    const OwnedHandle handle = OpenEntry(
+        folder, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE, Links::Followed);
+    EntryIdentity own;
+    FILE_STANDARD_INFO standard;
+    if (!handle || !ReadIdentity(handle.get(), own) ||
+        !GetFileInformationByHandleEx(handle.get(), FileStandardInfo, &standard, sizeof standard))
+        return LastWindowsError();
+    if (!standard.Directory)
+        return WindowsError(ERROR_DIRECTORY);
+    // The entries are on the folder's volume: a mount point inside it is listed itself.
+    const std::uint64_t volume = own.volume;
+    std::vector<std::byte> batch(BatchBytes);
+    const auto first = [&](FILE_INFO_BY_HANDLE_CLASS restart) {
+        return GetFileInformationByHandleEx(handle.get(), restart, batch.data(),
+                                            static_cast<DWORD>(batch.size()));
+    };
+    // The 128-bit ids where the file system lists them, as ReadEntryState reads them (ReFS needs
+    // them); else the 64-bit ones (NTFS's are the same number; Wine lists only these).
+    DWORD code;
+    if (first(FileIdExtdDirectoryRestartInfo)) {
+        code = eachRecord<FILE_ID_EXTD_DIR_INFO>(handle.get(), FileIdExtdDirectoryInfo, batch,
+                                                 volume, each);
+    } else {
+        code = GetLastError();
+        if (formUnknown(code))
+            code = first(FileIdBothDirectoryRestartInfo)
+                       ? eachRecord<FILE_ID_BOTH_DIR_INFO>(handle.get(), FileIdBothDirectoryInfo,
+                                                           batch, volume, each)
+                       : GetLastError();
+    }
+    // An empty drive root has no entry at all, not even ".".
+    return code == ERROR_NO_MORE_FILES || code == ERROR_FILE_NOT_FOUND ? std::error_code()
+                                                                       : WindowsError(code);
+}
+
+FolderEntry entryFor(const NativePath& folder, const Listed& listed) {
     FolderEntry entry;
-    entry.name = found.cFileName;
+    entry.name = listed.name;
     entry.path = ChildOf(folder, entry.name);
+    entry.identity = listed.identity;
     return entry;
 }
 
@@ -52,12 +100,13 @@ FolderEntry entryFor(const NativePath& folder, const WIN32_FIND_DATAW& found) {
 
 std::error_code ReadFolder(const NativePath& folder, std::vector<SubFolder>* subFolders,
                            const std::function<void(FolderEntry&& entry)>& nonFolder) {
-    return forEachEntry(folder, [&](const WIN32_FIND_DATAW& found) {
-        if (!isFolder(found)) {
+    return forEachEntry(folder, [&](const Listed& listed) {
+        // A link to a folder carries the folder bit itself, so it counts as a folder.
+        if (!(listed.attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             if (nonFolder)
-                nonFolder(entryFor(folder, found));
+                nonFolder(entryFor(folder, listed));
         } else if (subFolders) {
-            subFolders->push_back({entryFor(folder, found)});
+            subFolders->push_back({entryFor(folder, listed)});
         }
     });
 }

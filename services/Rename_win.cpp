@@ -1,13 +1,55 @@
 #include "Rename.h"
 
+#include "EntryError.h"
+#include "WinHandle_win.h"
 #include "WinPath_win.h"
 
-bool RenameWithoutReplacing(const NativePath& existing, const EntryIdentity& /*shown*/,
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+// Renames the open entry to `renamed`, a whole path. The name follows the structure's fixed part
+// in one buffer; ReplaceIfExists stays false, so a taken name is refused.
+bool RenameOpenEntry(HANDLE entry, const NativePath& renamed) {
+    const NativePath target = ExtendedPath(renamed);
+    const std::size_t nameAt = offsetof(FILE_RENAME_INFO, FileName);
+    const std::size_t nameBytes = target.size() * sizeof(wchar_t);
+    std::vector<std::byte> buffer(
+        std::max(sizeof(FILE_RENAME_INFO), nameAt + nameBytes + sizeof(wchar_t)));
+    auto* info = new (buffer.data()) FILE_RENAME_INFO{};
+    info->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::memcpy(buffer.data() + nameAt, target.data(), nameBytes);
+    return SetFileInformationByHandle(entry, FileRenameInfo, info,
+                                      static_cast<DWORD>(buffer.size()));
+}
+
+} // namespace
+
+bool RenameWithoutReplacing(const NativePath& existing, const EntryIdentity& shown,
                             const NativePath& renamed, std::error_code& error) {
     error.clear();
-    // Without MOVEFILE_REPLACE_EXISTING the system refuses a name that is taken.
-    if (MoveFileExW(ExtendedPath(existing).c_str(), ExtendedPath(renamed).c_str(),
-                    MOVEFILE_COPY_ALLOWED))
+    // One handle for the check and the rename: the entry checked is the entry renamed.
+    const OwnedHandle entry = OpenEntry(existing, DELETE | FILE_READ_ATTRIBUTES);
+    if (!entry) {
+        error = LastWindowsError();
+        return false;
+    }
+    if (shown != EntryIdentity()) {
+        EntryIdentity now;
+        if (!ReadIdentity(entry.get(), now)) {
+            error = LastWindowsError();
+            return false;
+        }
+        if (!SameEntry(shown, now)) {
+            error = EntryError::NowOther;
+            return false;
+        }
+    }
+    if (RenameOpenEntry(entry.get(), renamed))
         return true;
     error = LastWindowsError();
     return false;

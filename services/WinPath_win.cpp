@@ -5,8 +5,12 @@
 #include <algorithm>
 
 namespace {
+
 constexpr std::int64_t TicksPerMillisecond = 10'000;
+constexpr std::int64_t TicksPerSecond = 10'000'000;
+constexpr std::int64_t NanosecondsPerTick = 100;
 constexpr std::int64_t UnixEpochMilliseconds = 11'644'473'600'000; // since 1601-01-01
+
 } // namespace
 
 NativePath ExtendedPath(const NativePath& path) {
@@ -25,10 +29,33 @@ std::error_code LastWindowsError() {
     return WindowsError(GetLastError());
 }
 
+LARGE_INTEGER TicksOf(const FILETIME& stamp) {
+    LARGE_INTEGER ticks;
+    ticks.LowPart = stamp.dwLowDateTime;
+    ticks.HighPart = static_cast<LONG>(stamp.dwHighDateTime);
+    return ticks;
+}
+
 UtcMilliseconds MillisecondsOf(const FILETIME& stamp) {
-    const auto ticks = static_cast<std::int64_t>(
-        (static_cast<std::uint64_t>(stamp.dwHighDateTime) << 32) | stamp.dwLowDateTime);
-    return ticks / TicksPerMillisecond - UnixEpochMilliseconds;
+    return MillisecondsOf(TicksOf(stamp));
+}
+
+UtcMilliseconds MillisecondsOf(const LARGE_INTEGER& stamp) {
+    return stamp.QuadPart / TicksPerMillisecond - UnixEpochMilliseconds;
+}
+
+ExactTime ExactTimeOf(const LARGE_INTEGER& stamp) {
+    // Before 1970 the count is negative, and division rounds towards zero: floored by hand, so
+    // that the nanoseconds stay within the second.
+    const std::int64_t sinceUnixEpoch =
+        stamp.QuadPart - UnixEpochMilliseconds * TicksPerMillisecond;
+    std::int64_t seconds = sinceUnixEpoch / TicksPerSecond;
+    std::int64_t ticks = sinceUnixEpoch % TicksPerSecond;
+    if (ticks < 0) {
+        --seconds;
+        ticks += TicksPerSecond;
+    }
+    return {seconds, ticks * NanosecondsPerTick};
 }
 
 bool FileTimeOf(UtcMilliseconds instant, FILETIME& stamp) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Entry.h"
 #include "LocalTime.h"
 #include "NativePath.h"
 
@@ -12,6 +13,11 @@ NativePath ExtendedPath(const NativePath& path);
 // The calling thread's last Windows error, comparable with std::errc.
 std::error_code LastWindowsError();
 
+// Stamps count 100 ns from 1601; the handle calls give them as one number.
+LARGE_INTEGER TicksOf(const FILETIME& stamp);
 UtcMilliseconds MillisecondsOf(const FILETIME& stamp);
+UtcMilliseconds MillisecondsOf(const LARGE_INTEGER& stamp);
+// The stamp to its 100 ns.
+ExactTime ExactTimeOf(const LARGE_INTEGER& stamp);
 // False before 1601, which a FILETIME cannot hold.
 bool FileTimeOf(UtcMilliseconds instant, FILETIME& stamp);

@@ -50,6 +50,8 @@ struct EntryState {
     // The same two to the file system's own precision.
     ExactTime modifiedExact;
     ExactTime accessedExact;
+    // Windows, where the creation time is a time stamp of the file's own: the same exactly.
+    ExactTime createdExact;
     // When the entry's metadata last changed (Linux: the status change time): a change is refused
     // when this moved since the entry was read. Zero where the system does not tell.
     ExactTime metadataChanged;

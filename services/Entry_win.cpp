@@ -22,6 +22,7 @@ struct Metadata {
     DWORD attributes;
     LARGE_INTEGER created, modified, accessed;
     std::int64_t size;
+    LARGE_INTEGER changed; // zero where only the folder's record was read
 };
 
 // The attributes, the times and the size, without the volume that GetFileInformationByHandle
@@ -32,16 +33,19 @@ bool ReadMetadata(HANDLE entry, Metadata& metadata) {
     if (!GetFileInformationByHandleEx(entry, FileBasicInfo, &basic, sizeof basic) ||
         !GetFileInformationByHandleEx(entry, FileStandardInfo, &standard, sizeof standard))
         return false;
-    metadata = {basic.FileAttributes, basic.CreationTime, basic.LastWriteTime, basic.LastAccessTime,
-                standard.EndOfFile.QuadPart};
+    metadata = {basic.FileAttributes, basic.CreationTime,          basic.LastWriteTime,
+                basic.LastAccessTime, standard.EndOfFile.QuadPart, basic.ChangeTime};
     return true;
 }
 
 Metadata MetadataOf(const WIN32_FILE_ATTRIBUTE_DATA& data) {
-    return {data.dwFileAttributes, TicksOf(data.ftCreationTime), TicksOf(data.ftLastWriteTime),
+    return {data.dwFileAttributes,
+            TicksOf(data.ftCreationTime),
+            TicksOf(data.ftLastWriteTime),
             TicksOf(data.ftLastAccessTime),
             static_cast<std::int64_t>(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 |
-                                      data.nFileSizeLow)};
+                                      data.nFileSizeLow),
+            {}};
 }
 
 void Fill(const Metadata& metadata, EntryState& state) {
@@ -50,11 +54,15 @@ void Fill(const Metadata& metadata, EntryState& state) {
                  : (bits & FILE_ATTRIBUTE_DIRECTORY)   ? EntryKind::Folder
                                                        : EntryKind::File;
     state.attributes = bits;
+    state.storedBits = bits;
     state.created = MillisecondsOf(metadata.created);
+    state.createdExact = ExactTimeOf(metadata.created);
     state.modified = MillisecondsOf(metadata.modified);
     state.accessed = MillisecondsOf(metadata.accessed);
     state.modifiedExact = ExactTimeOf(metadata.modified);
     state.accessedExact = ExactTimeOf(metadata.accessed);
+    if (metadata.changed.QuadPart != 0)
+        state.metadataChanged = ExactTimeOf(metadata.changed);
     if (!(bits & FILE_ATTRIBUTE_DIRECTORY))
         state.size = metadata.size;
 }
@@ -114,39 +122,59 @@ bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& 
     return false;
 }
 
+namespace {
+
+// Opens the entry for changing its metadata and checks that it is still the one `seen`
+// describes, unchanged since. Only these rights are needed, so read-only files and files that
+// others hold open take a change too; a link takes it itself.
+std::error_code OpenAsSeen(const NativePath& path, const EntryState& seen, OwnedHandle& entry,
+                           FILE_BASIC_INFO& now) {
+    entry = OpenEntry(path, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES);
+    EntryIdentity identity;
+    if (!entry || !ReadIdentity(entry.get(), identity) ||
+        !GetFileInformationByHandleEx(entry.get(), FileBasicInfo, &now, sizeof now))
+        return LastWindowsError();
+    if (!SameEntry(seen.identity, identity))
+        return EntryError::NowOther;
+    if (seen.metadataChanged != ExactTime{} && ExactTimeOf(now.ChangeTime) != seen.metadataChanged)
+        return EntryError::ChangedSince;
+    return {};
+}
+
+} // namespace
+
 ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
                           const EntryChange& change) {
     ChangeOutcome outcome;
     FILE_BASIC_INFO basic{};
     const bool stampsAsked = change.created || change.modified || change.accessed;
-    if (stampsAsked)
+    if (stampsAsked) {
         outcome.times = StampsInto(change, basic);
-    const bool stampsToWrite = stampsAsked && !outcome.times;
+        if (outcome.times == EntryError::CreationTimeOutOfRange)
+            std::swap(outcome.times, outcome.created);
+    }
+    const bool stampsToWrite = stampsAsked && !outcome.times && !outcome.created;
     if (!stampsToWrite && !change.attributes)
+        return outcome;
+    OwnedHandle entry;
+    FILE_BASIC_INFO now;
+    outcome.refused = OpenAsSeen(path, seen, entry, now);
+    if (outcome.refused)
         return outcome;
     // Times and attributes go in one call through one handle, to the entry that was read: both
     // are written, or neither.
-    const auto refused = [&](std::error_code error) {
-        if (stampsToWrite)
+    if (change.attributes)
+        basic.FileAttributes = AttributesToWrite(*change.attributes, now.FileAttributes);
+    if (!SetFileInformationByHandle(entry.get(), FileBasicInfo, &basic, sizeof basic)) {
+        const std::error_code error = LastWindowsError();
+        if (change.modified || change.accessed)
             outcome.times = error;
+        if (change.created)
+            outcome.created = error;
         if (change.attributes)
             outcome.attributes = error;
         return outcome;
-    };
-    // Changing metadata needs only these rights, so read-only files and files that others hold
-    // open take it too; a link takes it itself.
-    const OwnedHandle entry = OpenEntry(path, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES);
-    EntryIdentity identity;
-    FILE_BASIC_INFO now;
-    if (!entry || !ReadIdentity(entry.get(), identity) ||
-        !GetFileInformationByHandleEx(entry.get(), FileBasicInfo, &now, sizeof now))
-        return refused(LastWindowsError());
-    if (!SameEntry(seen.identity, identity))
-        return refused(EntryError::NowOther);
-    if (change.attributes)
-        basic.FileAttributes = AttributesToWrite(*change.attributes, now.FileAttributes);
-    if (!SetFileInformationByHandle(entry.get(), FileBasicInfo, &basic, sizeof basic))
-        return refused(LastWindowsError());
+    }
 
     // What the file system kept is read back: it may clamp or round what it took.
     FILE_BASIC_INFO kept;
@@ -162,4 +190,50 @@ ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
     check(StampKind::Modified, change.modified, kept.LastWriteTime);
     check(StampKind::Accessed, change.accessed, kept.LastAccessTime);
     return outcome;
+}
+
+EntryState ExpectedAfter(const EntryState& before, const EntryChange& change) {
+    EntryState after = before;
+    after.metadataChanged = {};
+    const auto take = [](const std::optional<UtcMilliseconds>& asked, UtcMilliseconds& shown,
+                         ExactTime& exact) {
+        if (asked) {
+            shown = *asked;
+            exact = ExactTimeOf(*asked);
+        }
+    };
+    take(change.modified, after.modified, after.modifiedExact);
+    take(change.accessed, after.accessed, after.accessedExact);
+    if (change.created) {
+        after.created = change.created;
+        after.createdExact = ExactTimeOf(*change.created);
+    }
+    if (change.attributes && before.attributes) {
+        const DWORD written = AttributesToWrite(*change.attributes, *before.attributes);
+        // The system keeps what is not settable (the folder bit, a link's) as it was.
+        const DWORD bits = (*before.attributes & ~(attr::Settable | KeptBits | attr::Normal)) |
+                           (written & ~attr::Normal);
+        after.attributes = bits ? bits : attr::Normal;
+        after.storedBits = after.attributes;
+    }
+    return after;
+}
+
+std::error_code RestoreEntry(const NativePath& path, const EntryState& now,
+                             const EntryState& before) {
+    if (!SameEntry(before.identity, now.identity))
+        return EntryError::NowOther;
+    OwnedHandle entry;
+    FILE_BASIC_INFO current;
+    if (const std::error_code error = OpenAsSeen(path, now, entry, current))
+        return error;
+    FILE_BASIC_INFO basic{};
+    basic.CreationTime = TicksOf(before.createdExact);
+    basic.LastWriteTime = TicksOf(before.modifiedExact);
+    basic.LastAccessTime = TicksOf(before.accessedExact);
+    if (before.attributes)
+        basic.FileAttributes = AttributesToWrite(*before.attributes, current.FileAttributes);
+    return SetFileInformationByHandle(entry.get(), FileBasicInfo, &basic, sizeof basic)
+               ? std::error_code()
+               : LastWindowsError();
 }

@@ -58,6 +58,13 @@ ExactTime ExactTimeOf(const LARGE_INTEGER& stamp) {
     return {seconds, ticks * NanosecondsPerTick};
 }
 
+LARGE_INTEGER TicksOf(const ExactTime& time) {
+    LARGE_INTEGER stamp;
+    stamp.QuadPart = (time.seconds * 1000 + UnixEpochMilliseconds) * TicksPerMillisecond +
+                     time.nanoseconds / NanosecondsPerTick;
+    return stamp;
+}
+
 bool FileTimeOf(UtcMilliseconds instant, FILETIME& stamp) {
     if (instant < -UnixEpochMilliseconds)
         return false;

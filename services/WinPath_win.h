@@ -17,7 +17,8 @@ std::error_code LastWindowsError();
 LARGE_INTEGER TicksOf(const FILETIME& stamp);
 UtcMilliseconds MillisecondsOf(const FILETIME& stamp);
 UtcMilliseconds MillisecondsOf(const LARGE_INTEGER& stamp);
-// The stamp to its 100 ns.
+// The stamp to its 100 ns, and back.
 ExactTime ExactTimeOf(const LARGE_INTEGER& stamp);
+LARGE_INTEGER TicksOf(const ExactTime& time);
 // False before 1601, which a FILETIME cannot hold.
 bool FileTimeOf(UtcMilliseconds instant, FILETIME& stamp);

@@ -160,11 +160,42 @@ TEST(WindowsEntry, ChangeWritesNothingToAFileReplacedSinceItWasRead) {
     change.modified = Modified;
     change.attributes = attr::Hidden;
     const ChangeOutcome outcome = ChangeEntry(file, seen, change);
-    EXPECT_EQ(outcome.times, EntryError::NowOther);
-    EXPECT_EQ(outcome.attributes, EntryError::NowOther);
+    EXPECT_EQ(outcome.refused, EntryError::NowOther);
     const EntryState after = StateOf(file);
     EXPECT_EQ(after.modifiedExact, before.modifiedExact);
     EXPECT_EQ(after.attributes, before.attributes);
+}
+
+// A change leaves the entry as ExpectedAfter says; RestoreEntry puts it back exactly; neither
+// writes to an entry changed since it was read.
+TEST(WindowsEntry, AChangeIsPutBackExactly) {
+    TempFolder folder;
+    const NativePath file = folder.AddFile("a.txt", "content");
+    const EntryState before = StateOf(file);
+    EntryChange change;
+    change.modified = Modified;
+    change.accessed = Modified;
+    // Archive too: Wine keeps it on every file.
+    change.attributes = attr::Hidden | attr::Archive;
+    EntryState expected = ExpectedAfter(before, change);
+    ASSERT_TRUE(ChangeEntry(file, before, change).succeeded());
+    const EntryState after = StateOf(file);
+    EXPECT_EQ(after.modifiedExact, expected.modifiedExact);
+    EXPECT_EQ(after.attributes, expected.attributes);
+    // Wine reads a file's creation time as its last-write time: it moves with the modified time.
+    if (RunningUnderWine())
+        expected.created = after.created;
+    EXPECT_TRUE(EachPartAsEither(after, before, expected));
+
+    SetStampsForTest(file, Modified + 5000, Modified + 5000);
+    EXPECT_EQ(RestoreEntry(file, after, before), EntryError::ChangedSince)
+        << "an entry changed by someone else since it was read is left alone";
+    const EntryState changed = StateOf(file);
+    ASSERT_FALSE(RestoreEntry(file, changed, before));
+    const EntryState restored = StateOf(file);
+    EXPECT_EQ(restored.modifiedExact, before.modifiedExact);
+    EXPECT_EQ(restored.accessedExact, before.accessedExact);
+    EXPECT_EQ(restored.attributes, before.attributes);
 }
 
 TEST(WindowsEntry, RenameRefusesAReplacedEntryAndATakenName) {

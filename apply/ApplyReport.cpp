@@ -20,6 +20,10 @@ QString stepName(ApplyReport::Step step) {
 
 } // namespace
 
+QString ApplyReport::lineOf(const FileFailures& file) {
+    return file.fileName + QLatin1String(": ") + file.steps.join(QLatin1String("; "));
+}
+
 void ApplyReport::fail(const QString& fileName, Step step, const std::error_code& reason) {
     fail(fileName,
          QStringLiteral("%1 (%2)").arg(stepName(step), QString::fromStdString(reason.message())));
@@ -38,10 +42,19 @@ QString ApplyReport::text() const {
     lines << (count == 1 ? QStringLiteral("1 file could not be fully changed:")
                          : QStringLiteral("%1 files could not be fully changed:").arg(count));
     for (qsizetype i = 0; i < count && i < listedFiles; ++i)
-        lines << QStringLiteral("%1: %2").arg(files_[i].fileName,
-                                              files_[i].steps.join(QLatin1String("; ")));
+        lines << lineOf(files_[i]);
     if (count > listedFiles)
         lines << QStringLiteral("and %1 more").arg(count - listedFiles);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString ApplyReport::details() const {
+    if (files_.size() <= listedFiles)
+        return {};
+    QStringList lines;
+    lines.reserve(files_.size());
+    for (const FileFailures& file : files_)
+        lines << lineOf(file);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -50,5 +63,7 @@ void ShowApplyReport(QWidget* parent, const ApplyReport& report) {
         return;
     QMessageBox box(QMessageBox::Warning, ApplicationTitle, report.text(), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    // Scrolls, and can be selected and copied, however many files there are.
+    box.setDetailedText(report.details());
     box.exec();
 }

@@ -29,7 +29,8 @@ private:
         QString fileName;
         QStringList steps;
     };
-    static QString lineOf(const FileFailures& file);
+    // A line for each of the first `count` files: its name, then what failed and why.
+    QString linesOf(qsizetype count) const;
     QList<FileFailures> files_;
 };
 

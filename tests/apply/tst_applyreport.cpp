@@ -132,8 +132,9 @@ void TestApplyReport::firstFilesInTheTextEveryFileInTheDetails() {
 void TestApplyReport::hugeReportShowsAtOnceAndCopiesWhole() {
     const int files = 100000;
     const ApplyReport report = reportOf(files);
-    // Generous for a loaded machine and a sanitizer build.
-    const qint64 moment = 2000;
+    // About half a second in a release build and one second with sanitizers on a loaded
+    // machine; the whole list as the box's text would take some fifteen seconds.
+    const qint64 moment = 5000;
     QElapsedTimer clock;
     qint64 shownAfter = -1;
     qint64 openedAfter = -1;

@@ -9,6 +9,7 @@
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -79,6 +80,7 @@ void TestAccessTimes::listingAndShowingLeaveAccessTimesAlone() {
     QVERIFY(data.open(QIODevice::WriteOnly));
     data.write("some contents");
     data.close();
+    QVERIFY(QDir().mkdir(folder + QStringLiteral("/inner")));
     const QList<std::pair<QString, QString>> links = {
         {QStringLiteral("link.txt"), QStringLiteral("data.txt")},
         {QStringLiteral("to folder"), elsewhere},
@@ -111,12 +113,12 @@ void TestAccessTimes::listingAndShowingLeaveAccessTimesAlone() {
     // The tree's look into the folder, and the desktop's own entries in the list.
     TShellTreeView* tree = form->DirectoryListBox1;
     const QModelIndex lookedAt = NodeNamed(tree, DesktopNode(tree), QStringLiteral("looked at"));
-    NodeNamed(tree, lookedAt, QString());
+    QVERIFY(NodeNamed(tree, lookedAt, QStringLiteral("inner")).isValid());
     tree->expand(lookedAt);
     ClickNode(tree, DesktopNode(tree));
     const int linkRow = int(ListedNames(list).indexOf(QStringLiteral("link on desktop")));
-    if (linkRow >= 0)
-        SelectRows(list, {linkRow});
+    QVERIFY(linkRow >= 0);
+    SelectRows(list, {linkRow});
     paint(*form);
 
     QStringList marked;

@@ -75,7 +75,9 @@ QModelIndex DesktopNode(TShellTreeView* tree) {
 QModelIndex NodeOfPath(TShellTreeView* tree, const QString& path) {
     const QModelIndex computer = NodeNamed(tree, DesktopNode(tree), QStringLiteral("Computer"));
     ShellTreeModel* model = tree->shellModel();
-    if (computer.isValid() && model->canFetchMore(computer))
+    if (!computer.isValid())
+        return {};
+    if (model->canFetchMore(computer))
         model->fetchMore(computer);
     // Volumes are named by their mount points; the deepest one that holds the path.
     QModelIndex node;

@@ -2,9 +2,11 @@
 
 #include "app/MessageBoxes.h"
 
+#include <algorithm>
+
 namespace {
 
-const int listedFiles = 20;
+const qsizetype listedFiles = 20;
 
 QString stepName(ApplyReport::Step step) {
     switch (step) {
@@ -22,6 +24,24 @@ QString stepName(ApplyReport::Step step) {
 
 } // namespace
 
+QString ApplyReport::linesOf(qsizetype count) const {
+    // Appended in place: a report can hold a hundred thousand files.
+    QString lines;
+    for (qsizetype i = 0; i < count; ++i) {
+        const FileFailures& file = files_[i];
+        if (i > 0)
+            lines += QLatin1Char('\n');
+        lines += file.fileName;
+        lines += QLatin1String(": ");
+        for (qsizetype step = 0; step < file.steps.size(); ++step) {
+            if (step > 0)
+                lines += QLatin1String("; ");
+            lines += file.steps[step];
+        }
+    }
+    return lines;
+}
+
 void ApplyReport::fail(const QString& fileName, Step step, const std::error_code& reason) {
     fail(fileName,
          QStringLiteral("%1 (%2)").arg(stepName(step), QString::fromStdString(reason.message())));
@@ -36,15 +56,18 @@ void ApplyReport::fail(const QString& fileName, const QString& what) {
 
 QString ApplyReport::text() const {
     const qsizetype count = files_.size();
-    QStringList lines;
-    lines << (count == 1 ? QStringLiteral("1 file could not be fully changed:")
+    QStringList parts;
+    parts << (count == 1 ? QStringLiteral("1 file could not be fully changed:")
                          : QStringLiteral("%1 files could not be fully changed:").arg(count));
-    for (qsizetype i = 0; i < count && i < listedFiles; ++i)
-        lines << QStringLiteral("%1: %2").arg(files_[i].fileName,
-                                              files_[i].steps.join(QLatin1String("; ")));
+    if (count > 0)
+        parts << linesOf(std::min(count, listedFiles));
     if (count > listedFiles)
-        lines << QStringLiteral("and %1 more").arg(count - listedFiles);
-    return lines.join(QLatin1Char('\n'));
+        parts << QStringLiteral("and %1 more").arg(count - listedFiles);
+    return parts.join(QLatin1Char('\n'));
+}
+
+QString ApplyReport::details() const {
+    return files_.size() > listedFiles ? linesOf(files_.size()) : QString();
 }
 
 void ShowApplyReport(QWidget* parent, const ApplyReport& report) {
@@ -52,5 +75,7 @@ void ShowApplyReport(QWidget* parent, const ApplyReport& report) {
         return;
     QMessageBox box(QMessageBox::Warning, ApplicationTitle, report.text(), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    // Scrolls, and can be selected and copied, however many files there are.
+    box.setDetailedText(report.details());
     box.exec();
 }

@@ -21,14 +21,19 @@ public:
     // How many files could not be fully changed, then for each of the first twenty its name,
     // what failed and why, then "and N more".
     QString text() const;
+    // The line of every file, as text() gives the first ones; empty when text() lists them all.
+    QString details() const;
 
 private:
     struct FileFailures {
         QString fileName;
         QStringList steps;
     };
+    // A line for each of the first `count` files: its name, then what failed and why.
+    QString linesOf(qsizetype count) const;
     QList<FileFailures> files_;
 };
 
-// Shows the report in a box titled "Quorvane" with the warning icon; nothing when it is empty.
+// Shows the report in a box titled "Quorvane" with the warning icon, every file in its details
+// when the text cannot name them all; nothing when it is empty.
 void ShowApplyReport(QWidget* parent, const ApplyReport& report);

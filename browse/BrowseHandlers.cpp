@@ -29,7 +29,8 @@ void rereadListAfterTreeMouse(TForm5& form) {
 // Puts the large icon of the tree's folder into Image3.
 void showTreeFolderIcon(TForm5& form) {
     const ShellItem* folder = form.TreeFolder();
-    form.Image3->setIcon(folder && folder->hasPath() ? ShellIconOf(folder->path, false) : QIcon(),
+    form.Image3->setIcon(folder && folder->hasPath() ? ShellFolderIconOf(folder->path, false)
+                                                     : QIcon(),
                          largeIconSize);
 }
 

@@ -50,7 +50,7 @@ bool sameEntry(const NamespaceEntry& a, const NamespaceEntry& b) {
 QIcon iconFor(const NamespaceEntry& entry) {
     if (!entry.item.hasPath())
         return QIcon::fromTheme(QStringLiteral("computer"));
-    return ShellIconOf(entry.item.path, true);
+    return ShellFolderIconOf(entry.item.path, true);
 }
 
 } // namespace

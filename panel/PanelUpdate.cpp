@@ -64,7 +64,7 @@ void showFolderTime(const PickerPair& pair, TDateTime value) {
 QIcon folderIcon(const NativePath& path, int& size) {
     for (const bool small : {false, true}) {
         size = ShellIconSize(small);
-        if (QIcon icon = ShellIconOf(path, small); !icon.isNull())
+        if (QIcon icon = ShellFolderIconOf(path, small); !icon.isNull())
             return icon;
     }
     return QIcon();

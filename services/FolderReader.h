@@ -22,7 +22,9 @@ struct SubFolder {
 };
 
 // One pass over the folder, in the order the system gives its entries: the folders inside it
-// (links to folders count) into `subFolders`, every other entry to `nonFolder`. Either may be
-// left out (null or empty). The reason when the folder cannot be read.
+// into `subFolders`, every other entry to `nonFolder`. Either may be left out (null or empty).
+// Each entry counts by its own type, never by where a link leads: a Windows link to a folder is
+// marked as a folder itself, a Linux one is not (following it would mark it as accessed). The
+// reason when the folder cannot be read.
 std::error_code ReadFolder(const NativePath& folder, std::vector<SubFolder>* subFolders,
                            const std::function<void(FolderEntry&& entry)>& nonFolder);

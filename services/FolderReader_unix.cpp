@@ -62,16 +62,12 @@ std::error_code ReadFolder(const NativePath& folder, std::vector<SubFolder>* sub
                 return;
             status = {};
         }
-        struct stat target;
-        const bool folderNow = (status.stx_mask & STATX_TYPE)
-                                   ? S_ISDIR(status.stx_mode) ||
-                                         (S_ISLNK(status.stx_mode) &&
-                                          fstatat(dirfd(dir), entry->d_name, &target, 0) == 0 &&
-                                          S_ISDIR(target.st_mode))
-                                   : entry->d_type == DT_DIR;
+        // The entry's own type: a link is never followed to see where it leads, since the
+        // kernel then marks the link as accessed.
+        const bool folderNow =
+            (status.stx_mask & STATX_TYPE) ? S_ISDIR(status.stx_mode) : entry->d_type == DT_DIR;
         if (folderNow) {
-            // A folder's link count is 2 plus its sub-folders where the file system keeps it so;
-            // a link to a folder is not looked into.
+            // A folder's link count is 2 plus its sub-folders where the file system keeps it so.
             const bool mayHaveSubFolders = !(status.stx_mask & STATX_NLINK) ||
                                            !S_ISDIR(status.stx_mode) || status.stx_nlink != 2;
             if (subFolders)

@@ -1,5 +1,7 @@
 #include "Shell.h"
 
+#include "PathText.h"
+
 #include <QAbstractFileIconProvider>
 #include <QFile>
 #include <QFileInfo>
@@ -123,18 +125,21 @@ QIcon IconOfType(const QMimeType& type, bool isDir, bool small) {
 } // namespace
 
 QIcon ShellIconOf(const QString& path, bool small) {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
-        return {};
-    return IconOfType(MimeTypeOf(info), info.isDir(), small);
+    return ShellIconOf(NativePathOf(path), small);
 }
 
 QIcon ShellIconOf(const NativePath& path, bool small) {
     // Asked by the bytes: a name that is not UTF-8 has no text that finds the file again,
-    // while its extension, and so its type, is plain ASCII.
+    // while its extension, and so its type, is plain ASCII. The entry's own type: a link gets
+    // the icon of its name, since following it would mark it as accessed.
     struct stat status;
-    if (path.empty() || stat(path.c_str(), &status) != 0)
+    if (path.empty() || lstat(path.c_str(), &status) != 0)
         return {};
     const bool isDir = S_ISDIR(status.st_mode);
     return IconOfType(MimeTypeOf(QFile::decodeName(path.c_str()), isDir), isDir, small);
+}
+
+QIcon ShellFolderIconOf(const NativePath& path, bool small) {
+    // Every folder has the same icon here: the path is not looked at, so a link is not followed.
+    return path.empty() ? QIcon() : IconOfType(MimeTypeOf(QString(), true), true, small);
 }

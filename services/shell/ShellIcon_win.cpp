@@ -24,3 +24,8 @@ QIcon ShellIconOf(const QString& path, bool small) {
 QIcon ShellIconOf(const NativePath& path, bool small) {
     return ShellIconOf(QString::fromStdWString(path), small);
 }
+
+QIcon ShellFolderIconOf(const NativePath& path, bool small) {
+    // The shell gives special folders icons of their own; a link to a folder is one itself.
+    return ShellIconOf(path, small);
+}

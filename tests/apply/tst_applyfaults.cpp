@@ -65,9 +65,17 @@ void chooseHidden(TForm5& form) {
     form.CheckBox3->setChecked(true);
 }
 
-// The report box shown after "Apply!", or empty when none came.
-QString applyAndReadReport(QPushButton* apply, const std::function<void()>& atWarning = {}) {
+// The text of the report box shown after "Apply!", or empty when none came; its details into
+// `details` when asked.
+QString applyAndReadReport(QPushButton* apply, const std::function<void()>& atWarning = {},
+                           QString* details = nullptr) {
     QString report;
+    const auto read = [&](QMessageBox* box) {
+        report = box->text();
+        if (details)
+            *details = box->detailedText();
+        box->accept();
+    };
     QPointer<QTimer> reportPoll;
     const QPointer<QTimer> poll = WhenModalBox([&](QWidget* box) {
         auto* message = qobject_cast<QMessageBox*>(box);
@@ -75,14 +83,11 @@ QString applyAndReadReport(QPushButton* apply, const std::function<void()>& atWa
             if (atWarning)
                 atWarning();
             // The report comes after the warning.
-            reportPoll = WhenModalBox([&](QWidget* next) {
-                report = qobject_cast<QMessageBox*>(next)->text();
-                qobject_cast<QMessageBox*>(next)->accept();
-            });
+            reportPoll =
+                WhenModalBox([&](QWidget* next) { read(qobject_cast<QMessageBox*>(next)); });
             message->button(QMessageBox::Yes)->click();
         } else if (message) {
-            report = message->text();
-            message->accept();
+            read(message);
         }
     });
     apply->click();
@@ -113,6 +118,7 @@ private slots:
     void storedAttributesThatCannotBeRewrittenDisableApply_data();
     void storedAttributesThatCannotBeRewrittenDisableApply();
     void linkIsChangedAsItself();
+    void everyRefusedFileIsInTheReport();
     void timeTheFileSystemClampsIsReported();
     void refusedFileAmongManyIsReportedAndLeftAsItWas();
     void filesOnFatAndExfatAreChanged_data();
@@ -260,6 +266,34 @@ void TestApplyFaults::linkIsChangedAsItself() {
                                     "(a symbolic link keeps no attributes of its own)"));
     QCOMPARE(modeOf(target), mode_t(0644));
     QVERIFY(storedValue(target).isEmpty());
+}
+
+void TestApplyFaults::everyRefusedFileIsInTheReport() {
+    const QString folder = desktop().newFolder(QStringLiteral("many links"));
+    const QString target = desktop().newFolder(QStringLiteral("linked")) + QStringLiteral("/t");
+    MakeFile(target);
+    const int links = 25;
+    QStringList lines;
+    QList<int> rows;
+    for (int n = 0; n < links; ++n) {
+        const QString name = QStringLiteral("link%1").arg(n, 2, 10, QLatin1Char('0'));
+        QVERIFY(QFile::link(target, folder + QLatin1Char('/') + name));
+        lines << name + QStringLiteral(": attributes (a symbolic link keeps no attributes of its "
+                                       "own)");
+        rows << n;
+    }
+    auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("many links"));
+    SelectRows(form->ShellListView1, rows);
+    form->TabControl1->setCurrentIndex(1);
+    chooseHidden(*form);
+
+    QString details;
+    const QString report = applyAndReadReport(form->Button1, {}, &details);
+    QCOMPARE(report, QStringLiteral("25 files could not be fully changed:\n") +
+                         lines.first(20).join(QLatin1Char('\n')) + QStringLiteral("\nand 5 more"));
+    QCOMPARE(details, lines.join(QLatin1Char('\n')));
+    checkStillUsable(*form);
 }
 
 void TestApplyFaults::timeTheFileSystemClampsIsReported() {

@@ -59,7 +59,8 @@ TEST_F(NamespaceTest, UnderTheDesktopHomeComputerThenItsFolders) {
     QStringList names;
     for (const NamespaceEntry& child : children)
         names << child.item.displayName;
-    EXPECT_EQ(names, QStringList({"Home", "Computer", ".hidden", "A", "b", "link to A"}));
+    // A link, even to a folder, is no folder of the tree: it is listed as itself.
+    EXPECT_EQ(names, QStringList({"Home", "Computer", ".hidden", "A", "b"}));
     EXPECT_EQ(children[0].item.path, homeFolder());
     EXPECT_FALSE(children[1].item.hasPath());
     EXPECT_TRUE(std::all_of(children.begin(), children.end(),

@@ -102,8 +102,10 @@ void TestFileList::listsFilesOnlyHiddenIncludedInNameOrder() {
 
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("order"));
-    QCOMPARE(ListedNames(form->ShellListView1),
-             QStringList({".hidden", "A.txt", "b.txt", "dangling", "file1", "File2", "file10"}));
+    // A link is listed as itself, wherever it leads.
+    QCOMPARE(
+        ListedNames(form->ShellListView1),
+        QStringList({".hidden", "A.txt", "b.txt", "dangling", "file1", "File2", "file10", "link"}));
     QVERIFY(SelectedRows(form->ShellListView1).isEmpty());
 }
 

@@ -395,12 +395,10 @@ void TestPanelSelection::timeAfterYear9999DisablesApplyAndSaysWhy() {
     if (QFileInfo(future).lastModified().date().year() < 10000)
         QSKIP("/dev/shm does not keep a time stamp after the year 9999");
 
-    // A link is shown as itself: the desktop reaches the file through a linked folder.
     MakeFile(inFolder(memory.path(), QStringLiteral("a.txt")));
-    QFile::remove(inFolder(desktop().path(), QStringLiteral("future")));
-    QVERIFY(QFile::link(memory.path(), inFolder(desktop().path(), QStringLiteral("future"))));
     const auto form = StartedForm();
-    ShowDesktopFolder(*form, QStringLiteral("future"));
+    TShellTreeView* tree = form->DirectoryListBox1;
+    ClickNode(tree, NodeOfPath(tree, memory.path()));
     selectOnly(*form, 0);
     QVERIFY(form->Button1->isEnabled());
 
@@ -421,7 +419,6 @@ void TestPanelSelection::folderTimeAfterYear9999DisablesBothApplies() {
     QTemporaryDir memory(QStringLiteral("/dev/shm/quorvane-panel-XXXXXX"));
     if (!memory.isValid())
         QSKIP("No /dev/shm to hold a folder from after the year 9999");
-    // A link is shown as itself: the desktop reaches the folder through a linked parent.
     const QString futureFolder = inFolder(memory.path(), QStringLiteral("future folder"));
     QVERIFY(QDir().mkdir(futureFolder));
     const QDateTime year11000(QDate(11000, 1, 1), QTime(0, 0), Qt::UTC);
@@ -429,8 +426,6 @@ void TestPanelSelection::folderTimeAfterYear9999DisablesBothApplies() {
     if (QFileInfo(futureFolder).lastModified().date().year() < 10000)
         QSKIP("/dev/shm does not keep a time stamp after the year 9999");
     folderWithFiles(QStringLiteral("today"), {"a.txt"});
-    QFile::remove(inFolder(desktop().path(), QStringLiteral("memory")));
-    QVERIFY(QFile::link(memory.path(), inFolder(desktop().path(), QStringLiteral("memory"))));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("today"));
     selectOnly(*form, 0);
@@ -440,8 +435,7 @@ void TestPanelSelection::folderTimeAfterYear9999DisablesBothApplies() {
     // Every refresh on this folder stops at its times; each one shows the error.
     BoxCloser boxes;
     TShellTreeView* tree = form->DirectoryListBox1;
-    ClickNode(tree, NodeNamed(tree, NodeNamed(tree, DesktopNode(tree), QStringLiteral("memory")),
-                              QStringLiteral("future folder")));
+    ClickNode(tree, NodeOfPath(tree, futureFolder));
     QTRY_VERIFY(boxes.closed > 0);
     // The folder panel still holds the earlier folder's attributes, the file panel the file of a
     // folder no longer shown: neither may be applied.

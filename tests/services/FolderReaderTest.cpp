@@ -61,7 +61,8 @@ TEST(FolderReader, ReadsFilesAndFoldersApartHiddenOnesIncluded) {
 }
 
 #ifndef _WIN32
-TEST(FolderReader, ALinkToAFolderIsAFolderAndADanglingLinkIsNot) {
+// Where a link leads is never looked up: following it would mark it as accessed.
+TEST(FolderReader, ALinkIsAnEntryOfItsOwnWhereverItLeads) {
     TempFolder folder;
     folder.AddFolder("target");
     std::filesystem::create_directory_symlink(folder.Path("target"), folder.Path("to-folder"));
@@ -69,9 +70,10 @@ TEST(FolderReader, ALinkToAFolderIsAFolderAndADanglingLinkIsNot) {
 
     std::error_code error;
     std::vector<SubFolder> folders;
-    EXPECT_EQ(NonFolderNames(folder.Path(), error, &folders), std::set<NativePath>{"dangling"});
+    EXPECT_EQ(NonFolderNames(folder.Path(), error, &folders),
+              (std::set<NativePath>{"dangling", "to-folder"}));
     ASSERT_FALSE(error) << error.message();
-    EXPECT_TRUE(Named(folders, "to-folder"));
+    ASSERT_EQ(folders.size(), 1u);
     EXPECT_TRUE(Named(folders, "target"));
 }
 #endif

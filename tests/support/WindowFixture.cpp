@@ -72,6 +72,30 @@ QModelIndex DesktopNode(TShellTreeView* tree) {
     return tree->shellModel()->desktopIndex();
 }
 
+QModelIndex NodeOfPath(TShellTreeView* tree, const QString& path) {
+    const QModelIndex computer = NodeNamed(tree, DesktopNode(tree), QStringLiteral("Computer"));
+    ShellTreeModel* model = tree->shellModel();
+    if (!computer.isValid())
+        return {};
+    if (model->canFetchMore(computer))
+        model->fetchMore(computer);
+    // Volumes are named by their mount points; the deepest one that holds the path.
+    QModelIndex node;
+    QString volume;
+    for (int row = 0; row < model->rowCount(computer); ++row) {
+        const QString root = model->entry(model->index(row, 0, computer)).item.displayName;
+        const bool holds =
+            root == QLatin1String("/") || path == root || path.startsWith(root + QLatin1Char('/'));
+        if (holds && root.size() > volume.size()) {
+            node = model->index(row, 0, computer);
+            volume = root;
+        }
+    }
+    for (const QString& name : path.mid(volume.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        node = node.isValid() ? NodeNamed(tree, node, name) : node;
+    return node;
+}
+
 void ClickNode(TShellTreeView* tree, const QModelIndex& node) {
     QVERIFY(node.isValid());
     tree->scrollTo(node);

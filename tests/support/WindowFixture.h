@@ -42,6 +42,9 @@ std::unique_ptr<TForm5> StartedForm();
 // The node called `name` under `parent` (its sub-folders read first); invalid when absent.
 QModelIndex NodeNamed(TShellTreeView* tree, const QModelIndex& parent, const QString& name);
 QModelIndex DesktopNode(TShellTreeView* tree);
+// The node of the folder at an absolute path, as the user reaches it: under Computer, the volume
+// that holds it, then folder by folder; invalid when some folder on the way is not in the tree.
+QModelIndex NodeOfPath(TShellTreeView* tree, const QString& path);
 // A left click on the node, as the user makes it.
 void ClickNode(TShellTreeView* tree, const QModelIndex& node);
 // Clicks the desktop folder `name` in the tree of `form`, so that the list shows it.

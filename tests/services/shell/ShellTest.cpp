@@ -7,8 +7,10 @@
 #include <QImage>
 #include <QThread>
 #include <QUrl>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +48,36 @@ TEST(ShellIcon, NoIconForAMissingOrEmptyPath) {
     TempFolder folder;
     EXPECT_TRUE(ShellIconOf(QtPath(folder.Path("missing.txt")), true).isNull());
     EXPECT_TRUE(ShellIconOf(QString(), false).isNull());
+}
+
+// The kernel marks a link as accessed whenever it is followed: an icon never follows one. A
+// link gets the icon of its name; a folder the tree reaches through a link, the folder icon.
+TEST(ShellIcon, ALinkIsNeverFollowed) {
+    TempFolder folder;
+    const NativePath folderLink = folder.Path("Desktop");
+    const NativePath pictureLink = folder.Path("picture.png");
+    ASSERT_EQ(symlink(folder.AddFolder("target").c_str(), folderLink.c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", pictureLink.c_str()), 0);
+    const timespec longAgo{981158400, 0};
+    const timespec times[2] = {longAgo, {0, UTIME_OMIT}};
+    for (const NativePath& link : {folderLink, pictureLink})
+        ASSERT_EQ(utimensat(AT_FDCWD, link.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+
+    const QString picture = QtPath(folder.AddFile("other.png"));
+    const QString realFolder = QtPath(folder.Path("target"));
+    for (const bool small : {true, false}) {
+        SCOPED_TRACE(small ? "small" : "large");
+        EXPECT_EQ(ImageOf(ShellIconOf(pictureLink, small), small),
+                  ImageOf(ShellIconOf(picture, small), small));
+        EXPECT_EQ(ImageOf(ShellFolderIconOf(folderLink, small), small),
+                  ImageOf(ShellIconOf(realFolder, small), small));
+    }
+    for (const NativePath& link : {folderLink, pictureLink}) {
+        struct stat status;
+        ASSERT_EQ(lstat(link.c_str(), &status), 0);
+        EXPECT_EQ(status.st_atim.tv_sec, longAgo.tv_sec) << link;
+        EXPECT_EQ(status.st_atim.tv_nsec, longAgo.tv_nsec) << link;
+    }
 }
 
 TEST(ShellIcon, SpecialFilesNeverBlock) {

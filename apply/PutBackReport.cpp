@@ -72,9 +72,9 @@ QString PutBackReportText(const PutBackOutcome& outcome) {
     return lines.join(QLatin1Char('\n'));
 }
 
-void ShowPutBackReport(QWidget* parent, const PutBackOutcome& outcome) {
-    QMessageBox box(AllPutBack(outcome) ? QMessageBox::Information : QMessageBox::Warning,
-                    ApplicationTitle, PutBackReportText(outcome), QMessageBox::Ok, parent);
+void ShowPutBackReport(QWidget* parent, const QString& text, bool allPutBack) {
+    QMessageBox box(allPutBack ? QMessageBox::Information : QMessageBox::Warning, ApplicationTitle,
+                    text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

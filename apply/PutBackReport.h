@@ -12,9 +12,9 @@ class QWidget;
 // back, those left alone and those put back only in part, these two with the reason.
 QString PutBackReportText(const PutBackOutcome& outcome);
 
-// Shows the report in a box titled "Quorvane", with the warning icon when anything was not put
-// back.
-void ShowPutBackReport(QWidget* parent, const PutBackOutcome& outcome);
-
 // Whether every entry was put back whole.
 bool AllPutBack(const PutBackOutcome& outcome);
+
+// Shows a report's text in a box titled "Quorvane", with the warning icon when not everything
+// was put back.
+void ShowPutBackReport(QWidget* parent, const QString& text, bool allPutBack);

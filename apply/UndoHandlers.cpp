@@ -58,10 +58,12 @@ void TForm5::Undo1Click() {
         return;
     }
     showWhatIsOnDisk(*this, outcome.done);
+    const bool allPutBack = AllPutBack(outcome);
+    const QString report = allPutBack ? QString() : PutBackReportText(outcome);
     // The undo is the last change now: undoing it puts the change back.
-    SetLastChange(outcome.done);
-    if (!AllPutBack(outcome))
-        ShowPutBackReport(this, outcome);
+    SetLastChange(std::move(outcome.done));
+    if (!allPutBack)
+        ShowPutBackReport(this, report, false);
 }
 
 void TForm5::OfferPutBackOfCutShortChanges() {
@@ -93,7 +95,9 @@ void TForm5::OfferPutBackOfCutShortChanges() {
         if (!putBack)
             continue;
         showWhatIsOnDisk(*this, outcome.done);
-        SetLastChange(outcome.done);
-        ShowPutBackReport(this, outcome);
+        const QString report = PutBackReportText(outcome);
+        const bool allPutBack = AllPutBack(outcome);
+        SetLastChange(std::move(outcome.done));
+        ShowPutBackReport(this, report, allPutBack);
     }
 }

@@ -30,22 +30,39 @@ public:
     }
 };
 
-std::array<std::uint32_t, 256> MakeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
+// CRC-32 (the polynomial of zlib and PNG), eight bytes a step.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+CrcTables MakeCrcTables() {
+    CrcTables tables{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t value = i;
         for (int bit = 0; bit < 8; ++bit)
             value = (value & 1) ? 0xEDB88320u ^ (value >> 1) : value >> 1;
-        table[i] = value;
+        tables[0][i] = value;
     }
-    return table;
+    for (std::size_t k = 1; k < tables.size(); ++k)
+        for (std::size_t i = 0; i < 256; ++i)
+            tables[k][i] = (tables[k - 1][i] >> 8) ^ tables[0][tables[k - 1][i] & 0xFF];
+    return tables;
 }
 
 std::uint32_t Crc32(std::string_view bytes) {
-    static const std::array<std::uint32_t, 256> table = MakeCrcTable();
+    static const CrcTables tables = MakeCrcTables();
+    const auto byteAt = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]));
+    };
     std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char byte : bytes)
-        crc = table[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        const std::uint32_t low =
+            crc ^ (byteAt(at) | byteAt(at + 1) << 8 | byteAt(at + 2) << 16 | byteAt(at + 3) << 24);
+        crc = tables[7][low & 0xFF] ^ tables[6][(low >> 8) & 0xFF] ^ tables[5][(low >> 16) & 0xFF] ^
+              tables[4][low >> 24] ^ tables[3][byteAt(at + 4)] ^ tables[2][byteAt(at + 5)] ^
+              tables[1][byteAt(at + 6)] ^ tables[0][byteAt(at + 7)];
+    }
+    for (; at < bytes.size(); ++at)
+        crc = tables[0][(crc ^ byteAt(at)) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
 
@@ -67,6 +84,10 @@ constexpr std::uint32_t HasBits = 4;
 constexpr std::uint32_t HasAttributes = 8;
 constexpr std::uint32_t KeepsWhatItIsGiven = 16;
 
+// Where a stored record stands: entries changed alike mostly have the same record as the entry
+// before them in the same place, which then takes one byte.
+enum RecordPlace { RecordBefore, RecordAfter };
+
 class Writer {
 public:
     std::string bytes;
@@ -76,9 +97,12 @@ public:
             bytes.push_back(static_cast<char>(value & 0xFF));
     }
     void Unsigned(std::uint64_t value) {
+        char encoded[10];
+        std::size_t size = 0;
         for (; value >= 0x80; value >>= 7)
-            bytes.push_back(static_cast<char>((value & 0x7F) | 0x80));
-        bytes.push_back(static_cast<char>(value));
+            encoded[size++] = static_cast<char>((value & 0x7F) | 0x80);
+        encoded[size++] = static_cast<char>(value);
+        bytes.append(encoded, size);
     }
     void Signed(std::int64_t value) {
         const auto raw = static_cast<std::uint64_t>(value);
@@ -86,26 +110,39 @@ public:
     }
     void Units(NativePath::const_pointer units, std::size_t count) {
         Unsigned(count);
-        for (std::size_t i = 0; i < count; ++i)
-            Fixed(static_cast<std::make_unsigned_t<NativePath::value_type>>(units[i]),
-                  sizeof(NativePath::value_type));
+        if constexpr (sizeof(NativePath::value_type) == 1)
+            bytes.append(reinterpret_cast<const char*>(units), count);
+        else
+            for (std::size_t i = 0; i < count; ++i)
+                Fixed(static_cast<std::make_unsigned_t<NativePath::value_type>>(units[i]),
+                      sizeof(NativePath::value_type));
     }
-    void Bytes(const std::string& value) {
-        Unsigned(value.size());
+    // 0 for the last record in the same place, otherwise the size plus one and the bytes.
+    void Record(const std::string& value, RecordPlace place) {
+        if (lastRecord[place] && *lastRecord[place] == value) {
+            Unsigned(0);
+            return;
+        }
+        lastRecord[place] = &value;
+        Unsigned(value.size() + 1);
         bytes += value;
     }
     void Time(const ExactTime& time) {
         Signed(time.seconds);
         Signed(time.nanoseconds);
     }
+    // An optional part of a state that is there; a record here is the state after's.
     template <class Value> void Optional(const std::optional<Value>& value) {
         if constexpr (std::is_same_v<Value, std::string>)
-            Bytes(*value);
+            Record(*value, RecordAfter);
         else if constexpr (std::is_signed_v<Value>)
             Signed(*value);
         else
             Unsigned(*value);
     }
+
+private:
+    const std::string* lastRecord[2] = {};
 };
 
 class Reader {
@@ -153,15 +190,20 @@ public:
             path.push_back(static_cast<NativePath::value_type>(value));
         }
     }
-    std::string Bytes() {
-        const std::uint64_t size = Unsigned();
+    std::string Record(RecordPlace place) {
+        const std::uint64_t sizeAndOne = Unsigned();
+        if (sizeAndOne == 0) {
+            failed |= !lastRecord[place];
+            return lastRecord[place].value_or(std::string());
+        }
+        const std::uint64_t size = sizeAndOne - 1;
         if (failed || size > rest.size()) {
             failed = true;
             return {};
         }
-        std::string value(rest.substr(0, size));
+        lastRecord[place].emplace(rest.substr(0, size));
         rest.remove_prefix(size);
-        return value;
+        return *lastRecord[place];
     }
     ExactTime Time() {
         ExactTime time;
@@ -172,7 +214,7 @@ public:
     }
     template <class Value> void Optional(std::optional<Value>& value) {
         if constexpr (std::is_same_v<Value, std::string>)
-            value = Bytes();
+            value = Record(RecordAfter);
         else if constexpr (std::is_signed_v<Value>)
             value = Signed();
         else
@@ -182,6 +224,7 @@ public:
 
 private:
     std::string_view rest;
+    std::optional<std::string> lastRecord[2];
 };
 
 UtcMilliseconds MillisecondsOf(const ExactTime& time) {
@@ -206,7 +249,7 @@ void WriteState(Writer& out, const EntryState& state) {
     if (state.created)
         out.Optional(state.created);
     if (state.storedRecord)
-        out.Optional(state.storedRecord);
+        out.Record(*state.storedRecord, RecordBefore);
     if (state.storedBits)
         out.Optional(state.storedBits);
     if (state.attributes)
@@ -236,7 +279,7 @@ void ReadState(Reader& in, EntryState& state) {
     if (flags & HasCreated)
         in.Optional(state.created);
     if (flags & HasRecord)
-        in.Optional(state.storedRecord);
+        state.storedRecord = in.Record(RecordBefore);
     if (flags & HasBits)
         in.Optional(state.storedBits);
     if (flags & HasAttributes)
@@ -327,6 +370,8 @@ std::error_code make_error_code(JournalError error) {
 
 std::string EncodeJournal(const std::vector<JournalEntry>& entries) {
     Writer body;
+    // About what an entry takes, so that the body is seldom moved as it grows.
+    body.bytes.reserve(entries.size() * 128);
     const NativePath* previous = nullptr;
     for (const JournalEntry& entry : entries) {
         const std::size_t shared = previous ? SharedPrefix(*previous, entry.path) : 0;

@@ -74,6 +74,8 @@ std::vector<JournalEntry> VariedEntries() {
     oldAfter.created = -11'644'473'600'000;
     add(ChildOf(ChildOf(NativePath(), NativePath(1, 'f')), NativePath(2, 'b')), {}, old, oldAfter);
     add(NativePath(1, 'z'), {}, oldAfter, oldAfter);
+    // The same record after as the entry before had after.
+    add(NativePath(2, 'z'), {}, readOnly, plain);
 
     // A name of every byte a Linux name may hold, or of code units beyond one byte.
     NativePath odd;

@@ -147,6 +147,7 @@ private slots:
     void journalThatCannotBeWrittenChangesNothing();
     void startUpOffer_data();
     void startUpOffer();
+    void damagedJournalIsToldAndRemoved();
 
 private:
     std::unique_ptr<TForm5> formOn(const QString& folderName, const QList<int>& rows);
@@ -373,6 +374,33 @@ void TestUndo::startUpOffer() {
         QCOMPARE(boxes[1].text, QStringLiteral("2 files put back:\nc1\nc2"));
         QCOMPARE(factsOf(second), before[QStringLiteral("c2")]);
     }
+}
+
+void TestUndo::damagedJournalIsToldAndRemoved() {
+    const QString folder = folderWithFiles(QStringLiteral("damaged"), {QStringLiteral("d1")});
+    const FactsByName before = factsIn(folder);
+    JournalEntry entry{native(folder + QStringLiteral("/d1")), {}, {}, {}};
+    std::error_code error;
+    QVERIFY(ReadEntryState(entry.path, entry.before, error));
+    entry.after = entry.before;
+    std::string bytes = EncodeJournal({entry});
+    bytes.back() = static_cast<char>(bytes.back() ^ 1);
+    QDir().mkpath(journalFolder());
+    QFile left(journalFolder() + QStringLiteral("/change-2.journal"));
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    left.close();
+
+    QList<SeenBox> boxes;
+    answerBoxes(boxes, {QMessageBox::Ok});
+    auto form = StartedForm();
+    QTRY_COMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes[0].text, QStringLiteral("Quorvane was stopped in the middle of a change, but "
+                                           "its journal cannot be used (the journal is damaged): "
+                                           "nothing was put back. The journal was removed."));
+    QVERIFY(!QFile::exists(left.fileName()));
+    QCOMPARE(factsIn(folder), before);
 }
 
 QUORVANE_TEST_MAIN(TestUndo)

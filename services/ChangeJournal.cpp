@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 
 // The layout, every number little-endian:
 //   "QVJOURNL", u32 version, u32 CRC-32 of everything after it, u64 entry count, u64 body size,
@@ -209,7 +210,13 @@ public:
         ExactTime time;
         time.seconds = Signed();
         time.nanoseconds = Signed();
-        failed |= time.nanoseconds < 0 || time.nanoseconds > 999'999'999;
+        // Its milliseconds must be a number too.
+        constexpr std::int64_t mostSeconds = std::numeric_limits<std::int64_t>::max() / 1000 - 1;
+        if (time.nanoseconds < 0 || time.nanoseconds > 999'999'999 || time.seconds > mostSeconds ||
+            time.seconds < -mostSeconds) {
+            failed = true;
+            return {};
+        }
         return time;
     }
     template <class Value> void Optional(std::optional<Value>& value) {

@@ -17,6 +17,7 @@
 #include <grp.h>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
@@ -99,6 +100,10 @@ struct Scenario {
     // The permissions and stored attributes file `i` starts with.
     std::function<void(int i, mode_t& mode, std::optional<std::uint32_t>& stored)> start;
 };
+
+void PrintTo(const Scenario& scenario, std::ostream* out) {
+    *out << scenario.name;
+}
 
 class JournalKill : public testing::TestWithParam<Scenario> {
 protected:
@@ -265,8 +270,9 @@ TEST_P(JournalKill, EveryKillIsPutRightByTheRecovery) {
                 scenario.name, cutShort, notBegun, ended, lentSeen,
                 static_cast<long>(wholeMicroseconds));
     EXPECT_GT(cutShort, 0) << "no kill came in the middle of the change";
-    if (scenario.asNobody)
+    if (scenario.asNobody) {
         EXPECT_GT(lentSeen, 0) << "no kill came while write permission was lent";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,8 @@
 // Run by the kill test, so that it can be killed at any point:
 //   apply FOLDER ATTRIBUTES rename|keep   the "Multiple Files" change of every file in FOLDER
 //                                         (new times and ATTRIBUTES, and each file renamed to
-//                                         NAME.moved when asked), as "Apply!" makes it
+//                                         NAME.moved when asked), as "Apply!" makes it; prints
+//                                         a line once the first file is changed
 //   recover                               puts back what a journal left behind holds, as
 //                                         start-up does; prints how many entries the journals
 //                                         held and how many of them were not put back whole
@@ -36,7 +37,13 @@ int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool re
             changes.push_back(std::move(*planned));
         }
     std::vector<JournalEntry> done;
-    if (const std::error_code error = MakeJournaledChanges(changes, report, done)) {
+    const auto tellFirst = [](std::size_t made) {
+        if (made == 1) {
+            std::fputs("changing\n", stdout);
+            std::fflush(stdout);
+        }
+    };
+    if (const std::error_code error = MakeJournaledChanges(changes, report, done, tellFirst)) {
         std::fprintf(stderr, "journal not written: %s\n", error.message().c_str());
         return 3;
     }

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -152,6 +153,14 @@ void TForm5::createControls() {
     Open1->setObjectName(QStringLiteral("Open1"));
     Properties1 = PopupMenu1->addAction(QStringLiteral("Properties"));
     Properties1->setObjectName(QStringLiteral("Properties1"));
+    PopupMenu1->addSeparator();
+    Undo1 = PopupMenu1->addAction(QStringLiteral("Undo Last Change"));
+    Undo1->setObjectName(QStringLiteral("Undo1"));
+    Undo1->setEnabled(false);
+    // Ctrl+Z anywhere in the window; a line edit being typed in keeps its own.
+    Undo1->setShortcut(QKeySequence::Undo);
+    Undo1->setShortcutContext(Qt::WindowShortcut);
+    addAction(Undo1);
 
     // Static pictures are drawn on their parent's surface, beneath every windowed sibling.
     for (QWidget* drawn : std::initializer_list<QWidget*>{Bevel1, Label1, Label2, Image1})

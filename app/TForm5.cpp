@@ -85,6 +85,10 @@ void TForm5::FormActivate() {
     update();
     if (CurrentTab(*this) == SingleFileTab)
         ApplySingleFileButtonLayout();
+    // Once the window is up: a change cut short when the program last stopped is offered to be
+    // put back.
+    QTimer::singleShot(0, this,
+                       [this] { runHandler([this] { OfferPutBackOfCutShortChanges(); }); });
 }
 
 void TForm5::FinishLoading() {

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include "browse/ShellItem.h"
+#include "services/ChangeJournal.h"
 
 #include <cstdint>
 #include <functional>
@@ -67,6 +68,7 @@ public:
     QAction* Refresh1;
     QAction* Open1;
     QAction* Properties1;
+    QAction* Undo1;
 
     // Panel S: the file properties.
     QLabel* Label14;
@@ -136,6 +138,9 @@ public:
     // changes an entry only while it is still so.
     std::optional<EntryState> ShownFileState;
     std::optional<EntryState> ShownFolderState;
+    // The entries of the last change, as they were and as it left them: what "Undo Last Change"
+    // puts back. Empty when there is nothing to undo.
+    std::vector<JournalEntry> LastChange;
 
     // Start-up and lifecycle.
     void FormCreate();
@@ -205,6 +210,11 @@ public:
     // Applying changes.
     void Button1Click();
     void Button15Click();
+    // Makes `done` the change to undo, and the menu says how many entries it covers.
+    void SetLastChange(std::vector<JournalEntry> done);
+    void Undo1Click();
+    // A journal left behind at start-up: offers to put back what its change did.
+    void OfferPutBackOfCutShortChanges();
 
     // Icon export.
     void Button5Click();

@@ -76,6 +76,7 @@ void TForm5::wireEvents() {
     connect(Refresh1, &QAction::triggered, this, guarded(&TForm5::Refresh1Click));
     connect(Open1, &QAction::triggered, this, guarded(&TForm5::Open1Click));
     connect(Properties1, &QAction::triggered, this, guarded(&TForm5::Properties1Click));
+    connect(Undo1, &QAction::triggered, this, guarded(&TForm5::Undo1Click));
     connect(Button3, &QPushButton::clicked, this, guarded(&TForm5::Button3Click));
     // Edit1's keys arrive through eventFilter below.
     Edit1->installEventFilter(this);

@@ -5,11 +5,11 @@
 #include "app/TForm5.h"
 #include "apply/ApplyReport.h"
 #include "apply/FileEdits.h"
+#include "apply/JournaledChanges.h"
 #include "apply/NewFileName.h"
 #include "browse/ShellListModel.h"
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeView.h"
-#include "services/Rename.h"
 #include "services/shell/PathText.h"
 
 #include <QAbstractButton>
@@ -61,6 +61,19 @@ FileEdits timesFromFilePanel(const TForm5& form) {
     return edits;
 }
 
+// Makes the planned changes under a journal; they become the change to undo. False when the
+// journal could not be written: nothing was changed, and the user has been told why.
+bool makeJournaled(TForm5& form, const std::vector<PlannedChange>& changes, ApplyReport& report,
+                   const std::function<void(std::size_t)>& progress = {}) {
+    std::vector<JournalEntry> done;
+    if (const std::error_code error = MakeJournaledChanges(changes, report, done, progress)) {
+        ShowJournalNotWritten(&form, error);
+        return false;
+    }
+    form.SetLastChange(std::move(done));
+    return true;
+}
+
 void applyToSelectedFile(TForm5& form) {
     const ShellItem* item = form.SelectedListItem();
     if (!item || !item->hasPath())
@@ -79,16 +92,15 @@ void applyToSelectedFile(TForm5& form) {
                                    {AttributeChoice::ReadOnly, AttributeChoice::Hidden,
                                     AttributeChoice::System, AttributeChoice::Normal});
     ApplyReport report;
-    const bool stillShown = ApplyEdits(shownEntryOf(*item, form.ShownFileState), edits, report);
-
     NativePath selectAfter = path;
-    if (newName.changed && stillShown) {
-        const NativePath renamed = ChildOf(FolderOf(path), newName.name);
-        std::error_code error;
-        if (RenameWithoutReplacing(path, item->identity, renamed, error))
-            selectAfter = renamed;
-        else
-            report.fail(NameOf(path), ApplyReport::Step::Rename, error);
+    if (std::optional<PlannedChange> planned =
+            PlanEdits(shownEntryOf(*item, form.ShownFileState), edits, report)) {
+        if (newName.changed)
+            planned->renamedTo = ChildOf(FolderOf(path), newName.name);
+        if (!makeJournaled(form, {std::move(*planned)}, report))
+            return;
+        if (!form.LastChange.empty() && !form.LastChange.front().renamedTo.empty())
+            selectAfter = form.LastChange.front().renamedTo;
     }
     form.RereadList(selectAfter);
     ShowApplyReport(&form, report);
@@ -118,17 +130,19 @@ void applyToSelectedFiles(TForm5& form) {
     QElapsedTimer clock;
     clock.start();
     qint64 nextProgressMs = progressAfterMs;
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        MakeChange(changes[i], report);
-        if (clock.elapsed() >= nextProgressMs) {
-            nextProgressMs = clock.elapsed() + progressEveryMs;
-            // Painted at once: no other event may run before the list is re-read.
-            form.StatusPanel1->setText(
-                QStringLiteral("Applying: %1 of %2 files").arg(i + 1).arg(changes.size()));
-            form.StatusPanel1->repaint();
-        }
-    }
+    const auto showProgress = [&](std::size_t done) {
+        if (clock.elapsed() < nextProgressMs)
+            return;
+        nextProgressMs = clock.elapsed() + progressEveryMs;
+        // Painted at once: no other event may run before the list is re-read.
+        form.StatusPanel1->setText(
+            QStringLiteral("Applying: %1 of %2 files").arg(done).arg(changes.size()));
+        form.StatusPanel1->repaint();
+    };
+    const bool made = makeJournaled(form, changes, report, showProgress);
     form.StatusPanel1->setText(statusBefore);
+    if (!made)
+        return;
     form.ShellListView1->refreshAfterWrite();
     ShowApplyReport(&form, report);
 }
@@ -156,7 +170,10 @@ void TForm5::Button15Click() {
         edits.attributes = lastChecked(FolderAttributeControls(*this),
                                        {AttributeChoice::Normal, AttributeChoice::Hidden,
                                         AttributeChoice::System, AttributeChoice::ReadOnly});
-        ApplyEdits(shownEntryOf(*folder, ShownFolderState), edits, report);
+        if (std::optional<PlannedChange> planned =
+                PlanEdits(shownEntryOf(*folder, ShownFolderState), edits, report);
+            planned && !makeJournaled(*this, {std::move(*planned)}, report))
+            return;
     } else {
         report.fail(folder ? folder->displayName : QString(), ApplyReport::Step::Attributes,
                     std::make_error_code(std::errc::no_such_file_or_directory));

@@ -65,7 +65,7 @@ TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker) 
 
 std::optional<PlannedChange> PlanEdits(const ShownEntry& shown, const FileEdits& edits,
                                        ApplyReport& report) {
-    PlannedChange planned{shown.path, {}, {}, {}};
+    PlannedChange planned{shown.path, {}, {}, {}, {}};
     std::error_code error;
     if (ReadEntryState(shown.path, planned.before, error))
         error = EntryChangedSince(shown.isFolder, shown.identity, planned.before);
@@ -81,15 +81,15 @@ std::optional<PlannedChange> PlanEdits(const ShownEntry& shown, const FileEdits&
     return planned;
 }
 
-void MakeChange(const PlannedChange& planned, ApplyReport& report) {
+ChangeOutcome MakeChange(const PlannedChange& planned, ApplyReport& report) {
     const ChangeOutcome outcome = ChangeEntry(planned.path, planned.before, planned.change);
     if (outcome.succeeded() && !planned.timesError)
-        return;
+        return outcome;
     // Named only in a failure: making the text for every file costs more than reading it.
     const QString name = NameOf(planned.path);
     if (outcome.refused) {
         report.fail(name, QStringLiteral("not changed: %1").arg(reasonOf(outcome.refused)));
-        return;
+        return outcome;
     }
     const std::error_code timesError = planned.timesError ? planned.timesError : outcome.times;
     if (timesError)
@@ -109,6 +109,7 @@ void MakeChange(const PlannedChange& planned, ApplyReport& report) {
                                    leftAsText(outcome.putBack->attributesLeft)));
     else if (outcome.attributes)
         report.fail(name, ApplyReport::Step::Attributes, outcome.attributes);
+    return outcome;
 }
 
 bool ApplyEdits(const ShownEntry& shown, const FileEdits& edits, ApplyReport& report) {

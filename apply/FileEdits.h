@@ -41,6 +41,8 @@ struct PlannedChange {
     EntryChange change;
     // Why the wanted times could not be made into a change, if so.
     std::error_code timesError;
+    // The name the entry is given once its change is made; empty for none.
+    NativePath renamedTo;
 };
 
 // Reads the entry once; when it is still the one shown (and, with a panel state, unchanged since)
@@ -50,7 +52,7 @@ std::optional<PlannedChange> PlanEdits(const ShownEntry& shown, const FileEdits&
 
 // Makes a planned change (the attributes all or nothing), on that entry only and only while it
 // is as it was read. Every failure goes to the report.
-void MakeChange(const PlannedChange& planned, ApplyReport& report);
+ChangeOutcome MakeChange(const PlannedChange& planned, ApplyReport& report);
 
 // Plans and makes the change of one entry; false when it was not the one shown.
 bool ApplyEdits(const ShownEntry& shown, const FileEdits& edits, ApplyReport& report);

@@ -13,7 +13,7 @@ cmake --build "$build" --parallel "$(nproc)"
 
 export UBSAN_OPTIONS=print_stacktrace=1
 status=0
-for target in dosattrib datetime filename filetypefilter; do
+for target in dosattrib datetime filename filetypefilter journal; do
     fuzzer=$build/${target}_fuzz
     findings=$build/findings/$target
     log=$build/findings/$target.log

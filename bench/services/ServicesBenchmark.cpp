@@ -1,6 +1,7 @@
 // Reading everything the panel shows for one file and writing it as "Apply!" does, through the
 // file services, in turns with the least any program pays for the same: statx and getxattr to
 // read; chmod, utimensat and setxattr to write.
+#include "ChangeJournal.h"
 #include "DosAttrib.h"
 #include "Entry.h"
 #include "FileAttributes.h"
@@ -8,6 +9,7 @@
 #include "bench/support/Floors.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -83,7 +85,57 @@ void WriteOneFile(benchmark::State& state) {
     turns.report(state);
 }
 
+// The journal an apply to 100,000 files writes before its first change: each entry's state after
+// worked out, the journal made, written, made durable and put in place, and removed at the end.
+// The floor writes and syncs as many bytes to a file of its own.
+void JournalOf100000Files(benchmark::State& state) {
+    BenchFile file;
+    setenv("XDG_STATE_HOME", file.folder.c_str(), 1);
+    constexpr int files = 100'000;
+    // Each entry as a hidden file with its stored record reads.
+    EntryState hidden;
+    std::error_code error;
+    ReadEntryState(file.path, hidden, error);
+    ChangeEntry(file.path, hidden, {1577930645006, 1577930645006, 1577930645006, attr::Hidden});
+    ReadEntryState(file.path, hidden, error);
+    const EntryChange change{1625728211012, 1625728211012, 1625728211012, attr::Normal};
+    std::vector<std::pair<NativePath, EntryState>> planned;
+    for (int i = 0; i < files; ++i) {
+        planned.emplace_back((file.folder / ("file-" + std::to_string(i) + ".txt")).native(),
+                             hidden);
+        planned.back().second.identity.index += static_cast<std::uint64_t>(i);
+    }
+    std::size_t bytes = 0;
+    Turns turns;
+    for (auto _ : state) {
+        turns.programMs.push_back(TimedMs([&] {
+            std::vector<JournalEntry> entries;
+            entries.reserve(planned.size());
+            for (const auto& [path, before] : planned)
+                entries.push_back({path, {}, before, ExpectedAfter(before, change)});
+            ChangeJournal journal;
+            journal.Write(entries);
+            journal.Remove();
+            if (bytes == 0)
+                bytes = EncodeJournal(entries).size();
+        }));
+        const std::string same(bytes, 'x');
+        const std::string floorPath = (file.folder / "floor").native();
+        turns.floorMs.push_back(TimedMs([&] {
+            const int descriptor = open(floorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            benchmark::DoNotOptimize(write(descriptor, same.data(), same.size()));
+            fsync(descriptor);
+            close(descriptor);
+        }));
+        unlink(floorPath.c_str());
+        state.SetIterationTime(turns.programMs.back() / 1000);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    turns.report(state);
+}
+
 BENCHMARK(ReadOneFile)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriteOneFile)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(JournalOf100000Files)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

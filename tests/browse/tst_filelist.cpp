@@ -231,9 +231,10 @@ void TestFileList::menuEnablesOpenAndPropertiesWithSelection() {
         form->PopupMenu1->close();
         return enabled;
     };
-    QCOMPARE(enabledItems(), QList<bool>({true, false, false}));
+    // Refresh, Open, Properties, the separator, and Undo Last Change with nothing to undo.
+    QCOMPARE(enabledItems(), QList<bool>({true, false, false, true, false}));
     SelectRows(list, {0});
-    QCOMPARE(enabledItems(), QList<bool>({true, true, true}));
+    QCOMPARE(enabledItems(), QList<bool>({true, true, true, true, false}));
 }
 
 void TestFileList::keysRereadAndAskForProperties() {

@@ -32,3 +32,6 @@ bool HasUserExtendedAttributes(const NativePath& folder);
 // Sets the last-write and last-access stamps of any entry, folders included, to the millisecond.
 void SetStampsForTest(const NativePath& path, std::int64_t modifiedUtcMs,
                       std::int64_t accessedUtcMs);
+
+// Points the program's journal folder at `folder` (inside it, the program's own sub-folder).
+void PointJournalFolderAt(const NativePath& folder);

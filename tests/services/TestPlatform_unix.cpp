@@ -1,6 +1,7 @@
 #include "TempFolder.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -26,4 +27,8 @@ void SetStampsForTest(const NativePath& path, std::int64_t modifiedUtcMs,
     const timespec times[2] = {timespecOf(accessedUtcMs), timespecOf(modifiedUtcMs)};
     if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
         throw std::system_error(errno, std::generic_category(), "utimensat");
+}
+
+void PointJournalFolderAt(const NativePath& folder) {
+    setenv("XDG_STATE_HOME", folder.c_str(), 1);
 }

@@ -1,5 +1,6 @@
 #include "TempFolder.h"
 
+#include <cstdlib>
 #include <system_error>
 #include <windows.h>
 
@@ -30,4 +31,8 @@ void SetStampsForTest(const NativePath& path, std::int64_t modifiedUtcMs,
         CloseHandle(file);
     if (!set)
         throw std::system_error(static_cast<int>(error), std::system_category(), "SetFileTime");
+}
+
+void PointJournalFolderAt(const NativePath& folder) {
+    _wputenv_s(L"LOCALAPPDATA", folder.c_str());
 }

@@ -19,6 +19,7 @@ public:
         qputenv("XDG_CONFIG_HOME", home + "/.config");
         qputenv("XDG_DATA_HOME", home + "/.local/share");
         qputenv("XDG_CACHE_HOME", home + "/.cache");
+        qputenv("XDG_STATE_HOME", home + "/.local/state");
     }
     QString path() const { return home_.path(); }
 

@@ -1,0 +1,80 @@
+#include "apply/PutBackReport.h"
+
+#include "app/MessageBoxes.h"
+#include "services/EntryError.h"
+#include "services/shell/PathText.h"
+
+#include <QStringList>
+
+#include <set>
+
+namespace {
+
+const std::size_t listedNames = 20;
+
+QString filesText(std::size_t count) {
+    return count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
+}
+
+QString reasonOf(const std::error_code& why) {
+    if (why == EntryError::ChangedSince)
+        return QStringLiteral("it has been changed since");
+    if (why == std::errc::no_such_file_or_directory)
+        return QStringLiteral("it is no longer there");
+    return QString::fromStdString(why.message());
+}
+
+// A heading, then a line for each of the first twenty, then how many more.
+template <class Items, class Line>
+void addList(QStringList& lines, const QString& heading, const Items& items, Line line) {
+    if (items.empty())
+        return;
+    if (!lines.isEmpty())
+        lines << QString();
+    lines << heading.arg(filesText(items.size()));
+    std::size_t listed = 0;
+    for (const auto& item : items) {
+        if (listed++ == listedNames) {
+            lines << QStringLiteral("and %1 more").arg(items.size() - listedNames);
+            break;
+        }
+        lines << line(item);
+    }
+}
+
+} // namespace
+
+bool AllPutBack(const PutBackOutcome& outcome) {
+    return outcome.leftAlone.empty() && outcome.failed.empty();
+}
+
+QString PutBackReportText(const PutBackOutcome& outcome) {
+    // An entry put back only in part is listed as such, not among those put back.
+    std::set<NativePath> partly;
+    for (const EntryNotPutBack& entry : outcome.failed)
+        partly.insert(entry.path);
+    std::vector<const JournalEntry*> whole;
+    for (const JournalEntry& entry : outcome.done)
+        if (!partly.count(entry.path))
+            whole.push_back(&entry);
+
+    const auto notPutBack = [](const EntryNotPutBack& entry) {
+        return QStringLiteral("%1: %2").arg(NameOf(entry.path), reasonOf(entry.why));
+    };
+    QStringList lines;
+    addList(lines, QStringLiteral("%1 put back:"), whole, [](const JournalEntry* e) {
+        return NameOf(e->renamedTo.empty() ? e->path : e->renamedTo);
+    });
+    addList(lines, QStringLiteral("%1 left alone:"), outcome.leftAlone, notPutBack);
+    addList(lines, QStringLiteral("%1 not fully put back:"), outcome.failed, notPutBack);
+    if (lines.isEmpty())
+        lines << QStringLiteral("Nothing was put back.");
+    return lines.join(QLatin1Char('\n'));
+}
+
+void ShowPutBackReport(QWidget* parent, const QString& text, bool allPutBack) {
+    QMessageBox box(allPutBack ? QMessageBox::Information : QMessageBox::Warning, ApplicationTitle,
+                    text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}

@@ -1,0 +1,20 @@
+// What putting entries back did, told to the user: after an undo, or after a change that was cut
+// short was put back at start-up.
+#pragma once
+
+#include "services/PutBack.h"
+
+#include <QString>
+
+class QWidget;
+
+// Each of the three lists with how many it holds and the first twenty names: the entries put
+// back, those left alone and those put back only in part, these two with the reason.
+QString PutBackReportText(const PutBackOutcome& outcome);
+
+// Whether every entry was put back whole.
+bool AllPutBack(const PutBackOutcome& outcome);
+
+// Shows a report's text in a box titled "Quorvane", with the warning icon when not everything
+// was put back.
+void ShowPutBackReport(QWidget* parent, const QString& text, bool allPutBack);

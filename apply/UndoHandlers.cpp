@@ -1,0 +1,103 @@
+// "Undo Last Change", and the offer at start-up to put back a change that was cut short.
+#include "app/MessageBoxes.h"
+#include "app/TForm5.h"
+#include "apply/JournaledChanges.h"
+#include "apply/PutBackReport.h"
+#include "browse/ShellTreeView.h"
+#include "services/PutBack.h"
+#include "services/shell/PathText.h"
+
+#include <QAction>
+
+namespace {
+
+QString filesText(std::size_t count) {
+    return count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
+}
+
+// After a put-back the list, the tree and the panel show what is on disk. The selected file is
+// selected again under the name it was given back.
+void showWhatIsOnDisk(TForm5& form, const std::vector<JournalEntry>& done) {
+    NativePath reselect;
+    if (const ShellItem* selected = form.SelectedListItem())
+        for (const JournalEntry& entry : done)
+            if (entry.path == selected->path && !entry.renamedTo.empty())
+                reselect = entry.renamedTo;
+    form.RereadList(reselect);
+    // Switching the automatic refresh on again reads the tree's folders afresh.
+    form.DirectoryListBox1->setAutoRefresh(true);
+    form.update();
+}
+
+QString cutShortText(std::size_t count) {
+    return QStringLiteral("Quorvane was stopped in the middle of a change to %1.\n\n"
+                          "Put them back as they were before it? A file that has been changed "
+                          "since by anyone else is left alone.\n\n"
+                          "Either way, the journal of that change is removed.")
+        .arg(filesText(count));
+}
+
+} // namespace
+
+void TForm5::SetLastChange(std::vector<JournalEntry> done) {
+    LastChange = std::move(done);
+    const std::size_t count = LastChange.size();
+    Undo1->setEnabled(count > 0);
+    Undo1->setText(count > 0 ? QStringLiteral("Undo Last Change (%1)").arg(filesText(count))
+                             : QStringLiteral("Undo Last Change"));
+}
+
+void TForm5::Undo1Click() {
+    if (LastChange.empty())
+        return;
+    PutBackOutcome outcome;
+    ChangeJournal journal;
+    if (const std::error_code error =
+            PutBackAll(LastChange, PutBackRule::ExactlyAsLeft, &journal, outcome)) {
+        ShowJournalNotWritten(this, error);
+        return;
+    }
+    showWhatIsOnDisk(*this, outcome.done);
+    const bool allPutBack = AllPutBack(outcome);
+    const QString report = allPutBack ? QString() : PutBackReportText(outcome);
+    // The undo is the last change now: undoing it puts the change back.
+    SetLastChange(std::move(outcome.done));
+    if (!allPutBack)
+        ShowPutBackReport(this, report, false);
+}
+
+void TForm5::OfferPutBackOfCutShortChanges() {
+    for (LeftJournal& left : FindLeftJournals()) {
+        std::vector<JournalEntry> entries;
+        if (const std::error_code unread = left.Read(entries)) {
+            const std::error_code removed = left.Remove();
+            ShowErrorBox(this,
+                         QStringLiteral("Quorvane was stopped in the middle of a change, "
+                                        "but its journal cannot be used (%1): nothing was "
+                                        "put back. %2")
+                             .arg(QString::fromStdString(unread.message()),
+                                  removed ? QStringLiteral("The journal could not be "
+                                                           "removed either (%1): %2.")
+                                                .arg(QString::fromStdString(removed.message()),
+                                                     TextOf(left.path()))
+                                          : QStringLiteral("The journal was removed.")));
+            continue;
+        }
+        const bool putBack =
+            AskYesNo(this, ApplicationTitle, QMessageBox::Warning, cutShortText(entries.size()));
+        PutBackOutcome outcome;
+        if (putBack)
+            PutBackAll(entries, PutBackRule::LeftByChange, nullptr, outcome);
+        if (const std::error_code removed = left.Remove())
+            ShowErrorBox(this,
+                         QStringLiteral("The journal %1 could not be removed (%2)")
+                             .arg(TextOf(left.path()), QString::fromStdString(removed.message())));
+        if (!putBack)
+            continue;
+        showWhatIsOnDisk(*this, outcome.done);
+        const QString report = PutBackReportText(outcome);
+        const bool allPutBack = AllPutBack(outcome);
+        SetLastChange(std::move(outcome.done));
+        ShowPutBackReport(this, report, allPutBack);
+    }
+}

@@ -1,0 +1,87 @@
+// The journal of the change being made: written before the first entry is touched and removed
+// when the change has ended, so that a journal found at start-up means the program stopped in
+// the middle of a change, and says what every entry it was changing had been.
+#pragma once
+
+#include "Entry.h"
+#include "NativePath.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+// One entry of a change: where it was, the name it was to be given (empty when none), what it
+// was and what the change makes of it. A journal keeps every part of the two states that a
+// put-back compares or writes; the size and why stored attributes could not be read are not
+// kept.
+struct JournalEntry {
+    NativePath path;
+    NativePath renamedTo;
+    EntryState before;
+    EntryState after;
+};
+
+enum class JournalError {
+    Damaged = 1,  // cut short or overwritten: what it says cannot be trusted
+    NewerVersion, // written by a later version of the program
+};
+
+std::error_code make_error_code(JournalError error);
+
+template <> struct std::is_error_code_enum<JournalError> : std::true_type {};
+
+// The journal's bytes: a header with a version and a checksum, then the entries.
+std::string EncodeJournal(const std::vector<JournalEntry>& entries);
+// The entries of a journal, or why it cannot be read (nothing in it is then acted on).
+std::error_code DecodeJournal(std::string_view bytes, std::vector<JournalEntry>& entries);
+
+// Where the journal is kept: $XDG_STATE_HOME/quorvane (~/.local/state/quorvane) on Linux,
+// %LOCALAPPDATA%\Quorvane on Windows.
+NativePath JournalFolder();
+
+// The journal of one change, on disk from Write() until Remove() or the end of the object. While
+// it is on disk it is locked, so that another copy of the program never takes it for one left
+// behind.
+class ChangeJournal {
+public:
+    ChangeJournal() = default;
+    ~ChangeJournal();
+    ChangeJournal(const ChangeJournal&) = delete;
+    ChangeJournal& operator=(const ChangeJournal&) = delete;
+
+    // Writes the journal under a temporary name, makes it durable and then gives it its own
+    // name. When this fails, nothing may be changed.
+    std::error_code Write(const std::vector<JournalEntry>& entries);
+    // The change has ended: the journal goes.
+    void Remove();
+
+private:
+    NativePath path_;
+    std::intptr_t handle_ = -1;
+};
+
+// A journal found at start-up that no running copy of the program holds: a change cut short.
+// It stays locked while the object lives.
+class LeftJournal {
+public:
+    LeftJournal(NativePath path, std::intptr_t handle) : path_(std::move(path)), handle_(handle) {}
+    LeftJournal(LeftJournal&& other) noexcept;
+    LeftJournal& operator=(LeftJournal&&) = delete;
+    ~LeftJournal();
+
+    const NativePath& path() const { return path_; }
+    // Reads its entries, or why they cannot be trusted.
+    std::error_code Read(std::vector<JournalEntry>& entries) const;
+    // Removes it from disk: it has been dealt with.
+    std::error_code Remove();
+
+private:
+    NativePath path_;
+    std::intptr_t handle_ = -1;
+};
+
+// The journals left behind in JournalFolder(). A journal still being written when its program
+// stopped is removed on the way: its change never began.
+std::vector<LeftJournal> FindLeftJournals();

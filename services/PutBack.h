@@ -1,0 +1,50 @@
+// Putting entries back as they were before a change: after the program stopped in the middle of
+// one, or when the user undoes the last one. A put-back is itself a change, in the journal's
+// terms: from where and what the entry is now, to where and what it was.
+#pragma once
+
+#include "ChangeJournal.h"
+
+#include <optional>
+#include <system_error>
+
+enum class PutBackRule {
+    // Each part is what the change wrote or what the entry had before: the change was cut short
+    // anywhere, and nobody else changed the entry since.
+    LeftByChange,
+    // The entry is exactly as the change left it: nobody changed it since.
+    ExactlyAsLeft,
+};
+
+// Reads the entry that `done` changed (under its new name first, when the change renamed it) and,
+// when it is still that entry and as `rule` allows, gives the put-back to make: `path` where it
+// is now, `renamedTo` its old name when it has the new one, `before` as read now, `after` what
+// it was. Otherwise `why` tells why it is left alone.
+std::optional<JournalEntry> PlanPutBack(const JournalEntry& done, PutBackRule rule,
+                                        std::error_code& why);
+
+// What an entry is known to be after a change from `planned.before` to `planned.after` was made
+// to it (`whole`: every part of it succeeded), now at `at`: `planned.after` itself where the
+// volume keeps what it is given, otherwise as read again. Empty when it cannot be read.
+std::optional<EntryState> StateLeft(const JournalEntry& planned, const NativePath& at, bool whole);
+
+struct EntryNotPutBack {
+    NativePath path;
+    std::error_code why;
+};
+
+struct PutBackOutcome {
+    // Every entry that was put back, whole or in part, as a change from what it was to what it
+    // is now: what undoing the put-back would put back.
+    std::vector<JournalEntry> done;
+    // Not touched: gone, another entry now, or changed since.
+    std::vector<EntryNotPutBack> leftAlone;
+    // Put back in part or not at all.
+    std::vector<EntryNotPutBack> failed;
+};
+
+// Reads every entry that `changed` holds first, then puts back those that `rule` allows: each
+// one's metadata exactly as it was, then its name. With a journal, the put-backs are journaled
+// before the first is made; when that fails, nothing is put back and the reason is returned.
+std::error_code PutBackAll(const std::vector<JournalEntry>& changed, PutBackRule rule,
+                           ChangeJournal* journal, PutBackOutcome& outcome);

@@ -1,0 +1,92 @@
+// Run by the kill test, so that it can be killed at any point:
+//   apply FOLDER ATTRIBUTES rename|keep   the "Multiple Files" change of every file in FOLDER
+//                                         (new times and ATTRIBUTES, and each file renamed to
+//                                         NAME.moved when asked), as "Apply!" makes it; prints
+//                                         a line once the first file is changed
+//   recover                               puts back what a journal left behind holds, as
+//                                         start-up does; prints how many entries the journals
+//                                         held and how many of them were not put back whole
+#include "apply/FileEdits.h"
+#include "apply/JournaledChanges.h"
+#include "services/PutBack.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool rename) {
+    std::vector<NativePath> paths;
+    for (const auto& item : std::filesystem::directory_iterator(folder))
+        paths.push_back(item.path().native());
+    std::sort(paths.begin(), paths.end());
+
+    FileEdits edits;
+    edits.times.emplace(CombineDateTime({2001, 2, 3, 4, 5, 6, 7}),
+                        CombineDateTime({2021, 12, 24, 21, 22, 23, 240}),
+                        CombineDateTime({2011, 7, 15, 16, 17, 18, 190}));
+    edits.attributes = attributes;
+    ApplyReport report;
+    std::vector<PlannedChange> changes;
+    for (const NativePath& path : paths)
+        if (std::optional<PlannedChange> planned = PlanEdits({path, false, {}}, edits, report)) {
+            if (rename)
+                planned->renamedTo = path + ".moved";
+            changes.push_back(std::move(*planned));
+        }
+    std::vector<JournalEntry> done;
+    const auto tellFirst = [](std::size_t made) {
+        if (made == 1) {
+            std::fputs("changing\n", stdout);
+            std::fflush(stdout);
+        }
+    };
+    if (const std::error_code error = MakeJournaledChanges(changes, report, done, tellFirst)) {
+        std::fprintf(stderr, "journal not written: %s\n", error.message().c_str());
+        return 3;
+    }
+    if (!report.empty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(report.text()));
+        return 4;
+    }
+    return 0;
+}
+
+int Recover() {
+    std::size_t held = 0, notWhole = 0;
+    for (LeftJournal& left : FindLeftJournals()) {
+        std::vector<JournalEntry> entries;
+        if (const std::error_code error = left.Read(entries)) {
+            std::fprintf(stderr, "journal not read: %s\n", error.message().c_str());
+            return 5;
+        }
+        PutBackOutcome outcome;
+        PutBackAll(entries, PutBackRule::LeftByChange, nullptr, outcome);
+        for (const auto& list : {outcome.leftAlone, outcome.failed})
+            for (const EntryNotPutBack& entry : list)
+                std::fprintf(stderr, "%s: %s\n", entry.path.c_str(), entry.why.message().c_str());
+        held += entries.size();
+        notWhole += outcome.leftAlone.size() + outcome.failed.size();
+        if (const std::error_code error = left.Remove()) {
+            std::fprintf(stderr, "journal not removed: %s\n", error.message().c_str());
+            return 6;
+        }
+    }
+    std::printf("%zu %zu\n", held, notWhole);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "apply" && argc == 5)
+        return Apply(argv[2], static_cast<std::uint32_t>(std::stoul(argv[3])),
+                     std::string(argv[4]) == "rename");
+    if (command == "recover" && argc == 2)
+        return Recover();
+    std::fprintf(stderr, "usage: %s apply FOLDER ATTRIBUTES rename|keep | recover\n", argv[0]);
+    return 2;
+}

@@ -1,0 +1,319 @@
+// "Apply!" over a few thousand files, killed at random points, then the recovery that start-up
+// offers: every file is exactly as it was (times to the nanosecond, permissions, stored record,
+// name), or, where the change had ended before the kill, exactly as the change leaves it; and
+// never less protected than both.
+#include "services/DosAttrib.h"
+#include "services/FileAttributes.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <grp.h>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Files = 3000;
+constexpr int Kills = 25;
+constexpr uid_t Nobody = 65534;
+
+// What a put-back must give back exactly.
+struct Facts {
+    std::int64_t modifiedSeconds = 0, modifiedNanoseconds = 0;
+    std::int64_t accessedSeconds = 0, accessedNanoseconds = 0;
+    mode_t mode = 0;
+    std::optional<std::string> record;
+    friend bool operator==(const Facts&, const Facts&) = default;
+};
+
+// Every file of the folder by name.
+using Snapshot = std::map<std::string, Facts>;
+
+Snapshot SnapshotOf(const fs::path& folder) {
+    Snapshot snapshot;
+    for (const auto& item : fs::directory_iterator(folder)) {
+        struct stat status;
+        EXPECT_EQ(lstat(item.path().c_str(), &status), 0);
+        Facts facts{status.st_mtim.tv_sec,  status.st_mtim.tv_nsec, status.st_atim.tv_sec,
+                    status.st_atim.tv_nsec, status.st_mode & 07777, std::nullopt};
+        char value[256];
+        const ssize_t size = lgetxattr(item.path().c_str(), "user.DOSATTRIB", value, sizeof value);
+        if (size >= 0)
+            facts.record.emplace(value, static_cast<std::size_t>(size));
+        snapshot[item.path().filename().string()] = facts;
+    }
+    return snapshot;
+}
+
+std::string Differences(const Snapshot& now, const Snapshot& wanted) {
+    std::ostringstream text;
+    int shown = 0;
+    for (const auto& [name, facts] : wanted) {
+        const auto found = now.find(name);
+        if ((found == now.end() || !(found->second == facts)) && shown++ < 5)
+            text << name << (found == now.end() ? " missing; " : " differs; ");
+    }
+    text << now.size() << " files, " << wanted.size() << " wanted";
+    return text.str();
+}
+
+// How many files have write permission that neither their state before nor the one after the
+// change gives them (a file's name may be the one before or after).
+int MoreWritableThanBoth(const Snapshot& now, const Snapshot& before, const Snapshot& after) {
+    int count = 0;
+    for (const auto& [name, facts] : now) {
+        const std::string original = name.substr(0, name.find(".moved"));
+        const auto was = before.find(original);
+        auto becomes = after.find(original + ".moved");
+        if (becomes == after.end())
+            becomes = after.find(original);
+        if (was == before.end() || becomes == after.end())
+            continue;
+        const mode_t allowed = (was->second.mode | becomes->second.mode) & 0222;
+        count += (facts.mode & 0222 & ~allowed) != 0;
+    }
+    return count;
+}
+
+struct Scenario {
+    const char* name;
+    bool asNobody;
+    std::uint32_t attributes;
+    bool rename;
+    // The permissions and stored attributes file `i` starts with.
+    std::function<void(int i, mode_t& mode, std::optional<std::uint32_t>& stored)> start;
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out) {
+    *out << scenario.name;
+}
+
+class JournalKill : public testing::TestWithParam<Scenario> {
+protected:
+    void SetUp() override {
+        const std::string stamp =
+            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+        root = fs::temp_directory_path() / ("quorvane-kill-" + stamp);
+        files = root / "files";
+        state = root / "state";
+        fs::create_directories(state);
+        fs::permissions(root, fs::perms::owner_all | fs::perms::others_exec);
+        const char probe = '1';
+        fs::create_directories(files);
+        if (setxattr(files.c_str(), "user.quorvane-probe", &probe, 1, 0) != 0)
+            GTEST_SKIP() << "this file system keeps no user extended attributes";
+        if (GetParam().asNobody && geteuid() != 0)
+            GTEST_SKIP() << "running as the user nobody needs root";
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    // The files as the scenario starts them, each with its own times to the nanosecond.
+    void MakeFiles() {
+        std::error_code ignored;
+        fs::remove_all(files, ignored);
+        fs::create_directories(files);
+        const Scenario& scenario = GetParam();
+        for (int i = 0; i < Files; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "f%05d.txt", i);
+            const fs::path path = files / name;
+            std::ofstream(path) << i;
+            mode_t mode = 0644;
+            std::optional<std::uint32_t> stored;
+            scenario.start(i, mode, stored);
+            if (stored) {
+                const std::string record =
+                    FormatDosAttrib(*stored, 130'000'000'000'000'000 + i * 10'000'019LL);
+                ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", record.data(), record.size(), 0),
+                          0);
+            }
+            const timespec times[2] = {{1'100'000'000 + i, 999'999'999 - i},
+                                       {1'000'000'000 + i, i * 7'777L}};
+            ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+            ASSERT_EQ(chmod(path.c_str(), mode), 0);
+            if (scenario.asNobody) {
+                ASSERT_EQ(chown(path.c_str(), Nobody, Nobody), 0);
+            }
+        }
+        for (const fs::path& folder : {files, state})
+            if (scenario.asNobody) {
+                ASSERT_EQ(chown(folder.c_str(), Nobody, Nobody), 0);
+            }
+    }
+
+    // Starts the driver as the scenario's user, its output to `output` when given, else nowhere.
+    pid_t Start(const std::vector<std::string>& arguments, int output = -1) {
+        const pid_t child = fork();
+        if (child != 0)
+            return child;
+        dup2(output >= 0 ? output : open("/dev/null", O_WRONLY), STDOUT_FILENO);
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        if (GetParam().asNobody &&
+            (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0))
+            _exit(100);
+        std::vector<char*> argv{const_cast<char*>(KILL_DRIVER)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(KILL_DRIVER, argv.data());
+        _exit(101);
+    }
+
+    static int ExitCode(pid_t child) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+
+    std::vector<std::string> ApplyArguments() const {
+        return {"apply", files.string(), std::to_string(GetParam().attributes),
+                GetParam().rename ? "rename" : "keep"};
+    }
+
+    // The driver's output, read to its end.
+    static std::string OutputOf(int readEnd) {
+        std::string output;
+        char buffer[256];
+        for (ssize_t got; (got = read(readEnd, buffer, sizeof buffer)) > 0;)
+            output.append(buffer, static_cast<std::size_t>(got));
+        close(readEnd);
+        return output;
+    }
+
+    // Runs the recovery; how many entries the journals held, and how many were not put back.
+    std::pair<long, long> Recover() {
+        int pipeEnds[2];
+        EXPECT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = Start({"recover"}, pipeEnds[1]);
+        close(pipeEnds[1]);
+        const std::string output = OutputOf(pipeEnds[0]);
+        EXPECT_EQ(ExitCode(child), 0);
+        std::pair<long, long> counts{-1, -1};
+        std::istringstream(output) >> counts.first >> counts.second;
+        return counts;
+    }
+
+    bool JournalLeft() const {
+        for (const auto& item : fs::recursive_directory_iterator(state))
+            if (item.is_regular_file())
+                return true;
+        return false;
+    }
+
+    fs::path root, files, state;
+};
+
+TEST_P(JournalKill, EveryKillIsPutRightByTheRecovery) {
+    const Scenario& scenario = GetParam();
+    // What the files are before and after a whole run, and how long one takes.
+    ASSERT_NO_FATAL_FAILURE(MakeFiles());
+    const Snapshot before = SnapshotOf(files);
+    using Clock = std::chrono::steady_clock;
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const auto startedAt = Clock::now();
+    const pid_t whole = Start(ApplyArguments(), pipeEnds[1]);
+    close(pipeEnds[1]);
+    char line[16] = {};
+    ASSERT_GT(read(pipeEnds[0], line, sizeof line - 1), 0);
+    const auto changingAfter = Clock::now() - startedAt;
+    OutputOf(pipeEnds[0]);
+    ASSERT_EQ(ExitCode(whole), 0);
+    const auto wholeRun = Clock::now() - startedAt;
+    const Snapshot after = SnapshotOf(files);
+    ASSERT_EQ(after.size(), before.size());
+    ASSERT_NE(after, before);
+    ASSERT_FALSE(JournalLeft());
+
+    // Every other kill anywhere in a run, the others while files are being changed.
+    std::mt19937 random(20261216);
+    const auto microseconds = [](Clock::duration span) {
+        return static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(span).count());
+    };
+    const long wholeMicroseconds = microseconds(wholeRun);
+    std::uniform_int_distribution<long> anywhere(0, wholeMicroseconds * 11 / 10);
+    std::uniform_int_distribution<long> whileChanging(microseconds(changingAfter),
+                                                      wholeMicroseconds);
+    int cutShort = 0, notBegun = 0, ended = 0, lentSeen = 0;
+    for (int kill = 0; kill < Kills; ++kill) {
+        SCOPED_TRACE(kill);
+        ASSERT_NO_FATAL_FAILURE(MakeFiles());
+        ASSERT_EQ(SnapshotOf(files), before);
+        const pid_t child = Start(ApplyArguments());
+        const long delay = kill % 2 ? whileChanging(random) : anywhere(random);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        ::kill(child, SIGKILL);
+        ExitCode(child);
+
+        // A kill may leave a file with write permission lent (counted: the recovery must take
+        // it back).
+        lentSeen += MoreWritableThanBoth(SnapshotOf(files), before, after) > 0;
+        const auto [held, notPutBack] = Recover();
+        EXPECT_EQ(notPutBack, 0);
+        EXPECT_FALSE(JournalLeft());
+        const Snapshot now = SnapshotOf(files);
+        // Never more write permission than both what a file had and what the change gives it.
+        EXPECT_EQ(MoreWritableThanBoth(now, before, after), 0);
+        if (held > 0) {
+            ++cutShort;
+            EXPECT_EQ(held, Files);
+            EXPECT_TRUE(now == before) << Differences(now, before);
+        } else {
+            // Killed before the journal was in place, or after the change had ended.
+            const bool asBefore = now == before;
+            notBegun += asBefore;
+            ended += now == after;
+            EXPECT_TRUE(asBefore || now == after) << Differences(now, before);
+        }
+    }
+    std::printf("%s: %d kills in the middle of the change, %d before it began, %d after it "
+                "ended; %d left a file with lent write permission; a whole run took %ld us\n",
+                scenario.name, cutShort, notBegun, ended, lentSeen, wholeMicroseconds);
+    EXPECT_GT(cutShort, 0) << "no kill came in the middle of the change";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, JournalKill,
+    testing::Values(
+        // Mixed files made hidden with new times and renamed.
+        Scenario{"mixed", false, attr::Hidden, true,
+                 [](int i, mode_t& mode, std::optional<std::uint32_t>& stored) {
+                     mode = i % 3 == 0 ? 0444 : 0644;
+                     if (i % 4 == 0)
+                         stored = attr::System;
+                     else if (i % 4 == 1)
+                         stored = attr::Hidden | (i % 3 == 0 ? attr::ReadOnly : 0);
+                 }},
+        // Read-only files of the user nobody, kept read-only with a new creation time: each
+        // record is written with the owner's write permission lent for the moment.
+        Scenario{"read-only as nobody", true, attr::ReadOnly, false,
+                 [](int, mode_t& mode, std::optional<std::uint32_t>& stored) {
+                     mode = 0444;
+                     stored = attr::System | attr::ReadOnly;
+                 }}),
+    [](const testing::TestParamInfo<Scenario>& info) {
+        return info.param.asNobody ? "ReadOnlyAsNobody" : "Mixed";
+    });
+
+} // namespace

@@ -1,0 +1,407 @@
+// "Undo Last Change" and the offer at start-up to put back a change that was cut short, on real
+// files: what ends up on disk, to the nanosecond, and what the user is told.
+#include "app/Controls.h"
+#include "app/TForm5.h"
+#include "browse/ShellListView.h"
+#include "services/DosAttrib.h"
+#include "services/FileAttributes.h"
+#include "tests/support/ModalBox.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/WindowFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace {
+
+TestDesktop& desktop() {
+    static TestDesktop made;
+    return made;
+}
+
+NativePath native(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// What an undo must give back exactly.
+struct Facts {
+    qint64 modifiedSeconds = 0, modifiedNanoseconds = 0;
+    qint64 accessedSeconds = 0, accessedNanoseconds = 0;
+    mode_t mode = 0;
+    std::optional<QByteArray> record;
+    friend bool operator==(const Facts&, const Facts&) = default;
+};
+
+std::optional<Facts> factsOf(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    if (lstat(name.constData(), &status) != 0)
+        return std::nullopt;
+    Facts facts{status.st_mtim.tv_sec,  status.st_mtim.tv_nsec, status.st_atim.tv_sec,
+                status.st_atim.tv_nsec, status.st_mode & 07777, std::nullopt};
+    char value[256];
+    const ssize_t size = lgetxattr(name.constData(), "user.DOSATTRIB", value, sizeof value);
+    if (size >= 0)
+        facts.record = QByteArray(value, static_cast<qsizetype>(size));
+    return facts;
+}
+
+bool userXattrsWork(const QString& folder) {
+    return setxattr(QFile::encodeName(folder).constData(), "user.quorvane-probe", "1", 1, 0) == 0;
+}
+
+// Files with times of their own to the nanosecond, the first one read-only.
+QString folderWithFiles(const QString& name, const QStringList& files) {
+    const QString folder = desktop().newFolder(name);
+    long n = 0;
+    for (const QString& file : files) {
+        const QString path = folder + QLatin1Char('/') + file;
+        MakeFile(path);
+        const timespec times[2] = {{1'300'000'000 + n, 123'456'789 + n},
+                                   {1'200'000'000 + n, 987'654'321 - n}};
+        utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+        if (n++ == 0)
+            chmod(QFile::encodeName(path).constData(), 0444);
+    }
+    return folder;
+}
+
+void setPanelTimes(TForm5& form) {
+    const auto set = [](TDateTimePicker* date, TDateTimePicker* time, const QDateTime& value) {
+        date->setValue(value);
+        time->setValue(value);
+    };
+    set(form.DateTimePicker4, form.DateTimePicker1,
+        QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6, 7), Qt::UTC));
+    set(form.DateTimePicker5, form.DateTimePicker2,
+        QDateTime(QDate(2011, 7, 15), QTime(16, 17, 18, 190), Qt::UTC));
+    set(form.DateTimePicker6, form.DateTimePicker3,
+        QDateTime(QDate(2021, 12, 24), QTime(21, 22, 23, 240), Qt::UTC));
+}
+
+// Hidden where the file system keeps it, otherwise read-only: either way every file changes.
+void chooseHiddenOrReadOnly(TForm5& form, bool hiddenWorks) {
+    form.CheckBox2->setChecked(false);
+    (hiddenWorks ? form.CheckBox3 : form.CheckBox1)->setChecked(true);
+}
+
+void pressApply(TForm5& form) {
+    QVERIFY(form.Button1->isEnabled());
+    form.Button1->click();
+}
+
+void pressCtrlZ(TForm5& form) {
+    form.ShellListView1->setFocus();
+    QTest::keyClick(form.ShellListView1, Qt::Key_Z, Qt::ControlModifier);
+}
+
+using FactsByName = QMap<QString, std::optional<Facts>>;
+
+FactsByName factsIn(const QString& folder) {
+    FactsByName facts;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        facts[name] = factsOf(folder + QLatin1Char('/') + name);
+    return facts;
+}
+
+// Answers a run of message boxes in turn, keeping what each said.
+void answerBoxes(QList<SeenBox>& seen, QList<QMessageBox::StandardButton> answers) {
+    if (answers.isEmpty())
+        return;
+    WhenModalBox([&seen, answers](QWidget* widget) mutable {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (!box)
+            return;
+        seen.append({box->windowTitle(), box->text(), box->icon(),
+                     static_cast<int>(box->buttons().size()), QMessageBox::NoButton});
+        const QMessageBox::StandardButton answer = answers.takeFirst();
+        answerBoxes(seen, answers);
+        box->button(answer)->click();
+    });
+}
+
+} // namespace
+
+class TestUndo : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void undoAfterSingleFileGivesBackTimesAttributesAndName();
+    void undoAfterMultipleFilesGivesBackEveryFile();
+    void fileChangedSinceIsLeftAloneAndNamed();
+    void undoIsItselfUndone();
+    void journalThatCannotBeWrittenChangesNothing();
+    void startUpOffer_data();
+    void startUpOffer();
+    void damagedJournalIsToldAndRemoved();
+
+private:
+    std::unique_ptr<TForm5> formOn(const QString& folderName, const QList<int>& rows);
+    QString journalFolder() const { return state_.path() + QStringLiteral("/quorvane"); }
+    QTemporaryDir state_;
+};
+
+void TestUndo::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    desktop();
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
+}
+
+void TestUndo::init() {
+    QDir(journalFolder()).removeRecursively();
+}
+
+std::unique_ptr<TForm5> TestUndo::formOn(const QString& folderName, const QList<int>& rows) {
+    auto form = StartedForm();
+    ShowDesktopFolder(*form, folderName);
+    SelectRows(form->ShellListView1, rows);
+    return form;
+}
+
+void TestUndo::undoAfterSingleFileGivesBackTimesAttributesAndName() {
+    const QString folder = folderWithFiles(QStringLiteral("undosingle"), {QStringLiteral("a.txt")});
+    const bool hiddenWorks = userXattrsWork(folder);
+    const FactsByName before = factsIn(folder);
+    auto form = formOn(QStringLiteral("undosingle"), {0});
+    // Nothing to undo yet; the menu has it after its three items and a separator.
+    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change"));
+    QVERIFY(!form->Undo1->isEnabled());
+    const QList<QAction*> items = form->PopupMenu1->actions();
+    QCOMPARE(items.size(), 5);
+    QCOMPARE(items[0], form->Refresh1);
+    QCOMPARE(items[2], form->Properties1);
+    QVERIFY(items[3]->isSeparator());
+    QCOMPARE(items[4], form->Undo1);
+
+    setPanelTimes(*form);
+    chooseHiddenOrReadOnly(*form, hiddenWorks);
+    form->Edit3->setText(QStringLiteral("renamed"));
+    const BoxCatcher boxes;
+    pressApply(*form);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("renamed.txt")});
+    QVERIFY(factsIn(folder).first() != before.first());
+    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
+    QVERIFY(form->Undo1->isEnabled());
+
+    pressCtrlZ(*form);
+    QCOMPARE(factsIn(folder), before);
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+    // The list and the panel show what is on disk.
+    QCOMPARE(ListedNames(form->ShellListView1), QStringList{QStringLiteral("a.txt")});
+    QCOMPARE(form->SelectedListItem()->path, native(folder + QStringLiteral("/a.txt")));
+    QCOMPARE(form->Edit3->text(), QStringLiteral("a"));
+    QVERIFY(form->CheckBox1->isChecked());
+    QVERIFY(QDir(journalFolder()).isEmpty());
+}
+
+void TestUndo::undoAfterMultipleFilesGivesBackEveryFile() {
+    const QStringList names{QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3")};
+    const QString folder = folderWithFiles(QStringLiteral("undomultiple"), names);
+    const bool hiddenWorks = userXattrsWork(folder);
+    const FactsByName before = factsIn(folder);
+    auto form = formOn(QStringLiteral("undomultiple"), {0, 1, 2});
+    form->TabControl1->setCurrentIndex(1);
+    setPanelTimes(*form);
+    chooseHiddenOrReadOnly(*form, hiddenWorks);
+    SeenBox warning;
+    AnswerMessageBox(warning, QMessageBox::Yes);
+    pressApply(*form);
+    for (const QString& name : names)
+        QVERIFY(factsIn(folder)[name] != before[name]);
+    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (3 files)"));
+
+    const BoxCatcher boxes;
+    form->Undo1->trigger();
+    QCOMPARE(factsIn(folder), before);
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+}
+
+void TestUndo::fileChangedSinceIsLeftAloneAndNamed() {
+    const QString folder = folderWithFiles(QStringLiteral("undochanged"),
+                                           {QStringLiteral("kept"), QStringLiteral("touched")});
+    const FactsByName before = factsIn(folder);
+    auto form = formOn(QStringLiteral("undochanged"), {0, 1});
+    form->TabControl1->setCurrentIndex(1);
+    setPanelTimes(*form);
+    SeenBox warning;
+    AnswerMessageBox(warning, QMessageBox::Yes);
+    pressApply(*form);
+    // Someone else changes one of them.
+    const QString touched = folder + QStringLiteral("/touched");
+    const timespec times[2] = {{5, 5}, {6, 6}};
+    QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(touched).constData(), times, 0), 0);
+    const std::optional<Facts> touchedFacts = factsOf(touched);
+
+    SeenBox report;
+    AnswerMessageBox(report, QMessageBox::Ok);
+    form->Undo1->trigger();
+    QTRY_VERIFY(!report.text.isEmpty());
+    QCOMPARE(report.icon, QMessageBox::Warning);
+    QCOMPARE(report.text, QStringLiteral("1 file put back:\nkept\n\n"
+                                         "1 file left alone:\ntouched: it has been changed since"));
+    QCOMPARE(factsOf(folder + QStringLiteral("/kept")), before[QStringLiteral("kept")]);
+    QCOMPARE(factsOf(touched), touchedFacts);
+    // What was put back is the change to undo now.
+    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
+}
+
+void TestUndo::undoIsItselfUndone() {
+    const QString folder = folderWithFiles(QStringLiteral("undoundo"), {QStringLiteral("u.txt")});
+    const FactsByName before = factsIn(folder);
+    auto form = formOn(QStringLiteral("undoundo"), {0});
+    setPanelTimes(*form);
+    form->Edit4->setText(QStringLiteral("md"));
+    const BoxCatcher boxes;
+    pressApply(*form);
+    const FactsByName after = factsIn(folder);
+    QCOMPARE(after.keys(), QStringList{QStringLiteral("u.md")});
+
+    pressCtrlZ(*form);
+    QCOMPARE(factsIn(folder), before);
+    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
+    pressCtrlZ(*form);
+    QCOMPARE(factsIn(folder), after);
+    QCOMPARE(form->SelectedListItem()->path, native(folder + QStringLiteral("/u.md")));
+    pressCtrlZ(*form);
+    QCOMPARE(factsIn(folder), before);
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+}
+
+void TestUndo::journalThatCannotBeWrittenChangesNothing() {
+    const QString folder = folderWithFiles(QStringLiteral("nojournal"), {QStringLiteral("n.txt")});
+    const FactsByName before = factsIn(folder);
+    auto form = formOn(QStringLiteral("nojournal"), {0});
+    const QString undoText = form->Undo1->text();
+    // The journal's folder would be inside a file.
+    const QString blocker = state_.path() + QStringLiteral("/blocker");
+    MakeFile(blocker);
+    qputenv("XDG_STATE_HOME", QFile::encodeName(blocker));
+    setPanelTimes(*form);
+    form->Edit3->setText(QStringLiteral("other"));
+    SeenBox refusal;
+    AnswerMessageBox(refusal, QMessageBox::Ok);
+    pressApply(*form);
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
+    QFile::remove(blocker);
+
+    QCOMPARE(refusal.icon, QMessageBox::Critical);
+    QVERIFY2(refusal.text.startsWith(QLatin1String("Nothing was changed: the journal")),
+             qPrintable(refusal.text));
+    QVERIFY2(refusal.text.contains(QLatin1String("Not a directory")), qPrintable(refusal.text));
+    QCOMPARE(factsIn(folder), before);
+    QCOMPARE(form->Undo1->text(), undoText);
+}
+
+void TestUndo::startUpOffer_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("touchedSince");
+    QTest::newRow("yes") << true << false;
+    QTest::newRow("no") << false << false;
+    QTest::newRow("yes, one changed since") << true << true;
+}
+
+void TestUndo::startUpOffer() {
+    QFETCH(bool, yes);
+    QFETCH(bool, touchedSince);
+    // A change of two files cut short: the first changed whole, the second only its times.
+    const QString folder =
+        folderWithFiles(QStringLiteral("cutshort"), {QStringLiteral("c1"), QStringLiteral("c2")});
+    const FactsByName before = factsIn(folder);
+    const EntryChange change{981'173'106'789, 1'000'000'000'123, 1'100'000'000'456,
+                             userXattrsWork(folder) ? attr::Hidden : attr::Normal};
+    std::vector<JournalEntry> journaled;
+    for (const QString& name : {QStringLiteral("c1"), QStringLiteral("c2")}) {
+        JournalEntry entry{native(folder + QLatin1Char('/') + name), {}, {}, {}};
+        std::error_code error;
+        QVERIFY(ReadEntryState(entry.path, entry.before, error));
+        entry.after = ExpectedAfter(entry.before, change);
+        journaled.push_back(entry);
+    }
+    QVERIFY(ChangeEntry(journaled[0].path, journaled[0].before, change).succeeded());
+    QVERIFY(ChangeEntry(journaled[1].path, journaled[1].before,
+                        {std::nullopt, change.modified, change.accessed, std::nullopt})
+                .succeeded());
+    QDir().mkpath(journalFolder());
+    QFile left(journalFolder() + QStringLiteral("/change-1.journal"));
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    const std::string bytes = EncodeJournal(journaled);
+    left.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    left.close();
+    const QString second = folder + QStringLiteral("/c2");
+    if (touchedSince) {
+        const timespec times[2] = {{5, 5}, {6, 6}};
+        QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(second).constData(), times, 0), 0);
+    }
+    const FactsByName cutShort = factsIn(folder);
+
+    QList<SeenBox> boxes;
+    answerBoxes(boxes, yes ? QList{QMessageBox::Yes, QMessageBox::Ok} : QList{QMessageBox::No});
+    auto form = StartedForm();
+    QTRY_COMPARE(boxes.size(), yes ? 2 : 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("Quorvane"));
+    QCOMPARE(boxes[0].text,
+             QStringLiteral("Quorvane was stopped in the middle of a change to 2 files.\n\n"
+                            "Put them back as they were before it? A file that has been changed "
+                            "since by anyone else is left alone.\n\n"
+                            "Either way, the journal of that change is removed."));
+    QVERIFY(!QFile::exists(left.fileName()));
+    if (!yes) {
+        QCOMPARE(factsIn(folder), cutShort);
+        QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change"));
+        return;
+    }
+    QCOMPARE(factsOf(folder + QStringLiteral("/c1")), before[QStringLiteral("c1")]);
+    if (touchedSince) {
+        QCOMPARE(boxes[1].text, QStringLiteral("1 file put back:\nc1\n\n"
+                                               "1 file left alone:\nc2: it has been changed "
+                                               "since"));
+        QCOMPARE(factsOf(second), cutShort[QStringLiteral("c2")]);
+    } else {
+        QCOMPARE(boxes[1].text, QStringLiteral("2 files put back:\nc1\nc2"));
+        QCOMPARE(factsOf(second), before[QStringLiteral("c2")]);
+    }
+}
+
+void TestUndo::damagedJournalIsToldAndRemoved() {
+    const QString folder = folderWithFiles(QStringLiteral("damaged"), {QStringLiteral("d1")});
+    const FactsByName before = factsIn(folder);
+    JournalEntry entry{native(folder + QStringLiteral("/d1")), {}, {}, {}};
+    std::error_code error;
+    QVERIFY(ReadEntryState(entry.path, entry.before, error));
+    entry.after = entry.before;
+    std::string bytes = EncodeJournal({entry});
+    bytes.back() = static_cast<char>(bytes.back() ^ 1);
+    QDir().mkpath(journalFolder());
+    QFile left(journalFolder() + QStringLiteral("/change-2.journal"));
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    left.close();
+
+    QList<SeenBox> boxes;
+    answerBoxes(boxes, {QMessageBox::Ok});
+    auto form = StartedForm();
+    QTRY_COMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes[0].text, QStringLiteral("Quorvane was stopped in the middle of a change, but "
+                                           "its journal cannot be used (the journal is damaged): "
+                                           "nothing was put back. The journal was removed."));
+    QVERIFY(!QFile::exists(left.fileName()));
+    QCOMPARE(factsIn(folder), before);
+}
+
+QUORVANE_TEST_MAIN(TestUndo)
+#include "tst_undo.moc"

@@ -1,0 +1,207 @@
+#include "ChangeJournal.h"
+#include "TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <tuple>
+
+namespace {
+
+// Every part of a state that a journal keeps.
+auto KeptParts(const EntryState& state) {
+    return std::tie(state.identity, state.kind, state.keptIn, state.keepsWhatItIsGiven,
+                    state.modified, state.accessed, state.modifiedExact, state.accessedExact,
+                    state.metadataChanged, state.mode, state.created, state.storedRecord,
+                    state.storedBits, state.attributes);
+}
+
+// A file with no stored record, read-only.
+EntryState ReadOnlyFile(std::int64_t n) {
+    EntryState state;
+    state.identity = {2049, static_cast<std::uint64_t>(1000 + n), 1'700'000'000'123'456'789 + n};
+    state.modifiedExact = {1'600'000'000 + n, 123'456'789};
+    state.accessedExact = {1'650'000'000, 999'999'999};
+    state.modified = 1'600'000'000'123 + n * 1000;
+    state.accessed = 1'650'000'000'999;
+    state.metadataChanged = {1'700'000'000, 5};
+    state.mode = 0444;
+    state.created = 981'173'106'789;
+    state.attributes = 1;
+    state.keepsWhatItIsGiven = true;
+    return state;
+}
+
+// The same made hidden: with a record.
+EntryState HiddenFile(std::int64_t n) {
+    EntryState state = ReadOnlyFile(n);
+    state.mode = 0644;
+    state.storedRecord = std::string("0x2\0\0\3\0\3\0\0\0\x11\0\0\0\2\0\0\0", 20);
+    state.storedBits = 2;
+    state.attributes = 2;
+    return state;
+}
+
+// A table of entries that between them use every part, empty and not, and a path that shares
+// nothing, part or all of the one before.
+std::vector<JournalEntry> VariedEntries() {
+    std::vector<JournalEntry> entries;
+    const auto add = [&](const NativePath& path, const NativePath& renamedTo, EntryState before,
+                         EntryState after) {
+        entries.push_back({path, renamedTo, std::move(before), std::move(after)});
+    };
+    const EntryState plain = HiddenFile(0);
+    EntryState readOnly = ReadOnlyFile(0);
+    readOnly.metadataChanged = {};
+    readOnly.modifiedExact = {1'700'000'001, 0};
+    readOnly.modified = 1'700'000'001'000;
+    add(ChildOf(ChildOf(NativePath(), NativePath(1, 'f')), NativePath(1, 'a')), {}, plain,
+        readOnly);
+    add(ChildOf(ChildOf(NativePath(), NativePath(1, 'f')), NativePath(2, 'b')),
+        ChildOf(ChildOf(NativePath(), NativePath(1, 'f')), NativePath(3, 'c')), readOnly, plain);
+
+    // Before 1970, with nothing optional, as a link on NTFS.
+    EntryState old;
+    old.kind = EntryKind::Link;
+    old.keptIn = KeptIn::Ntfs;
+    old.modifiedExact = {-1, 999'999'999};
+    old.accessedExact = {-11'644'473'600, 0};
+    old.modified = -1;
+    old.accessed = -11'644'473'600'000;
+    old.identity = {0, 0, -5};
+    EntryState oldAfter = old;
+    oldAfter.storedBits = 0x20;
+    oldAfter.created = -11'644'473'600'000;
+    add(ChildOf(ChildOf(NativePath(), NativePath(1, 'f')), NativePath(2, 'b')), {}, old, oldAfter);
+    add(NativePath(1, 'z'), {}, oldAfter, oldAfter);
+    // The same record after as the entry before had after.
+    add(NativePath(2, 'z'), {}, readOnly, plain);
+
+    // A name of every byte a Linux name may hold, or of code units beyond one byte.
+    NativePath odd;
+    for (int unit = 1; unit < 0x300; ++unit)
+        if (unit != '/')
+            odd.push_back(static_cast<NativePath::value_type>(unit));
+    add(odd, odd + odd, plain, plain);
+    return entries;
+}
+
+void ExpectSame(const std::vector<JournalEntry>& read, const std::vector<JournalEntry>& written) {
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read[i].path, written[i].path);
+        EXPECT_EQ(read[i].renamedTo, written[i].renamedTo);
+        EXPECT_TRUE(KeptParts(read[i].before) == KeptParts(written[i].before));
+        EXPECT_TRUE(KeptParts(read[i].after) == KeptParts(written[i].after));
+    }
+}
+
+TEST(ChangeJournal, KeepsEveryPartOfEveryEntry) {
+    const std::vector<JournalEntry> entries = VariedEntries();
+    std::vector<JournalEntry> read;
+    ASSERT_FALSE(DecodeJournal(EncodeJournal(entries), read));
+    ExpectSame(read, entries);
+
+    ASSERT_FALSE(DecodeJournal(EncodeJournal({}), read));
+    EXPECT_TRUE(read.empty());
+}
+
+TEST(ChangeJournal, AnyDamageIsRecognised) {
+    const std::string journal = EncodeJournal(VariedEntries());
+    std::vector<JournalEntry> read;
+    // Cut short anywhere.
+    for (std::size_t size = 0; size < journal.size(); ++size) {
+        EXPECT_TRUE(DecodeJournal(journal.substr(0, size), read)) << size;
+        EXPECT_TRUE(read.empty());
+    }
+    // Any byte changed, or one added at the end.
+    for (std::size_t at = 0; at < journal.size(); ++at) {
+        std::string damaged = journal;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x40);
+        EXPECT_TRUE(DecodeJournal(damaged, read)) << at;
+    }
+    EXPECT_EQ(DecodeJournal(journal + '\0', read), JournalError::Damaged);
+}
+
+TEST(ChangeJournal, ALaterVersionIsNotRead) {
+    std::string journal = EncodeJournal(VariedEntries());
+    journal[8] = 2;
+    std::vector<JournalEntry> read;
+    EXPECT_EQ(DecodeJournal(journal, read), JournalError::NewerVersion);
+    EXPECT_TRUE(read.empty());
+}
+
+class JournalOnDisk : public testing::Test {
+protected:
+    void SetUp() override { PointJournalFolderAt(state.Path()); }
+
+    std::vector<std::filesystem::path> FilesInFolder() const {
+        std::vector<std::filesystem::path> names;
+        std::error_code error;
+        for (const auto& item : std::filesystem::directory_iterator(JournalFolder(), error))
+            names.push_back(item.path().filename());
+        return names;
+    }
+
+    TempFolder state;
+};
+
+TEST_F(JournalOnDisk, IsInTheProgramsOwnFolderWhileTheChangeRunsAndThenGone) {
+    const std::vector<JournalEntry> entries = VariedEntries();
+    {
+        ChangeJournal journal;
+        ASSERT_FALSE(journal.Write(entries));
+        EXPECT_EQ(FolderOf(JournalFolder()), state.Path());
+        const auto names = FilesInFolder();
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(names[0].extension(), ".journal");
+        // Held by the change that runs: not one left behind.
+        EXPECT_TRUE(FindLeftJournals().empty());
+        journal.Remove();
+        EXPECT_TRUE(FilesInFolder().empty());
+
+        ASSERT_FALSE(journal.Write(entries));
+    }
+    // Gone with the object too.
+    EXPECT_TRUE(FilesInFolder().empty());
+}
+
+TEST_F(JournalOnDisk, OneLeftBehindIsFoundAndReadAndOneHalfWrittenIsRemoved) {
+    std::filesystem::create_directories(JournalFolder());
+    const std::string bytes = EncodeJournal(VariedEntries());
+    const auto place = [&](const std::filesystem::path& name, const std::string& content) {
+        std::ofstream(std::filesystem::path(JournalFolder()) / name, std::ios::binary) << content;
+    };
+    place("change-1.journal", bytes);
+    place("change-2.journal.new", bytes.substr(0, 10));
+    place("change-3.journal", bytes.substr(0, bytes.size() - 1));
+
+    std::vector<LeftJournal> found = FindLeftJournals();
+    ASSERT_EQ(found.size(), 2u);
+    for (LeftJournal& journal : found) {
+        const bool whole = std::filesystem::path(journal.path()).filename() == "change-1.journal";
+        std::vector<JournalEntry> read;
+        if (whole) {
+            EXPECT_FALSE(journal.Read(read));
+            ExpectSame(read, VariedEntries());
+        } else {
+            EXPECT_EQ(journal.Read(read), JournalError::Damaged);
+        }
+    }
+    // While they are dealt with, nobody else takes them.
+    EXPECT_TRUE(FindLeftJournals().empty());
+    for (LeftJournal& journal : found)
+        EXPECT_FALSE(journal.Remove());
+    found.clear();
+    EXPECT_TRUE(FilesInFolder().empty());
+}
+
+TEST_F(JournalOnDisk, AFolderThatCannotBeMadeIsTold) {
+    const NativePath file = state.AddFile("not-a-folder");
+    PointJournalFolderAt(file);
+    ChangeJournal journal;
+    EXPECT_TRUE(journal.Write(VariedEntries()));
+}
+
+} // namespace

@@ -46,8 +46,8 @@ void TForm5::wireEvents() {
             guarded(&TForm5::DirectoryListBox1Collapsed));
     connect(DirectoryListBox1, &QTreeView::expanded, this,
             guarded(&TForm5::DirectoryListBox1Expanded));
-    // The panel follows a folder that a key selected, not only the one before the key.
-    connect(DirectoryListBox1, &TShellTreeView::selectionMovedByKey, this,
+    // The panel names the folder that its "Apply!" changes, however the tree came to it.
+    connect(DirectoryListBox1, &TShellTreeView::selectedFolderChanged, this,
             guarded(&TForm5::update));
     connect(DirectoryListBox1, &TShellTreeView::openRequested, this, guarded(&OpenTreeFolder));
     connect(DirectoryListBox1, &TShellTreeView::propertiesRequested, this,

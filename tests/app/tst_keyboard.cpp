@@ -1,0 +1,94 @@
+// The window from the keyboard: what Tab reaches, and the keys that move between fields and tabs.
+#include "app/Controls.h"
+#include "app/TForm5.h"
+#include "browse/ShellListView.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/WindowFixture.h"
+
+#include <QAccessible>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+TestDesktop& desktop() {
+    static TestDesktop made;
+    return made;
+}
+
+// The window with a file selected, so that the file panel's controls are enabled, on `tab`.
+std::unique_ptr<TForm5> formOnTab(int tab) {
+    MakeFile(desktop().path() + QStringLiteral("/keys/a.txt"));
+    auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("keys"));
+    SelectRows(form->ShellListView1, {0});
+    form->TabControl1->setCurrentIndex(tab);
+    QApplication::setActiveWindow(form.get());
+    return form;
+}
+
+// Whether the user sees the control: shown, and not covered by another control at its middle.
+bool onScreen(const TForm5& form, QWidget* control) {
+    if (!control->isVisible())
+        return false;
+    const QPoint middle = control->mapTo(&form, control->rect().center());
+    QWidget* there = form.childAt(middle);
+    return there &&
+           (there == control || control->isAncestorOf(there) || there->isAncestorOf(control));
+}
+
+// The controls that Tab reaches from `start`, in order, until it is back at `start` or stays put.
+QList<QWidget*> tabWalk(QWidget* start) {
+    start->setFocus();
+    QList<QWidget*> reached;
+    for (int press = 0; press < 100; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (reached.contains(now))
+            break;
+        reached << now;
+    }
+    return reached;
+}
+
+} // namespace
+
+class TestKeyboard : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void onlyWhatIsShownTakesTheKeyboard_data();
+    void onlyWhatIsShownTakesTheKeyboard();
+};
+
+void TestKeyboard::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    desktop();
+}
+
+void TestKeyboard::onlyWhatIsShownTakesTheKeyboard_data() {
+    QTest::addColumn<int>("tab");
+    QTest::newRow("Single File") << 0;
+    QTest::newRow("Multiple Files") << 1;
+    QTest::newRow("Folders") << 2;
+}
+
+void TestKeyboard::onlyWhatIsShownTakesTheKeyboard() {
+    QFETCH(int, tab);
+    const auto form = formOnTab(tab);
+    const QList<QWidget*> reached = tabWalk(form->Button10);
+    QVERIFY(!reached.isEmpty());
+    for (QWidget* control : reached)
+        QVERIFY2(onScreen(*form, control), qPrintable(control->objectName()));
+
+    // A screen reader is told the same: the panel that is not shown is not showing.
+    QWidget* unseen = tab == 2 ? form->S : form->Panel2;
+    for (QWidget* control : unseen->findChildren<QWidget*>()) {
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
+        QVERIFY2(!spoken || spoken->state().invisible, qPrintable(control->objectName()));
+    }
+}
+
+QUORVANE_TEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"

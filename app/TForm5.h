@@ -176,7 +176,6 @@ public:
     void Open1Click();
     void Properties1Click();
     void Button3Click();
-    void Edit1KeyDown(int& key);
     // Decides whether an item read into the list is listed, by the filter box's category.
     void ShellListView1AddFolder(QObject* Sender, const ShellItem& AFolder, bool& CanAdd);
 
@@ -220,7 +219,6 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();

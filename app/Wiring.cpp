@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -77,8 +76,6 @@ void TForm5::wireEvents() {
     connect(Open1, &QAction::triggered, this, guarded(&TForm5::Open1Click));
     connect(Properties1, &QAction::triggered, this, guarded(&TForm5::Properties1Click));
     connect(Button3, &QPushButton::clicked, this, guarded(&TForm5::Button3Click));
-    // Edit1's keys arrive through eventFilter below.
-    Edit1->installEventFilter(this);
 
     // The properties panel.
     connect(ComboBox1, &QComboBox::currentTextChanged, this, guarded(&TForm5::ComboBox1Change));
@@ -101,13 +98,4 @@ void TForm5::wireEvents() {
     connect(Button15, &QPushButton::clicked, this, guarded(&TForm5::Button15Click));
     connect(Button5, &QPushButton::clicked, this, guarded(&TForm5::Button5Click));
     connect(Button17, &QPushButton::clicked, this, guarded(&TForm5::Button17Click));
-}
-
-bool TForm5::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit1 && (event->type() == QEvent::KeyPress)) {
-        int key = static_cast<QKeyEvent*>(event)->key();
-        runHandler([this, &key] { Edit1KeyDown(key); });
-        return key == 0;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }

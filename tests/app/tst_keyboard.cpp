@@ -6,6 +6,7 @@
 #include "tests/support/WindowFixture.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -60,6 +61,8 @@ private slots:
     void initTestCase();
     void onlyWhatIsShownTakesTheKeyboard_data();
     void onlyWhatIsShownTakesTheKeyboard();
+    void folderNameLetsTheFocusGo_data();
+    void folderNameLetsTheFocusGo();
 };
 
 void TestKeyboard::initTestCase() {
@@ -88,6 +91,32 @@ void TestKeyboard::onlyWhatIsShownTakesTheKeyboard() {
         QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
         QVERIFY2(!spoken || spoken->state().invisible, qPrintable(control->objectName()));
     }
+}
+
+void TestKeyboard::folderNameLetsTheFocusGo_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers();
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+void TestKeyboard::folderNameLetsTheFocusGo() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    const auto form = formOnTab(2);
+    // Entered from "Exit", as the user does.
+    form->Button10->setFocus();
+    QTest::keyClick(form->Button10, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->Edit1);
+
+    QTest::keyClick(form->Edit1, Qt::Key(key), modifiers);
+    QVERIFY(QApplication::focusWidget() != form->Edit1);
+    QVERIFY(onScreen(*form, QApplication::focusWidget()));
+    // Typing there never changes the name shown.
+    form->Edit1->setFocus();
+    QTest::keyClicks(form->Edit1, QStringLiteral("typed"));
+    QTest::keyClick(form->Edit1, Qt::Key_Backspace);
+    QCOMPARE(form->Edit1->text(), QStringLiteral("keys"));
 }
 
 QUORVANE_TEST_MAIN(TestKeyboard)

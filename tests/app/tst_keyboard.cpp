@@ -62,6 +62,8 @@ private slots:
     void onlyWhatIsShownTakesTheKeyboard_data();
     void onlyWhatIsShownTakesTheKeyboard();
     void folderNameLetsTheFocusGo_data();
+    void pickerIsLeftInOnePress_data();
+    void pickerIsLeftInOnePress();
     void folderNameLetsTheFocusGo();
 };
 
@@ -81,7 +83,8 @@ void TestKeyboard::onlyWhatIsShownTakesTheKeyboard() {
     QFETCH(int, tab);
     const auto form = formOnTab(tab);
     const QList<QWidget*> reached = tabWalk(form->Button10);
-    QVERIFY(!reached.isEmpty());
+    // Round the whole window and back, held nowhere.
+    QCOMPARE(reached.last(), form->Button10);
     for (QWidget* control : reached)
         QVERIFY2(onScreen(*form, control), qPrintable(control->objectName()));
 
@@ -117,6 +120,32 @@ void TestKeyboard::folderNameLetsTheFocusGo() {
     QTest::keyClicks(form->Edit1, QStringLiteral("typed"));
     QTest::keyClick(form->Edit1, Qt::Key_Backspace);
     QCOMPARE(form->Edit1->text(), QStringLiteral("keys"));
+}
+
+void TestKeyboard::pickerIsLeftInOnePress_data() {
+    QTest::addColumn<bool>("forward");
+    QTest::newRow("Tab") << true;
+    QTest::newRow("Shift+Tab") << false;
+}
+
+void TestKeyboard::pickerIsLeftInOnePress() {
+    QFETCH(bool, forward);
+    const auto form = formOnTab(0);
+    int tried = 0;
+    for (TDateTimePicker* picker : form->findChildren<TDateTimePicker*>()) {
+        if (!picker->isEnabled() || !picker->isVisible())
+            continue;
+        ++tried;
+        picker->setFocus();
+        QCOMPARE(QApplication::focusWidget(), picker);
+        if (forward)
+            QTest::keyClick(picker, Qt::Key_Tab);
+        else
+            QTest::keyClick(picker, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY2(QApplication::focusWidget() != picker, qPrintable(picker->objectName()));
+    }
+    // The file panel's six.
+    QCOMPARE(tried, 6);
 }
 
 QUORVANE_TEST_MAIN(TestKeyboard)

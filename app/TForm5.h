@@ -225,6 +225,9 @@ private:
     void createFileControls();
     void createFolderControls();
     void setTabOrders();
+    // Ctrl+Tab and Ctrl+PgDn show the next tab, Ctrl+Shift+Tab and Ctrl+PgUp the one before,
+    // wherever the focus is.
+    void addTabSwitchKeys();
     void setAccessibleNames();
     void wireEvents();
     // Asks "Are You Sure?" and requests termination on Yes.

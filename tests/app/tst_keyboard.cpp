@@ -64,6 +64,8 @@ private slots:
     void folderNameLetsTheFocusGo_data();
     void pickerIsLeftInOnePress_data();
     void pickerIsLeftInOnePress();
+    void ctrlKeysSwitchTabsFromEveryControl_data();
+    void ctrlKeysSwitchTabsFromEveryControl();
     void folderNameLetsTheFocusGo();
 };
 
@@ -101,6 +103,7 @@ void TestKeyboard::folderNameLetsTheFocusGo_data() {
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::newRow("Tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers();
     QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers(Qt::ControlModifier);
 }
 
 void TestKeyboard::folderNameLetsTheFocusGo() {
@@ -146,6 +149,36 @@ void TestKeyboard::pickerIsLeftInOnePress() {
     }
     // The file panel's six.
     QCOMPARE(tried, 6);
+}
+
+void TestKeyboard::ctrlKeysSwitchTabsFromEveryControl_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("step");
+    const Qt::KeyboardModifiers ctrl(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << ctrl << 1;
+    // What the window system sends for Ctrl+Shift+Tab.
+    QTest::newRow("Ctrl+Shift+Tab") << int(Qt::Key_Backtab) << (ctrl | Qt::ShiftModifier) << -1;
+    QTest::newRow("Ctrl+PgDn") << int(Qt::Key_PageDown) << ctrl << 1;
+    QTest::newRow("Ctrl+PgUp") << int(Qt::Key_PageUp) << ctrl << -1;
+}
+
+void TestKeyboard::ctrlKeysSwitchTabsFromEveryControl() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, step);
+    for (const int tab : {0, 1, 2}) {
+        const auto form = formOnTab(tab);
+        const int next = (tab + step + 3) % 3;
+        for (QWidget* control : tabWalk(form->Button10)) {
+            form->TabControl1->setCurrentIndex(tab);
+            control->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+            QVERIFY2(form->TabControl1->currentIndex() == next,
+                     qPrintable(QStringLiteral("tab %1, %2").arg(tab).arg(control->objectName())));
+            QCOMPARE(form->Panel2->isVisible(), next == 2);
+        }
+    }
 }
 
 QUORVANE_TEST_MAIN(TestKeyboard)

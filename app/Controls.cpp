@@ -1,6 +1,10 @@
 #include "app/Controls.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace {
 
@@ -59,6 +63,50 @@ void TDateTimePicker::focusInEvent(QFocusEvent* event) {
         setValue(QDateTime(now.date(), now.time(), Qt::UTC));
     }
     QDateTimeEdit::focusInEvent(event);
+}
+
+bool TDateTimePicker::focusNextPrevChild(bool next) {
+    // Qt's date field spends Tab on its own parts first.
+    return QWidget::focusNextPrevChild(next);
+}
+
+void TDateTimePicker::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if ((key == Qt::Key_Left || key == Qt::Key_Right) && modifiers == Qt::NoModifier) {
+        moveSection(key == Qt::Key_Right ? 1 : -1);
+        return;
+    }
+    const bool asksForCalendar = (key == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
+                                 (key == Qt::Key_Down && modifiers == Qt::AltModifier);
+    if (asksForCalendar && calendarPopup() && !isReadOnly()) {
+        openCalendar();
+        return;
+    }
+    QDateTimeEdit::keyPressEvent(event);
+}
+
+void TDateTimePicker::moveSection(int step) {
+    const int section = currentSectionIndex() + step;
+    if (section < 0 || section >= sectionCount())
+        return;
+    setCurrentSectionIndex(section);
+    setSelectedSection(sectionAt(section));
+}
+
+void TDateTimePicker::openCalendar() {
+    // Qt opens its calendar only from a press on the field's arrow: press it.
+    QStyleOptionComboBox arrowOption;
+    arrowOption.initFrom(this);
+    arrowOption.editable = true;
+    arrowOption.subControls = QStyle::SC_All;
+    const QPointF arrow =
+        style()
+            ->subControlRect(QStyle::CC_ComboBox, &arrowOption, QStyle::SC_ComboBoxArrow, this)
+            .center();
+    QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    mousePressEvent(&press);
 }
 
 void TDateTimePicker::takeEditedValue(const QDateTime& edited) {

@@ -26,9 +26,15 @@ public:
 protected:
     QString textFromDateTime(const QDateTime& dateTime) const override;
     void focusInEvent(QFocusEvent* event) override;
+    // Tab and Shift+Tab leave the field at once; Left and Right move between its parts.
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void takeEditedValue(const QDateTime& edited);
+    // Moves to the part `step` places away, when there is one, and selects it.
+    void moveSection(int step);
+    void openCalendar();
 
     Kind kind_;
     QDateTime value_;

@@ -248,6 +248,9 @@ void TForm5::createFolderControls() {
         group->setEnabled(false);
     }
     Edit1 = make<QLineEdit>(Panel2, "Edit1", {12, 24, 327, 22});
+    // The folder's name is shown, never typed over; it can still be selected and copied, and
+    // Tab leaves it like any other field.
+    Edit1->setReadOnly(true);
     Edit1->setEnabled(false);
     GroupBox8 = captioned<QGroupBox>(Panel2, "GroupBox8", {4, 286, 342, 63}, "Folder Attributes");
     Button15 = applyButton(Panel2, "Button15", {2, 360, 344, 25});

@@ -44,6 +44,7 @@ TForm5::TForm5(QWidget* parent) : QMainWindow(parent) {
     createControls();
     Image1->setBitmap(PlaceholderPicture());
     setTabOrders();
+    addTabSwitchKeys();
     setAccessibleNames();
     setFixedSize(530, 368);
     wireEvents();

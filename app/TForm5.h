@@ -181,7 +181,6 @@ public:
     void Open1Click();
     void Properties1Click();
     void Button3Click();
-    void Edit1KeyDown(int& key);
     // Decides whether an item read into the list is listed, by the filter box's category.
     void ShellListView1AddFolder(QObject* Sender, const ShellItem& AFolder, bool& CanAdd);
 
@@ -230,13 +229,15 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
     void createFileControls();
     void createFolderControls();
     void setTabOrders();
+    // Ctrl+Tab and Ctrl+PgDn show the next tab, Ctrl+Shift+Tab and Ctrl+PgUp the one before,
+    // wherever the focus is.
+    void addTabSwitchKeys();
     void setAccessibleNames();
     void wireEvents();
     // Asks "Are You Sure?" and requests termination on Yes.

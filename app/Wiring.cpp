@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -46,8 +45,8 @@ void TForm5::wireEvents() {
             guarded(&TForm5::DirectoryListBox1Collapsed));
     connect(DirectoryListBox1, &QTreeView::expanded, this,
             guarded(&TForm5::DirectoryListBox1Expanded));
-    // The panel follows a folder that a key selected, not only the one before the key.
-    connect(DirectoryListBox1, &TShellTreeView::selectionMovedByKey, this,
+    // The panel names the folder that its "Apply!" changes, however the tree came to it.
+    connect(DirectoryListBox1, &TShellTreeView::selectedFolderChanged, this,
             guarded(&TForm5::update));
     connect(DirectoryListBox1, &TShellTreeView::openRequested, this, guarded(&OpenTreeFolder));
     connect(DirectoryListBox1, &TShellTreeView::propertiesRequested, this,
@@ -78,8 +77,6 @@ void TForm5::wireEvents() {
     connect(Properties1, &QAction::triggered, this, guarded(&TForm5::Properties1Click));
     connect(Undo1, &QAction::triggered, this, guarded(&TForm5::Undo1Click));
     connect(Button3, &QPushButton::clicked, this, guarded(&TForm5::Button3Click));
-    // Edit1's keys arrive through eventFilter below.
-    Edit1->installEventFilter(this);
 
     // The properties panel.
     connect(ComboBox1, &QComboBox::currentTextChanged, this, guarded(&TForm5::ComboBox1Change));
@@ -102,13 +99,4 @@ void TForm5::wireEvents() {
     connect(Button15, &QPushButton::clicked, this, guarded(&TForm5::Button15Click));
     connect(Button5, &QPushButton::clicked, this, guarded(&TForm5::Button5Click));
     connect(Button17, &QPushButton::clicked, this, guarded(&TForm5::Button17Click));
-}
-
-bool TForm5::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit1 && (event->type() == QEvent::KeyPress)) {
-        int key = static_cast<QKeyEvent*>(event)->key();
-        runHandler([this, &key] { Edit1KeyDown(key); });
-        return key == 0;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }

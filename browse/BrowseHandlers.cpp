@@ -116,11 +116,6 @@ void TForm5::Button3Click() {
     update();
 }
 
-void TForm5::Edit1KeyDown(int& key) {
-    // The folder's name is shown, never typed over.
-    key = 0;
-}
-
 const ShellItem* TForm5::TreeFolder() const {
     return DirectoryListBox1->selectedItem();
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -307,10 +308,33 @@ QRegion TShellListView::visualRegionForSelection(const QItemSelection& selection
     return selection.isEmpty() ? QRegion() : QRegion(viewport()->rect());
 }
 
+void TShellListView::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex at = indexAt(event->position().toPoint());
+    const bool plainLeft =
+        event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier;
+    const QItemSelection& selection = selectionModel()->selection();
+    const bool selected = plainLeft && at.isValid() && selectionModel()->isSelected(at);
+    pressedOnlySelected_ = selected && selection.size() == 1 && selection.first().height() == 1;
+    pressedInSelection_ = selected && !pressedOnlySelected_ ? at : QModelIndex();
+    QListView::mousePressEvent(event);
+}
+
 void TShellListView::mouseReleaseEvent(QMouseEvent* event) {
     QListView::mouseReleaseEvent(event);
+    // A click on one file of several selects that file alone, once the button is up, so that a
+    // press could still have dragged them all.
+    const QPersistentModelIndex pressed = std::exchange(pressedInSelection_, {});
+    if (pressed.isValid() && indexAt(event->position().toPoint()) == pressed)
+        selectRow(pressed.row());
     if (event->button() == Qt::LeftButton)
         emit click();
+}
+
+bool TShellListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // A click renames only the file that was already the only one selected.
+    if (trigger == SelectedClicked && !pressedOnlySelected_)
+        return false;
+    return QListView::edit(index, trigger, event);
 }
 
 void TShellListView::mouseDoubleClickEvent(QMouseEvent* event) {

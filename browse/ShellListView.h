@@ -82,10 +82,12 @@ signals:
     void parentRequested();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     // The shown folder has been read without error and no entry of it has come or gone since:
@@ -124,4 +126,8 @@ private:
     bool readAsShown_ = false;
     int readsAtPress_ = 0;
     std::error_code readError_;
+    // What the last plain left press fell on: a row that was the only one selected (a click on
+    // it renames), or a row of a larger selection (the release selects it alone).
+    bool pressedOnlySelected_ = false;
+    QPersistentModelIndex pressedInSelection_;
 };

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 
 TShellTreeView::TShellTreeView(QWidget* parent)
     : QTreeView(parent), model_(new ShellTreeModel(this)),
@@ -69,6 +70,8 @@ void TShellTreeView::selectionMoved() {
     setAutoRefresh(true);
     if (const ShellItem* folder = selectedItem())
         emit folderSelected(*folder);
+    if (!pressing_)
+        emit selectedFolderChanged();
 }
 
 void TShellTreeView::refreshSelectedNode() {
@@ -80,8 +83,11 @@ void TShellTreeView::refreshSelectedNode() {
 void TShellTreeView::mousePressEvent(QMouseEvent* event) {
     emit pressStarting();
     // A right-click names a folder for its menu; the selection stays where it is.
-    if (event->button() != Qt::RightButton)
+    if (event->button() != Qt::RightButton) {
+        pressing_ = true;
+        const auto pressEnds = qScopeGuard([this] { pressing_ = false; });
         QTreeView::mousePressEvent(event);
+    }
     emit mouseDown(event->button());
 }
 
@@ -110,10 +116,7 @@ void TShellTreeView::keyPressEvent(QKeyEvent* event) {
     emit keyDown(key);
     if (key == 0)
         return;
-    const QModelIndex before = currentIndex();
     QTreeView::keyPressEvent(event);
-    if (currentIndex() != before)
-        emit selectionMovedByKey();
 }
 
 void TShellTreeView::contextMenuEvent(QContextMenuEvent* event) {

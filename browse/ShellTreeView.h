@@ -37,10 +37,12 @@ signals:
     void dblClick();
     // Raised before the tree acts on the key; a handler that sets the key to 0 discards it.
     void keyDown(int& key);
-    // A key moved the selection to another node.
-    void selectionMovedByKey();
     // The selected node changed, or its folder was renamed: the list shows this folder.
     void folderSelected(const ShellItem& folder);
+    // Follows folderSelected, and also comes when no node is left selected; raised for every
+    // way the selection moves (keys, the caption editor, a rename, a change on disk) except a
+    // mouse press, which reports mouseDown right after.
+    void selectedFolderChanged();
     void openRequested(const ShellItem& folder);
     void propertiesRequested(const ShellItem& folder);
 
@@ -59,4 +61,5 @@ private:
     AutoRefresh* autoRefresh_;
     // The release that ends a double-click is no click.
     bool releaseEndsDoubleClick_ = false;
+    bool pressing_ = false;
 };

@@ -23,6 +23,11 @@ void setTopAndHeight(QWidget* control, int top, int height) {
 // The panel and the button layout that belong to the tab shown.
 void showPanelOfTab(TForm5& f) {
     const PanelTab tab = CurrentTab(f);
+    // The folder panel covers the file panel, whose frame still shows around it; the file
+    // panel's controls are hidden, not only covered, so that neither the keyboard nor a screen
+    // reader reaches them. The button layouts below show again what the file tab shows.
+    for (QWidget* control : f.S->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->setVisible(tab != FoldersTab);
     f.Panel2->setVisible(tab == FoldersTab);
     if (tab == SingleFileTab)
         f.ApplySingleFileButtonLayout();

@@ -77,8 +77,12 @@ QIcon treeIcon(const TForm5& f) {
 
 void showFolder(TForm5& f) {
     const ShellItem* folder = f.TreeFolder();
-    if (!folder)
-        return; // The tree has not selected its root yet: nothing to read.
+    if (!folder) {
+        // No folder is selected (yet, or any more): the panel names none.
+        f.Edit1->clear();
+        f.ShownFolderState.reset();
+        return;
+    }
     const ShellItem shown = *folder;
     // A virtual folder has no path to hand to the file services: it shows the tree's icon.
     const bool hasPath = shown.hasPath();

@@ -2,6 +2,7 @@
 #include "app/Controls.h"
 #include "tests/support/TestMain.h"
 
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QTest>
 
@@ -14,6 +15,10 @@ private slots:
     void dateKindEditsOnlyTheDate();
     void timeKindEditsOnlyTheTime();
     void showsNotReadUntilGivenAValue();
+    void leftAndRightMoveBetweenTheParts_data();
+    void leftAndRightMoveBetweenTheParts();
+    void keysOpenTheCalendar_data();
+    void keysOpenTheCalendar();
 };
 
 void TestDateTimePicker::keepsTheWholeValue_data() {
@@ -77,6 +82,75 @@ void TestDateTimePicker::showsNotReadUntilGivenAValue() {
     QTRY_VERIFY(picker.hasFocus());
     QVERIFY(!picker.isNotRead());
     QCOMPARE(picker.value().date(), QDate::currentDate());
+}
+
+void TestDateTimePicker::leftAndRightMoveBetweenTheParts_data() {
+    QTest::addColumn<TDateTimePicker::Kind>("kind");
+    QTest::addColumn<QList<QDateTimeEdit::Section>>("parts");
+    // The value after Up in the middle part.
+    QTest::addColumn<QDateTime>("raised");
+    QTest::newRow("date") << TDateTimePicker::Kind::Date
+                          << QList<QDateTimeEdit::Section>{QDateTimeEdit::DaySection,
+                                                           QDateTimeEdit::MonthSection,
+                                                           QDateTimeEdit::YearSection}
+                          << QDateTime(QDate(2020, 6, 17), QTime(8, 9, 10), Qt::UTC);
+    QTest::newRow("time") << TDateTimePicker::Kind::Time
+                          << QList<QDateTimeEdit::Section>{QDateTimeEdit::HourSection,
+                                                           QDateTimeEdit::MinuteSection,
+                                                           QDateTimeEdit::SecondSection}
+                          << QDateTime(QDate(2020, 5, 17), QTime(8, 10, 10), Qt::UTC);
+}
+
+void TestDateTimePicker::leftAndRightMoveBetweenTheParts() {
+    QFETCH(TDateTimePicker::Kind, kind);
+    QFETCH(QList<QDateTimeEdit::Section>, parts);
+    QFETCH(QDateTime, raised);
+    TDateTimePicker picker(kind, nullptr);
+    picker.setValue(QDateTime(QDate(2020, 5, 17), QTime(8, 9, 10), Qt::UTC));
+    picker.show();
+    picker.setFocus();
+    picker.setCurrentSectionIndex(0);
+
+    QList<QDateTimeEdit::Section> visited{picker.currentSection()};
+    for (int press = 0; press < 3; ++press) {
+        QTest::keyClick(&picker, Qt::Key_Right);
+        visited << picker.currentSection();
+    }
+    QCOMPARE(visited, parts + QList{parts.last()});
+    QTest::keyClick(&picker, Qt::Key_Left);
+    QCOMPARE(picker.currentSection(), parts[1]);
+    // The part moved to is shown selected, and it is the one the arrows change.
+    QCOMPARE(picker.findChild<QLineEdit*>()->selectedText(), picker.sectionText(parts[1]));
+    QTest::keyClick(&picker, Qt::Key_Up);
+    QCOMPARE(picker.value(), raised);
+}
+
+void TestDateTimePicker::keysOpenTheCalendar_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("F4") << int(Qt::Key_F4) << Qt::KeyboardModifiers();
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier);
+}
+
+void TestDateTimePicker::keysOpenTheCalendar() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QWidget window;
+    auto* picker = new TDateTimePicker(TDateTimePicker::Kind::Date, &window);
+    const QDateTime value(QDate(2020, 5, 17), QTime(8, 0), Qt::UTC);
+    picker->setValue(value);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    picker->setFocus();
+
+    QTest::keyClick(picker, Qt::Key(key), modifiers);
+    QTRY_VERIFY(picker->calendarWidget()->isVisible());
+    QCOMPARE(picker->calendarWidget()->selectedDate(), value.date());
+    QCOMPARE(picker->value(), value);
+    // Esc closes it and changes nothing.
+    QTest::keyClick(picker->calendarWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!picker->calendarWidget()->isVisible());
+    QCOMPARE(picker->value(), value);
 }
 
 QUORVANE_TEST_MAIN(TestDateTimePicker)

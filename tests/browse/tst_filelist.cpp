@@ -77,6 +77,7 @@ private slots:
     void menuEnablesOpenAndPropertiesWithSelection();
     void keysRereadAndAskForProperties();
     void renameInPlaceRenamesTheFile();
+    void clickInASelectionSelectsThatFileAndRenamesOnlyOnTheNext();
     void refusedRenameSaysSoAndKeepsTheName_data();
     void refusedRenameSaysSoAndKeepsTheName();
     void nameThatIsNotUtf8IsListedAndSelectable();
@@ -283,6 +284,41 @@ void TestFileList::renameInPlaceRenamesTheFile() {
     QVERIFY(QFile::exists(folder + QStringLiteral("/a")));
     QVERIFY(!QFile::exists(folder + QStringLiteral("/d")));
     QCOMPARE(SelectedRows(list), QList<int>{0});
+}
+
+void TestFileList::clickInASelectionSelectsThatFileAndRenamesOnlyOnTheNext() {
+    const QString folder = desktop().newFolder(QStringLiteral("reselect"));
+    for (const char* name : {"f1", "f2", "f3"})
+        MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
+    const auto form = StartedForm();
+    QApplication::setActiveWindow(form.get());
+    ShowDesktopFolder(*form, QStringLiteral("reselect"));
+    TShellListView* list = form->ShellListView1;
+    SelectRows(list, {0, 1, 2});
+    const QPoint f2 = list->visualRect(list->model()->index(1, 0)).center();
+    const auto editorOpen = [list] {
+        const auto* editor = list->findChild<QLineEdit*>();
+        return editor && editor->isVisible();
+    };
+    const auto waitPastDoubleClick = [] { QTest::qWait(QApplication::doubleClickInterval() + 50); };
+
+    // The press keeps the selection, so that a drag could take it along; the release makes f2
+    // the only one, and no editor follows.
+    waitPastDoubleClick();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, f2);
+    QCOMPARE(SelectedRows(list), QList<int>({0, 1, 2}));
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, f2);
+    QCOMPARE(SelectedRows(list), QList<int>{1});
+    QCOMPARE(form->Edit3->text(), QStringLiteral("f2"));
+    waitPastDoubleClick();
+    QVERIFY(!editorOpen());
+
+    // A second click on the file that is the only one selected opens the editor.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, f2);
+    QTRY_VERIFY(editorOpen());
+    QTest::keyClick(list->findChild<QLineEdit*>(), Qt::Key_Escape);
+    QTRY_VERIFY(!editorOpen());
+    QCOMPARE(ListedNames(list), QStringList({"f1", "f2", "f3"}));
 }
 
 void TestFileList::refusedRenameSaysSoAndKeepsTheName_data() {

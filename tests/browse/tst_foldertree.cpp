@@ -15,10 +15,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -58,6 +62,12 @@ void whenMenuShows(SeenMenu& seen) {
     timer->start();
 }
 
+// The in-place editor of a caption, while it has the keyboard.
+QLineEdit* captionEditor(TShellTreeView* tree) {
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return editor && tree->isAncestorOf(editor) ? editor : nullptr;
+}
+
 } // namespace
 
 class TestFolderTree : public QObject {
@@ -72,6 +82,8 @@ private slots:
     void backspaceInListShowsParentAndTreeFollows();
     void rightClickOffersMenuAndKeepsSelection();
     void renamingSelectedFolderKeepsListOnIt();
+    void panelNamesTheFolderTheEditorMovedTo();
+    void panelFollowsTheTreeWhenItsFolderIsGone();
     void computerHasNoPathAndListsNothing();
 };
 
@@ -237,6 +249,7 @@ void TestFolderTree::renamingSelectedFolderKeepsListOnIt() {
     QDir(after).removeRecursively();
     const auto form = StartedForm();
     TShellTreeView* tree = form->DirectoryListBox1;
+    showFoldersTab(*form);
     ShowDesktopFolder(*form, QStringLiteral("named before"));
     SelectRows(form->ShellListView1, {0});
 
@@ -247,6 +260,63 @@ void TestFolderTree::renamingSelectedFolderKeepsListOnIt() {
     QCOMPARE(form->ShellListView1->folder().path, native(after));
     QCOMPARE(ListedNames(form->ShellListView1), QStringList{"inside"});
     QCOMPARE(form->SelectedFilePaths(), std::vector<NativePath>{});
+    QCOMPARE(form->Edit1->text(), QStringLiteral("named after"));
+}
+
+void TestFolderTree::panelFollowsTheTreeWhenItsFolderIsGone() {
+    const QString gone = desktop().newFolder(QStringLiteral("goes away"));
+    const auto form = StartedForm();
+    showFoldersTab(*form);
+    ShowDesktopFolder(*form, QStringLiteral("goes away"));
+    QVERIFY(form->Button15->isEnabled());
+
+    // Removed behind the window's back; the tree finds out when it reads the desktop again.
+    QVERIFY(QDir(gone).removeRecursively());
+    TShellTreeView* tree = form->DirectoryListBox1;
+    tree->shellModel()->rereadChildren(DesktopNode(tree));
+    QVERIFY(!NodeNamed(tree, DesktopNode(tree), QStringLiteral("goes away")).isValid());
+    // The tree moves on to a neighbour, and the list and the panel go with it.
+    const ShellItem* now = form->TreeFolder();
+    QVERIFY(now);
+    QCOMPARE(form->ShellListView1->folder().displayName, now->displayName);
+    QCOMPARE(form->Edit1->text(), now->displayName);
+    QCOMPARE(form->Button15->isEnabled(), now->hasPath());
+}
+
+void TestFolderTree::panelNamesTheFolderTheEditorMovedTo() {
+    const QString dst = desktop().newFolder(QStringLiteral("dst"));
+    MakeFile(dst + QStringLiteral("/in dst"));
+    MakeFile(desktop().newFolder(QStringLiteral("emptydir")) + QStringLiteral("/in emptydir"));
+    // An old modified time, so that the panel tells the two folders apart by more than the name.
+    const QDate old(2017, 2, 3);
+    const timespec oldTimes[2] = {{0, UTIME_OMIT},
+                                  {QDateTime(old, QTime(12, 0)).toSecsSinceEpoch(), 0}};
+    QVERIFY(utimensat(AT_FDCWD, QFile::encodeName(dst).constData(), oldTimes, 0) == 0);
+    const auto form = StartedForm();
+    QApplication::setActiveWindow(form.get());
+    showFoldersTab(*form);
+    TShellTreeView* tree = form->DirectoryListBox1;
+    const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("dst"));
+    QCOMPARE(tree->indexBelow(node).data().toString(), QStringLiteral("emptydir"));
+    ClickNode(tree, node);
+    QCOMPARE(form->DateTimePicker11->value().date(), old);
+
+    // A second click on the selected folder opens its caption editor; Tab leaves it for the
+    // editor of the next folder, Esc closes that one.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    ClickNode(tree, node);
+    QTRY_VERIFY(captionEditor(tree));
+    QTest::keyClick(captionEditor(tree), Qt::Key_Tab);
+    QTRY_VERIFY(captionEditor(tree));
+    QTest::keyClick(captionEditor(tree), Qt::Key_Escape);
+    QTRY_VERIFY(!captionEditor(tree));
+
+    QCOMPARE(form->TreeFolder()->displayName, QStringLiteral("emptydir"));
+    QCOMPARE(ListedNames(form->ShellListView1), QStringList{"in emptydir"});
+    // The panel names the folder that its "Apply!" changes, with that folder's values.
+    QCOMPARE(form->Edit1->text(), QStringLiteral("emptydir"));
+    QCOMPARE(form->DateTimePicker11->value().date(), QDate::currentDate());
+    QVERIFY(QFile::exists(dst));
 }
 
 void TestFolderTree::computerHasNoPathAndListsNothing() {

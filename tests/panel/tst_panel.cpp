@@ -192,11 +192,20 @@ void TestPanel::foldersTabCoversTheFilePanelAndKeepsTheLayout() {
     const QRect file = form.S->geometry();
     const QRect covered = form.Panel2->geometry().intersected(file);
     QVERIFY(covered.width() >= file.width() - 4 && covered.height() >= file.height() - 10);
-    expectMultipleFilesLayout(form);
+    expectPlace(form.Button3, {358, 20});
+    expectPlace(form.Button2, {380, 20});
+    // What is covered is hidden, so that no key and no screen reader reaches it.
+    for (QWidget* control : form.S->findChildren<QWidget*>())
+        QVERIFY2(!control->isVisibleTo(form.S), qPrintable(control->objectName()));
 
     form.TabControl1->setCurrentIndex(1);
     QVERIFY(form.Panel2->isHidden());
     expectMultipleFilesLayout(form);
+    QVERIFY(!form.Edit3->isHidden() && !form.Button1->isHidden());
+    form.TabControl1->setCurrentIndex(2);
+    form.TabControl1->setCurrentIndex(0);
+    expectSingleFileLayout(form);
+    QVERIFY(!form.Edit3->isHidden() && !form.Button1->isHidden());
 }
 
 void TestPanel::normalBoxClearsAndGreysItsRadios_data() {

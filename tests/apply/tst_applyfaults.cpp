@@ -112,8 +112,8 @@ class TestApplyFaults : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void fileReplacedByAFolderDuringTheWarningIsNotChanged();
-    void fileMadeAnewDuringTheWarningIsNotChanged();
+    void fileReplacedDuringTheWarningIsNotChanged_data();
+    void fileReplacedDuringTheWarningIsNotChanged();
     void folderReplacedByAFileIsNotChanged();
     void storedAttributesThatCannotBeRewrittenDisableApply_data();
     void storedAttributesThatCannotBeRewrittenDisableApply();
@@ -132,14 +132,26 @@ void TestApplyFaults::initTestCase() {
     desktop();
 }
 
-void TestApplyFaults::fileReplacedByAFolderDuringTheWarningIsNotChanged() {
-    const QString folder = desktop().newFolder(QStringLiteral("swapped"));
+// What another program puts under the name while the warning is open is not the file shown:
+// a folder, or a file made anew (ext4 hands out the freed index number again).
+void TestApplyFaults::fileReplacedDuringTheWarningIsNotChanged_data() {
+    QTest::addColumn<bool>("byFolder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder") << true << QStringLiteral("it is now a folder");
+    QTest::newRow("a file made anew") << false << QStringLiteral("it is now another file");
+}
+
+void TestApplyFaults::fileReplacedDuringTheWarningIsNotChanged() {
+    QFETCH(bool, byFolder);
+    QFETCH(QString, reason);
+    const QString name = QStringLiteral("swapped-%1").arg(byFolder);
+    const QString folder = desktop().newFolder(name);
     MakeFile(folder + QStringLiteral("/c.txt"));
     MakeFile(folder + QStringLiteral("/d.txt"));
     if (!userXattrsWork(folder))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     auto form = StartedForm();
-    ShowDesktopFolder(*form, QStringLiteral("swapped"));
+    ShowDesktopFolder(*form, name);
     SelectRows(form->ShellListView1, {0, 1});
     form->TabControl1->setCurrentIndex(1);
     chooseHidden(*form);
@@ -147,41 +159,18 @@ void TestApplyFaults::fileReplacedByAFolderDuringTheWarningIsNotChanged() {
     const QString c = folder + QStringLiteral("/c.txt");
     const QString report = applyAndReadReport(form->Button1, [&] {
         QVERIFY(QFile::remove(c));
-        QVERIFY(QDir().mkdir(c));
+        if (byFolder)
+            QVERIFY(QDir().mkdir(c));
+        else
+            MakeFile(c);
     });
-    QCOMPARE(report,
-             QStringLiteral("1 file could not be fully changed:\nc.txt: not changed: it is now a "
-                            "folder"));
+    QCOMPARE(
+        report,
+        QStringLiteral("1 file could not be fully changed:\nc.txt: not changed: %1").arg(reason));
     QVERIFY(storedValue(c).isEmpty());
     QCOMPARE(ReadAttributes(native(folder + QStringLiteral("/d.txt")).toStdString()) & attr::Hidden,
              attr::Hidden);
     checkStillUsable(*form);
-}
-
-// A file deleted and made again under its name (ext4 hands out the freed index number again) is
-// another file: the edits meant for the old one are not written to it.
-void TestApplyFaults::fileMadeAnewDuringTheWarningIsNotChanged() {
-    const QString folder = desktop().newFolder(QStringLiteral("madeanew"));
-    MakeFile(folder + QStringLiteral("/c.txt"));
-    MakeFile(folder + QStringLiteral("/d.txt"));
-    if (!userXattrsWork(folder))
-        QSKIP("The temporary folder's file system keeps no user extended attributes");
-    auto form = StartedForm();
-    ShowDesktopFolder(*form, QStringLiteral("madeanew"));
-    SelectRows(form->ShellListView1, {0, 1});
-    form->TabControl1->setCurrentIndex(1);
-    chooseHidden(*form);
-
-    const QString c = folder + QStringLiteral("/c.txt");
-    const QString report = applyAndReadReport(form->Button1, [&] {
-        QVERIFY(QFile::remove(c));
-        MakeFile(c);
-    });
-    QCOMPARE(report, QStringLiteral("1 file could not be fully changed:\nc.txt: not changed: it "
-                                    "is now another file"));
-    QVERIFY(storedValue(c).isEmpty());
-    QCOMPARE(ReadAttributes(native(folder + QStringLiteral("/d.txt")).toStdString()) & attr::Hidden,
-             attr::Hidden);
 }
 
 void TestApplyFaults::folderReplacedByAFileIsNotChanged() {

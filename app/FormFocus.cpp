@@ -101,7 +101,7 @@ void TForm5::setAccessibleNames() {
     // what the value is goes in the description.
     const std::pair<QLabel*, const char*> values[] = {
         {StatusPanel0, "Status"},
-        {StatusPanel1, "Selected file path"},
+        {StatusPanel1, "Path that Apply! changes"},
         {Label4, "Approximate file size"},
     };
     for (const auto& [label, what] : values)

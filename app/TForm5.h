@@ -141,6 +141,9 @@ public:
     // The entries of the last change, as they were and as it left them: what "Undo Last Change"
     // puts back. Empty when there is nothing to undo.
     std::vector<JournalEntry> LastChange;
+    // What the status bar says of the file the file panel shows: its path, or why "Apply!" is
+    // disabled. The Folders tab speaks of its folder instead.
+    QString ShownFileStatus;
 
     // Start-up and lifecycle.
     void FormCreate();

@@ -163,7 +163,7 @@ void TForm5::Button1Click() {
 
 void TForm5::Button15Click() {
     const ShellItem* folder = TreeFolder();
-    ApplyReport report;
+    ApplyReport report(ApplyReport::Entries::Folders);
     if (folder && folder->hasPath()) {
         // The folder's attributes only: its times and name are never written.
         FileEdits edits;

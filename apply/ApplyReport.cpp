@@ -57,8 +57,11 @@ void ApplyReport::fail(const QString& fileName, const QString& what) {
 QString ApplyReport::text() const {
     const qsizetype count = files_.size();
     QStringList parts;
-    parts << (count == 1 ? QStringLiteral("1 file could not be fully changed:")
-                         : QStringLiteral("%1 files could not be fully changed:").arg(count));
+    const bool folders = entries_ == Entries::Folders;
+    const QString entries = count == 1
+                                ? (folders ? QStringLiteral("folder") : QStringLiteral("file"))
+                                : (folders ? QStringLiteral("folders") : QStringLiteral("files"));
+    parts << QStringLiteral("%1 %2 could not be fully changed:").arg(count).arg(entries);
     if (count > 0)
         parts << linesOf(std::min(count, listedFiles));
     if (count > listedFiles)

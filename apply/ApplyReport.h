@@ -12,14 +12,18 @@ class QWidget;
 class ApplyReport {
 public:
     enum class Step { Times, CreationTime, Attributes, Rename };
+    // What the report calls the entries it is about.
+    enum class Entries { Files, Folders };
+
+    explicit ApplyReport(Entries entries = Entries::Files) : entries_(entries) {}
 
     // Notes that `step` failed for the file named `fileName`, with the system's reason.
     void fail(const QString& fileName, Step step, const std::error_code& reason);
     // Notes what else went wrong for the file, told as it is ("not changed: it is now a folder").
     void fail(const QString& fileName, const QString& what);
     bool empty() const { return files_.isEmpty(); }
-    // How many files could not be fully changed, then for each of the first twenty its name,
-    // what failed and why, then "and N more".
+    // How many files (or folders) could not be fully changed, then for each of the first twenty its
+    // name, what failed and why, then "and N more".
     QString text() const;
     // The line of every file, as text() gives the first ones; empty when text() lists them all.
     QString details() const;
@@ -31,6 +35,7 @@ private:
     };
     // A line for each of the first `count` files: its name, then what failed and why.
     QString linesOf(qsizetype count) const;
+    Entries entries_;
     QList<FileFailures> files_;
 };
 

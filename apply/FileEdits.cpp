@@ -54,6 +54,12 @@ QString leftAsText(const std::optional<std::uint32_t>& attributes) {
     return QStringLiteral("it is now marked %1").arg(names.join(QLatin1String(", ")));
 }
 
+// Whether the entry's name keeps a hidden bit that the change asked to clear.
+bool staysHiddenByName(const PlannedChange& planned) {
+    const std::uint32_t asked = planned.change.attributes.value_or(attr::Hidden);
+    return !(asked & attr::Hidden) && (AttributesOfName(planned.path) & attr::Hidden);
+}
+
 } // namespace
 
 TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker) {
@@ -83,10 +89,14 @@ std::optional<PlannedChange> PlanEdits(const ShownEntry& shown, const FileEdits&
 
 ChangeOutcome MakeChange(const PlannedChange& planned, ApplyReport& report) {
     const ChangeOutcome outcome = ChangeEntry(planned.path, planned.before, planned.change);
-    if (outcome.succeeded() && !planned.timesError)
+    const bool staysHidden = !outcome.refused && !outcome.attributes && staysHiddenByName(planned);
+    if (outcome.succeeded() && !planned.timesError && !staysHidden)
         return outcome;
     // Named only in a failure: making the text for every file costs more than reading it.
     const QString name = NameOf(planned.path);
+    if (staysHidden)
+        report.fail(name, QStringLiteral("stays hidden: a name that starts with a dot always reads "
+                                         "as hidden"));
     if (outcome.refused) {
         report.fail(name, QStringLiteral("not changed: %1").arg(reasonOf(outcome.refused)));
         return outcome;

@@ -222,20 +222,22 @@ bool showFile(TForm5& f, const ShellItem& item) {
     f.ShowFileSize(f.StoredFileSize);
 
     if (timesRead && createdRead && attributes.readable) {
-        f.StatusPanel1->setText(path);
+        f.ShownFileStatus = path;
         return true;
     }
-    f.StatusPanel1->setText(applyDisabledText(path, unreadReason(timesRead, state)));
+    f.ShownFileStatus = applyDisabledText(path, unreadReason(timesRead, state));
     return false;
 }
 
-// What the status bar says while the folder panel's "Apply!" is disabled.
-QString folderApplyDisabledText(const TForm5& f) {
+// What the status bar says of the folder panel's folder: its path, or why "Apply!" is disabled.
+QString folderStatus(const TForm5& f) {
     const ShellItem* folder = f.TreeFolder();
     if (!folder)
         return QStringLiteral("\"Apply!\" is disabled: no folder is selected");
     if (!folder->hasPath())
         return applyDisabledText(folder->displayName, QStringLiteral("it is not a folder on disk"));
+    if (f.Button15->isEnabled())
+        return TextOf(folder->path);
     return applyDisabledText(TextOf(folder->path),
                              QStringLiteral("its attributes could not be read"));
 }
@@ -275,8 +277,9 @@ void TForm5::update() {
             Button1->setEnabled(showFile(*this, ShellItem(*item)));
         else
             greyFileControls(*this);
-        if (CurrentTab(*this) == FoldersTab && !Button15->isEnabled())
-            StatusPanel1->setText(folderApplyDisabledText(*this));
+        // The status bar speaks of what the tab's "Apply!" changes.
+        StatusPanel1->setText(CurrentTab(*this) == FoldersTab ? folderStatus(*this)
+                                                              : ShownFileStatus);
     } catch (const std::exception& error) {
         // The panel holds values of an earlier item now: none of them may be written back.
         Button1->setEnabled(false);

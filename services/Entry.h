@@ -85,6 +85,10 @@ struct EntryChange {
 
 bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& error);
 
+// The attribute bits that the entry's name alone gives it, which no change can clear: on Linux a
+// name that starts with a dot reads as hidden, as Samba and Wine show it; none on Windows.
+std::uint32_t AttributesOfName(const NativePath& path);
+
 // Whether `now` is the entry `shown` describes with the same metadata: the same entry, its times,
 // permissions and stored attributes as they were (the stored record byte for byte).
 bool UnchangedSince(const EntryState& shown, const EntryState& now);

@@ -278,6 +278,10 @@ bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& 
     return true;
 }
 
+std::uint32_t AttributesOfName(const NativePath& path) {
+    return IsDotName(path) ? attr::Hidden : 0;
+}
+
 namespace {
 
 // Opens the entry and checks that it is still the one `seen` describes, unchanged since.

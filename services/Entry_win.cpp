@@ -122,6 +122,10 @@ bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& 
     return false;
 }
 
+std::uint32_t AttributesOfName(const NativePath&) {
+    return 0;
+}
+
 namespace {
 
 // Opens the entry for changing its metadata and checks that it is still the one `seen`

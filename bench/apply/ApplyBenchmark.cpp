@@ -236,7 +236,9 @@ void writeBarelyWithChecks(const std::vector<NativePath>& paths, int n) {
 
 // GNU touch on every file, its arguments handed over by xargs from a list of the paths.
 double touchEveryFile(const std::string& pathList, int n) {
-    const std::string when = "@" + std::to_string(1'600'000'000 + n);
+    // Appended to, not "@" + a temporary: GCC 12 sees a false overlap there (-Wrestrict).
+    std::string when = "@";
+    when += std::to_string(1'600'000'000 + n);
     const char* argv[] = {"xargs", "-0",         "-a", pathList.c_str(), "touch",
                           "-d",    when.c_str(), "--", nullptr};
     return TimedMs([&] {

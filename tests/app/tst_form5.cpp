@@ -112,7 +112,7 @@ void TestForm5::valueLabelsSpeakTheirValue() {
     } cases[] = {
         {form.Label4, QStringLiteral("1500"), QStringLiteral("Approximate file size")},
         {form.StatusPanel1, QStringLiteral("/home/user/report.doc"),
-         QStringLiteral("Selected file path")},
+         QStringLiteral("Path that Apply! changes")},
         {form.StatusPanel0, QStringLiteral("Ready"), QStringLiteral("Status")},
     };
     for (const auto& shown : cases) {

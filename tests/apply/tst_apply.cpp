@@ -1,4 +1,5 @@
 // "Apply!" on real files: what ends up on disk, and what the user is told.
+#include "app/ControlRoles.h"
 #include "app/Controls.h"
 #include "app/TForm5.h"
 #include "browse/ShellListView.h"
@@ -145,6 +146,8 @@ private slots:
     void vanishedFileIsReportedAndOthersStillChange();
     void folderOutcomes_data();
     void folderOutcomes();
+    void dotNameStaysHiddenAndSaysWhy_data();
+    void dotNameStaysHiddenAndSaysWhy();
 
 private:
     std::unique_ptr<TForm5> formOn(const QString& folderName, const QList<int>& rows);
@@ -465,6 +468,60 @@ void TestApply::folderOutcomes() {
     QCOMPARE(modifiedMs(folder), modifiedBefore);
     QCOMPARE(modifiedMs(folder + QStringLiteral("/inside.txt")), insideBefore);
     QCOMPARE(settableBits(folder + QStringLiteral("/inside.txt")), 0u);
+}
+
+void TestApply::dotNameStaysHiddenAndSaysWhy_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("choice");
+    QTest::newRow("single file, normal") << 0 << int(Choice::Normal);
+    QTest::newRow("single file, read-only") << 0 << int(Choice::ReadOnly);
+    QTest::newRow("multiple files, normal") << 1 << int(Choice::Normal);
+    QTest::newRow("folder, normal") << 2 << int(Choice::Normal);
+}
+
+void TestApply::dotNameStaysHiddenAndSaysWhy() {
+    QFETCH(int, tab);
+    QFETCH(int, choice);
+    const QString folder = folderWithFiles(QStringLiteral("dots"), {QStringLiteral(".cfg")});
+    QDir().mkpath(folder + QStringLiteral("/.conf.d"));
+    const bool onFolder = tab == 2;
+    const QString entry =
+        folder + (onFolder ? QStringLiteral("/.conf.d") : QStringLiteral("/.cfg"));
+    auto form = StartedForm();
+    TShellTreeView* tree = form->DirectoryListBox1;
+    const QModelIndex dots = NodeNamed(tree, DesktopNode(tree), QStringLiteral("dots"));
+    ClickNode(tree, onFolder ? NodeNamed(tree, dots, QStringLiteral(".conf.d")) : dots);
+    if (!onFolder)
+        SelectRows(form->ShellListView1, {0});
+    form->TabControl1->setCurrentIndex(tab);
+    if (onFolder)
+        chooseFolder(*form, Choice(choice));
+    else
+        choose(*form, Choice(choice));
+
+    SeenBox report;
+    if (tab == 1) {
+        // "Yes" to the question first; the report comes after it.
+        WhenModalBox([&report](QWidget* question) {
+            AnswerMessageBox(report, QMessageBox::Ok);
+            qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click();
+        });
+    } else {
+        AnswerMessageBox(report, QMessageBox::Ok);
+    }
+    (onFolder ? form->Button15 : form->Button1)->click();
+
+    QTRY_VERIFY(!report.text.isEmpty());
+    QCOMPARE(report.text.section(QLatin1Char('\n'), 1),
+             QFileInfo(entry).fileName() +
+                 QStringLiteral(": stays hidden: a name that starts with a dot always reads as "
+                                "hidden"));
+    // The panel shows what is true now.
+    const AttributeControls shown =
+        onFolder ? FolderAttributeControls(*form) : FileAttributeControls(*form);
+    QVERIFY(shown.hidden->isChecked());
+    QVERIFY(!shown.normal->isChecked());
+    QCOMPARE(ReadAttributes(native(entry)) & attr::Hidden, attr::Hidden);
 }
 
 QUORVANE_TEST_MAIN(TestApply)

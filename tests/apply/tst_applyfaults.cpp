@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
@@ -125,6 +126,8 @@ private slots:
     void filesOnFatAndExfatAreChanged();
     void entryChangedSinceThePanelShowedItIsNotChanged_data();
     void entryChangedSinceThePanelShowedItIsNotChanged();
+    void refusedFolderShowsWhatItIs_data();
+    void refusedFolderShowsWhatItIs();
 };
 
 void TestApplyFaults::initTestCase() {
@@ -192,7 +195,7 @@ void TestApplyFaults::folderReplacedByAFileIsNotChanged() {
     const QString report = applyAndReadReport(form->Button15);
     QCOMPARE(report,
              QStringLiteral(
-                 "1 file could not be fully changed:\ntarget: not changed: it is now a file"));
+                 "1 folder could not be fully changed:\ntarget: not changed: it is now a file"));
     QCOMPARE(modeOf(target), mode_t(0444));
     QVERIFY(storedValue(target).isEmpty());
 }
@@ -412,8 +415,9 @@ void TestApplyFaults::entryChangedSinceThePanelShowedItIsNotChanged() {
     QVERIFY(lstat(native(entry).constData(), &before) == 0);
 
     const QString report = applyAndReadReport(apply);
-    QCOMPARE(report, QStringLiteral("1 file could not be fully changed:\nc.txt: not changed: it "
-                                    "was changed by another program since it was shown"));
+    QCOMPARE(report, QStringLiteral("1 %1 could not be fully changed:\nc.txt: not changed: it "
+                                    "was changed by another program since it was shown")
+                         .arg(folderTab ? QStringLiteral("folder") : QStringLiteral("file")));
     struct stat after;
     QVERIFY(lstat(native(entry).constData(), &after) == 0);
     QCOMPARE(after.st_mode, before.st_mode);
@@ -426,6 +430,60 @@ void TestApplyFaults::entryChangedSinceThePanelShowedItIsNotChanged() {
         QVERIFY(form->CheckBox5->isChecked() && !form->CheckBox6->isChecked());
     else
         QVERIFY(!form->CheckBox3->isChecked() && form->Edit3->text() == QStringLiteral("c"));
+}
+
+void TestApplyFaults::refusedFolderShowsWhatItIs_data() {
+    QTest::addColumn<bool>("asNobody");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("immutable") << false << QStringLiteral("Operation not permitted");
+    QTest::newRow("root's folder, as nobody") << true << QStringLiteral("Permission denied");
+}
+
+void TestApplyFaults::refusedFolderShowsWhatItIs() {
+    QFETCH(bool, asNobody);
+    QFETCH(QString, reason);
+    const QString parent = desktop().newFolder(QStringLiteral("refused folders"));
+    const QString folder = parent + QStringLiteral("/rodir2");
+    QVERIFY(QDir().mkdir(folder));
+    if (!userXattrsWork(parent))
+        QSKIP("The temporary folder's file system keeps no user extended attributes");
+    if (!asNobody && std::system(("chattr +i '" + native(folder) + "' 2>/dev/null").constData()))
+        QSKIP("The immutable flag cannot be set here");
+    const auto mutableAgain = qScopeGuard([&] {
+        if (!asNobody)
+            std::system(("chattr -i '" + native(folder) + "'").constData());
+    });
+    // Nobody must reach the folder to be refused by it, not by the private home on the way, and
+    // keeps the journal of the change in a folder of its own.
+    const QString home = QFileInfo(desktop().path()).path();
+    QVERIFY(chmod(native(home).constData(), 0755) == 0);
+    QTemporaryDir nobodysState;
+    QVERIFY(chown(native(nobodysState.path()).constData(), 65534, 65534) == 0);
+    const QByteArray stateBefore = qgetenv("XDG_STATE_HOME");
+    const auto stateBack = qScopeGuard([&] { qputenv("XDG_STATE_HOME", stateBefore); });
+    if (asNobody)
+        qputenv("XDG_STATE_HOME", native(nobodysState.path()));
+    auto form = StartedForm();
+    TShellTreeView* tree = form->DirectoryListBox1;
+    ClickNode(tree,
+              NodeNamed(tree, NodeNamed(tree, DesktopNode(tree), QStringLiteral("refused folders")),
+                        QStringLiteral("rodir2")));
+    form->TabControl1->setCurrentIndex(2);
+    form->CheckBox5->setChecked(false);
+    form->CheckBox8->setChecked(true);
+
+    if (asNobody)
+        QVERIFY(setegid(65534) == 0 && seteuid(65534) == 0);
+    const QString report = applyAndReadReport(form->Button15);
+    if (asNobody)
+        QVERIFY(seteuid(0) == 0 && setegid(0) == 0);
+    QCOMPARE(report, QStringLiteral("1 folder could not be fully changed:\nrodir2: attributes (%1)")
+                         .arg(reason));
+    QVERIFY(storedValue(folder).isEmpty());
+    // The panel shows the folder as it is, not the choice that was refused.
+    QVERIFY(form->CheckBox5->isChecked());
+    QVERIFY(!form->CheckBox8->isChecked());
+    QVERIFY(form->Button15->isEnabled());
 }
 
 QUORVANE_TEST_MAIN(TestApplyFaults)

@@ -126,6 +126,7 @@ private slots:
     void virtualFolderShowsNoAttributes();
     void foldersTabSaysWhyApplyIsDisabled_data();
     void foldersTabSaysWhyApplyIsDisabled();
+    void statusSpeaksOfWhatTheTabApplies();
     void propertiesButtonSaysWhenThereIsNoDialog();
     void applyKeepsTheKeyboardFocus();
 
@@ -522,6 +523,30 @@ void TestPanelSelection::foldersTabSaysWhyApplyIsDisabled() {
     QVERIFY(!form->Button15->isEnabled());
     const QString expected = deleted ? folder + said : said;
     QCOMPARE(form->StatusPanel1->text(), expected);
+}
+
+void TestPanelSelection::statusSpeaksOfWhatTheTabApplies() {
+    const QString folder = folderWithFiles(QStringLiteral("status file"), {"status.txt"});
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("status file"));
+    selectOnly(*form, 0);
+    const QString file = inFolder(folder, QStringLiteral("status.txt"));
+    QCOMPARE(form->StatusPanel1->text(), file);
+
+    form->TabControl1->setCurrentIndex(2);
+    TShellTreeView* tree = form->DirectoryListBox1;
+    ClickNode(tree, NodeNamed(tree, DesktopNode(tree), QStringLiteral("Computer")));
+    QCOMPARE(form->StatusPanel1->text(),
+             QStringLiteral("Computer - \"Apply!\" is disabled: it is not a folder on disk"));
+    // A folder that "Apply!" can change: the status names it, nothing is left of Computer.
+    ClickNode(tree, NodeNamed(tree, DesktopNode(tree), QStringLiteral("Home")));
+    QVERIFY(form->Button15->isEnabled());
+    QCOMPARE(form->StatusPanel1->text(), QDir::homePath());
+
+    // The file tabs speak of the file their panel still shows, greyed.
+    form->TabControl1->setCurrentIndex(0);
+    QCOMPARE(form->Edit3->text(), QStringLiteral("status"));
+    QCOMPARE(form->StatusPanel1->text(), file);
 }
 
 void TestPanelSelection::propertiesButtonSaysWhenThereIsNoDialog() {

@@ -6,6 +6,7 @@
 #   display     a virtual display, for running the window on a machine without a screen
 #   package     building the Debian package and validating its desktop files
 #   test        everything the tests, benchmarks and the Windows build need (all of the above)
+#   windows-qt  building Qt for Windows from Debian's source (scripts/build-qt-windows.sh)
 set -euo pipefail
 
 build_and_run=(
@@ -17,6 +18,8 @@ build_and_run=(
     libgif-dev
 )
 display=(xvfb xauth imagemagick xdotool x11-utils)
+# the source packages come through apt, unpacked by dpkg-source
+windows_qt=(dpkg-dev g++-mingw-w64-x86-64-posix)
 package=(dpkg-dev file desktop-file-utils appstream)
 testing=(
     "${display[@]}" "${package[@]}" clang-format
@@ -45,7 +48,9 @@ for set in "$@"; do
         display) wanted+=("${display[@]}") ;;
         package) wanted+=("${package[@]}") ;;
         test) wanted+=("${testing[@]}") ;;
-        *) echo "install-deps.sh: unknown set '$set' (display, package or test)" >&2; exit 2 ;;
+        windows-qt) wanted+=("${windows_qt[@]}") ;;
+        *) echo "install-deps.sh: unknown set '$set' (display, package, test or windows-qt)" >&2
+            exit 2 ;;
     esac
 done
 

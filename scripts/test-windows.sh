@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the file services and their tests for Windows and runs the tests under Wine,
 # headless. With Qt for Windows at hand (scripts/build-qt-windows.sh), the window is built as well:
-# its tests run under Wine too, and the real quorvane.exe is driven on a virtual display.
+# its tests run under Wine too, the real quorvane.exe is driven on a virtual display, and its
+# installer is installed and uninstalled.
 # Usage: scripts/test-windows.sh [build-dir]   (default: build-win)
 set -euo pipefail
 
@@ -48,4 +49,7 @@ if [ -n "$window" ]; then
     # The window needs a display: a Wine server of its own, started on it.
     wineserver -k && wineserver -w
     "$root/tests/e2e/windows_end_to_end.sh" "$build/app/quorvane.exe"
+    # The installer, installed and uninstalled silently.
+    installer=$("$root/scripts/package-windows.sh" "$build" | sed -n 's/^Windows installer: //p')
+    "$root/tests/packaging/windows_installer.sh" "$installer"
 fi

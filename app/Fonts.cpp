@@ -28,15 +28,28 @@ void LoadLayoutFonts() {
     tahomaFamily = firstInstalled({"Tahoma", "DejaVu Sans", "Liberation Sans"});
 }
 
-QFont TahomaFont(int pixelHeight) {
-    QFont font(tahomaFamily);
+namespace {
+
+// The layout's widths were measured with glyphs hinted vertically only, whose advances keep
+// their fractions, as FreeType draws them on Linux. Windows' default, full hinting (GDI), rounds
+// every glyph's advance up to a whole pixel and "Use Current" no longer fits its button; asked
+// for vertical hinting, Qt draws with DirectWrite there instead.
+QFont layoutFont(const QString& family, int pixelHeight) {
+    QFont font(family);
     font.setPixelSize(pixelHeight);
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
 }
 
+} // namespace
+
+QFont TahomaFont(int pixelHeight) {
+    return layoutFont(tahomaFamily, pixelHeight);
+}
+
 QFont ArialFont(int pixelHeight, bool bold) {
-    QFont font(firstInstalled({"Arial", "Liberation Sans", "DejaVu Sans"}));
-    font.setPixelSize(pixelHeight);
+    QFont font =
+        layoutFont(firstInstalled({"Arial", "Liberation Sans", "DejaVu Sans"}), pixelHeight);
     font.setBold(bold);
     return font;
 }

@@ -28,7 +28,9 @@ NewFileName NewFileNameFrom(const NativePath& path, const QString& nameBox,
         return result;
     }
     result.name = partFrom(nameBox, original.name);
-    if (!extensionBox.isEmpty())
-        result.name += '.' + partFrom(extensionBox, original.extension);
+    if (!extensionBox.isEmpty()) {
+        result.name += NativePath::value_type('.');
+        result.name += partFrom(extensionBox, original.extension);
+    }
     return result;
 }

@@ -1,15 +1,13 @@
 #include "browse/ShellNamespace.h"
 
 #include "browse/NaturalOrder.h"
+#include "browse/Volumes.h"
 #include "services/shell/PathText.h"
 #include "services/shell/Shell.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QStorageInfo>
-
-#include <algorithm>
 
 namespace {
 
@@ -24,16 +22,16 @@ NamespaceEntry entry(Kind kind, const QString& shown, const NativePath& path) {
     return made;
 }
 
-// Sorts the entries from `first` on by their names.
-void sortByName(std::vector<NamespaceEntry>& entries, std::size_t first = 0) {
+// Sorts the entries by their names.
+void sortByName(std::vector<NamespaceEntry>& entries) {
     NaturalSorter sorter;
-    for (std::size_t i = first; i < entries.size(); ++i)
-        sorter.add(entries[i].item.displayName);
+    for (const NamespaceEntry& entry : entries)
+        sorter.add(entry.item.displayName);
     std::vector<NamespaceEntry> sorted;
-    sorted.reserve(entries.size() - first);
+    sorted.reserve(entries.size());
     for (const std::size_t index : sorter.takeOrder())
-        sorted.push_back(std::move(entries[first + index]));
-    std::move(sorted.begin(), sorted.end(), entries.begin() + static_cast<std::ptrdiff_t>(first));
+        sorted.push_back(std::move(entries[index]));
+    entries = std::move(sorted);
 }
 
 std::vector<NamespaceEntry> entriesOf(std::vector<SubFolder>&& found) {
@@ -46,24 +44,17 @@ std::vector<NamespaceEntry> entriesOf(std::vector<SubFolder>&& found) {
     return entries;
 }
 
+// Qt names folders with "/"; the paths shown, and the children's made from them, use the
+// system's own separator.
+NativePath folderPathOf(const QString& folder) {
+    return NativePathOf(QDir::toNativeSeparators(folder));
+}
+
 std::vector<NamespaceEntry> volumes() {
-    std::vector<NamespaceEntry> roots{entry(Kind::Volume, QStringLiteral("/"), "/")};
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        const QString root = volume.rootPath();
-        // Files mounted over files (as in containers) are no volumes to browse.
-        if (!volume.isValid() || !volume.isReady() || root == QLatin1String("/") ||
-            !QFileInfo(root).isDir())
-            continue;
-        roots.push_back(entry(Kind::Volume, root, NativePathOf(root)));
-    }
-    sortByName(roots, 1);
-    // A folder mounted twice is one place.
-    roots.erase(std::unique(roots.begin(), roots.end(),
-                            [](const NamespaceEntry& a, const NamespaceEntry& b) {
-                                return a.item.path == b.item.path;
-                            }),
-                roots.end());
-    return roots;
+    std::vector<NamespaceEntry> entries;
+    for (Volume& volume : MountedVolumes())
+        entries.push_back(entry(Kind::Volume, volume.shownName, volume.root));
+    return entries;
 }
 
 } // namespace
@@ -72,7 +63,7 @@ NamespaceEntry DesktopEntry() {
     QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (desktop.isEmpty() || !QFileInfo(desktop).isDir())
         desktop = QDir::homePath();
-    return entry(Kind::Desktop, QStringLiteral("Desktop"), NativePathOf(desktop));
+    return entry(Kind::Desktop, QStringLiteral("Desktop"), folderPathOf(desktop));
 }
 
 std::vector<NamespaceEntry> ChildrenOf(const NamespaceEntry& parent, std::error_code& error) {
@@ -88,7 +79,7 @@ std::vector<NamespaceEntry> ChildrenOf(const NamespaceEntry& parent,
                                        std::vector<SubFolder>&& subFolders) {
     std::vector<NamespaceEntry> children;
     if (parent.kind == Kind::Desktop)
-        children = {entry(Kind::Home, QStringLiteral("Home"), NativePathOf(QDir::homePath())),
+        children = {entry(Kind::Home, QStringLiteral("Home"), folderPathOf(QDir::homePath())),
                     entry(Kind::Computer, QStringLiteral("Computer"), {})};
     for (NamespaceEntry& folder : entriesOf(std::move(subFolders)))
         children.push_back(std::move(folder));

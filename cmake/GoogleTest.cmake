@@ -7,3 +7,7 @@ if(NOT GTest_FOUND AND NOT TARGET gtest_main)
     add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 endif()
 include(GoogleTest)
+# Under Wine a test program is listed when CTest runs, with the Wine server it warmed up.
+if(CMAKE_CROSSCOMPILING)
+    set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+endif()

@@ -6,6 +6,8 @@
 #   display     a virtual display, for running the window on a machine without a screen
 #   package     building the Debian package and validating its desktop files
 #   test        everything the tests, benchmarks and the Windows build need (all of the above)
+#   windows-qt  building Qt for Windows from Debian's source (scripts/build-qt-windows.sh)
+#   windows-package  the Windows installer (scripts/package-windows.sh)
 set -euo pipefail
 
 build_and_run=(
@@ -17,6 +19,9 @@ build_and_run=(
     libgif-dev
 )
 display=(xvfb xauth imagemagick xdotool x11-utils)
+# the source packages come through apt, unpacked by dpkg-source
+windows_qt=(dpkg-dev g++-mingw-w64-x86-64-posix)
+windows_package=(nsis)
 package=(dpkg-dev file desktop-file-utils appstream)
 testing=(
     "${display[@]}" "${package[@]}" clang-format
@@ -37,6 +42,8 @@ testing=(
     samba smbclient
     # the Windows build of the file services, tested under Wine
     g++-mingw-w64-x86-64-posix wine64 wine
+    # and of the window, once Qt for Windows is built: its installer
+    "${windows_package[@]}"
 )
 
 wanted=("${build_and_run[@]}")
@@ -45,7 +52,11 @@ for set in "$@"; do
         display) wanted+=("${display[@]}") ;;
         package) wanted+=("${package[@]}") ;;
         test) wanted+=("${testing[@]}") ;;
-        *) echo "install-deps.sh: unknown set '$set' (display, package or test)" >&2; exit 2 ;;
+        windows-qt) wanted+=("${windows_qt[@]}") ;;
+        windows-package) wanted+=("${windows_package[@]}") ;;
+        *) echo "install-deps.sh: unknown set '$set' (display, package, test, windows-qt or" \
+            "windows-package)" >&2
+            exit 2 ;;
     esac
 done
 

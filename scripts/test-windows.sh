@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the file services and their tests for Windows and runs the tests under Wine,
-# headless. Usage: scripts/test-windows.sh [build-dir]   (default: build-win)
+# headless. With Qt for Windows at hand (scripts/build-qt-windows.sh), the window is built as well:
+# its tests run under Wine too, the real quorvane.exe is driven on a virtual display, and its
+# installer is installed and uninstalled.
+# Usage: scripts/test-windows.sh [build-dir]   (default: build-win)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -9,7 +12,8 @@ build="$(realpath -m "${1:-$root/build-win}")"
 # Wine's prefix lives in the build tree, never in the home folder.
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+# No menu entries or file associations of the prefix's programs on the Linux desktop either.
+export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d;winemenubuilder.exe=d"
 export DISPLAY=
 mkdir -p "$WINEPREFIX"
 
@@ -18,9 +22,34 @@ wineserver -p
 trap 'wineserver -k || true' EXIT
 wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
 
+window=""
+if qt=$("$root/scripts/build-qt-windows.sh" --prefix); then
+    window=yes
+    scope=(-DQUORVANE_FS_ONLY=OFF -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr
+        -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BUILD_BENCHMARKS=OFF)
+    # The window's tests start on the shell's Desktop, which Wine links to the home folder: an
+    # empty folder of the build tree instead.
+    mkdir -p "$build/wine-desktop"
+    for desktop in "$WINEPREFIX"/drive_c/users/*/Desktop; do
+        if [ -L "$desktop" ]; then ln -sfn "$build/wine-desktop" "$desktop"; fi
+    done
+else
+    echo "The Windows window was not built: there is no Qt for Windows in $qt" \
+        "(scripts/build-qt-windows.sh makes it, in 40 to 90 minutes on 2 cores)."
+    scope=(-DQUORVANE_FS_ONLY=ON)
+fi
 cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DQUORVANE_FS_ONLY=ON
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" "${scope[@]}"
 cmake --build "$build"
 
 cd "$build"
 ctest --output-on-failure --timeout 300 </dev/null
+
+if [ -n "$window" ]; then
+    # The window needs a display: a Wine server of its own, started on it.
+    wineserver -k && wineserver -w
+    "$root/tests/e2e/windows_end_to_end.sh" "$build/app/quorvane.exe"
+    # The installer, installed and uninstalled silently.
+    installer=$("$root/scripts/package-windows.sh" "$build" | sed -n 's/^Windows installer: //p')
+    "$root/tests/packaging/windows_installer.sh" "$installer"
+fi

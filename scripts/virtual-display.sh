@@ -2,8 +2,8 @@
 # Gives: $work (a scratch folder, removed at exit, with a private runtime folder
 # $work/runtime), start_virtual_display (sets DISPLAY), start_window_manager (openbox, which
 # frames the windows), start_quorvane ENV... PROGRAM (sets $app_pid and $window once the
-# window shows; its output goes to $work/quorvane.log), frame_of WINDOW, and the clean-up of
-# all of it at exit.
+# window shows; its output goes to $work/quorvane.log), start_quorvane_under_wine for the
+# Windows build, frame_of WINDOW, and the clean-up of all of it at exit.
 
 work=$(mktemp -d)
 mkdir -p "$work/runtime"
@@ -11,6 +11,7 @@ chmod 700 "$work/runtime"
 
 stop_virtual_display() {
     [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "${wine_desktop:-}" ] && { wineserver -k || true; ln -sfn "$wine_desktop_was" "$wine_desktop"; }
     [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
@@ -56,6 +57,20 @@ start_quorvane() {
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1)
     [ -n "$window" ] || { echo "the Quorvane window did not show" >&2; exit 1; }
     sleep 2 # start-up hands over and the list fills
+}
+
+# start_quorvane_under_wine DESKTOP PROGRAM.exe: the Windows build under Wine, in $WINEPREFIX, on
+# a Wine server of its own that draws on the virtual display. The prefix's Desktop, which Wine
+# links to the home folder, is linked to DESKTOP until exit.
+start_quorvane_under_wine() {
+    wine_desktop=$(find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -name Desktop -type l |
+        head -n 1)
+    [ -n "$wine_desktop" ] || { echo "no Desktop link in $WINEPREFIX" >&2; exit 1; }
+    wine_desktop_was=$(readlink "$wine_desktop")
+    ln -sfn "$1" "$wine_desktop"
+    wineserver -p || { echo "a Wine server already runs in $WINEPREFIX: end it first" >&2; exit 1; }
+    start_quorvane WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d;winemenubuilder.exe=d" \
+        wine "$2"
 }
 
 # make_demo_desktop: a home folder in $work with a desktop of sample files and folders (one

@@ -305,10 +305,10 @@ TEST(IconFile, missingFolderOrFolderNameCannotBeCreated) {
     QTemporaryDir folder;
     const struct {
         QString path;
-        const char* reason;
+        std::string reason; // empty: any
     } cases[] = {
-        {folder.filePath(QStringLiteral("missing/icon.ico")), "No such file or directory"},
-        {folder.path(), nullptr},
+        {folder.filePath(QStringLiteral("missing/icon.ico")), MissingFolderReason()},
+        {folder.path(), {}},
     };
     for (const auto& c : cases) {
         try {
@@ -319,7 +319,7 @@ TEST(IconFile, missingFolderOrFolderNameCannotBeCreated) {
             const std::string message = error.what();
             ASSERT_EQ(message.substr(0, prefix.size()), prefix);
             EXPECT_GT(message.size(), prefix.size()) << "a reason follows";
-            if (c.reason) {
+            if (!c.reason.empty()) {
                 EXPECT_EQ(message.substr(prefix.size()), c.reason);
             }
         }

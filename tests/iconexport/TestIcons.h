@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <string>
+
 // A 32 x 32 icon with a known picture, different in every quadrant: transparent ground, an
 // opaque red block top left, a blue bar bottom right, a green block at alpha 200 and a faint
 // grey block at alpha 60 (a mask keeps the first and drops the second).
@@ -22,8 +24,13 @@ QImage OnWhite(const QImage& image);
 // The mean difference per channel between two images of the same size, 0 to 255.
 double MeanDifference(const QImage& a, const QImage& b);
 
-// A folder inside a temporary folder that no one may create files in, not even root: write
-// bits removed and, where that does not stop the user (root), the immutable flag set.
+// The system's own words for a missing folder on the way to a file, as a failed file creation
+// states them.
+std::string MissingFolderReason();
+
+// A folder inside a temporary folder that no one may create files in, not even root. On Linux:
+// write bits removed and, where that does not stop the user (root), the immutable flag set; on
+// Windows: an entry in its access list that denies everyone writing.
 class UnwritableFolder {
 public:
     UnwritableFolder();
@@ -46,5 +53,5 @@ private:
     QTemporaryDir parent_;
     QString path_;
     QString whyNot_;
-    bool immutable_ = false;
+    bool locked_ = false;
 };

@@ -21,10 +21,7 @@ TEST(FileSize, IncludesHiddenAndSystemFiles) {
     if (!HasUserExtendedAttributes(folder.Path()))
         GTEST_SKIP() << "this file system keeps no user extended attributes";
     for (const std::uint32_t bits : {attr::Hidden, attr::System, attr::ReadOnly}) {
-        // Appended to, not "f" + a temporary: GCC 12 sees a false overlap there (-Wrestrict).
-        std::string name = "f";
-        name += std::to_string(bits);
-        const NativePath file = folder.AddFile(name, "12345");
+        const NativePath file = folder.AddFile(std::to_string(bits), "12345");
         std::error_code error;
         ASSERT_TRUE(ReplaceAttributes(file, bits, error)) << error.message();
         EXPECT_EQ(FileSizeOf(file), 5);

@@ -1,12 +1,31 @@
+# What a headless Qt test has in its environment. Under Wine a Windows program sees QT_*
+# variables only by their WINEQT_* names, and Qt Test writes to the debugger, not to stderr,
+# unless told: there is no console.
+set(quorvane_offscreen_environment QT_QPA_PLATFORM=offscreen)
+if(WIN32)
+    list(APPEND quorvane_offscreen_environment
+        WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1)
+endif()
+
+# A static Qt (the Windows build's) links only the system's own platform plugin into a program:
+# a headless test needs the offscreen one as well.
+function(quorvane_offscreen_plugin target)
+    get_target_property(qt_kind Qt6::Core TYPE)
+    if(qt_kind STREQUAL "STATIC_LIBRARY")
+        qt_import_plugins(${target} INCLUDE Qt6::QOffscreenIntegrationPlugin)
+    endif()
+endfunction()
+
 # quorvane_qt_test(name sources...): a Qt Test of the window, run headless under CTest.
 function(quorvane_qt_test name)
     add_executable(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE quorvane_ui Qt6::Test)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    quorvane_offscreen_plugin(${name})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT 120
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;LANG=C.UTF-8;TZ=Europe/Berlin")
+        ENVIRONMENT "${quorvane_offscreen_environment};XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;LANG=C.UTF-8;TZ=Europe/Berlin")
 endfunction()
 
 # Qt wants a private runtime folder; tests get one inside the build tree.

@@ -1,36 +1,25 @@
+// The shell services on either system: icons of each type at both sizes, none for a missing
+// path, and asking for an icon never reads the file.
 #include "Shell.h"
+#include "IconImage.h"
+#include "PathText.h"
 #include "TempFolder.h"
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QImage>
-#include <QThread>
-#include <QUrl>
-#include <fcntl.h>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-QString QtPath(const NativePath& path) {
-    return QString::fromStdString(path);
-}
-
-QImage ImageOf(const QIcon& icon, bool small) {
-    const int size = ShellIconSize(small);
-    return icon.pixmap(size, size).toImage();
-}
-
 TEST(ShellIcon, EachTypeGetsItsOwnIconAtBothSizes) {
     TempFolder folder;
-    const QString text = QtPath(folder.AddFile("notes.txt", "hello"));
-    const QString picture = QtPath(folder.AddFile("picture.png"));
-    const QString sub = QtPath(folder.AddFolder("sub"));
+    const QString text = TextOf(folder.AddFile("notes.txt", "hello"));
+    const QString program = TextOf(folder.AddFile("setup.exe"));
+    const QString sub = TextOf(folder.AddFolder("sub"));
     for (const bool small : {true, false}) {
         SCOPED_TRACE(small ? "small" : "large");
-        const QIcon icons[] = {ShellIconOf(text, small), ShellIconOf(picture, small),
+        const QIcon icons[] = {ShellIconOf(text, small), ShellIconOf(program, small),
                                ShellIconOf(sub, small)};
         for (const QIcon& icon : icons) {
             ASSERT_FALSE(icon.isNull()) << "no icon theme found";
@@ -38,90 +27,38 @@ TEST(ShellIcon, EachTypeGetsItsOwnIconAtBothSizes) {
             ASSERT_EQ(sizes.size(), 1);
             EXPECT_EQ(sizes.front(), QSize(ShellIconSize(small), ShellIconSize(small)));
         }
-        EXPECT_NE(ImageOf(icons[0], small), ImageOf(icons[1], small));
         EXPECT_NE(ImageOf(icons[0], small), ImageOf(icons[2], small));
         EXPECT_NE(ImageOf(icons[1], small), ImageOf(icons[2], small));
+        // Wine's shell has one icon for every file type that no program is registered for, and
+        // a new prefix registers none.
+        if (!RunningUnderWine()) {
+            EXPECT_NE(ImageOf(icons[0], small), ImageOf(icons[1], small));
+        }
     }
 }
 
 TEST(ShellIcon, NoIconForAMissingOrEmptyPath) {
     TempFolder folder;
-    EXPECT_TRUE(ShellIconOf(QtPath(folder.Path("missing.txt")), true).isNull());
+    EXPECT_TRUE(ShellIconOf(TextOf(folder.Path("missing.txt")), true).isNull());
     EXPECT_TRUE(ShellIconOf(QString(), false).isNull());
+    EXPECT_TRUE(ShellIconOf(NativePath(), false).isNull());
 }
 
-// The kernel marks a link as accessed whenever it is followed: an icon never follows one. A
-// link gets the icon of its name; a folder the tree reaches through a link, the folder icon.
-TEST(ShellIcon, ALinkIsNeverFollowed) {
+// A program file is where a shell finds a picture of the program's own, by reading it; that read
+// would undo the last-access time the user has just set. (Its modified time is later, so a read
+// moves the access time on Linux's relatime too.)
+TEST(ShellIcon, AskingForAnIconLeavesTheLastAccessTimeAlone) {
     TempFolder folder;
-    const NativePath folderLink = folder.Path("Desktop");
-    const NativePath pictureLink = folder.Path("picture.png");
-    ASSERT_EQ(symlink(folder.AddFolder("target").c_str(), folderLink.c_str()), 0);
-    ASSERT_EQ(symlink("nowhere", pictureLink.c_str()), 0);
-    const timespec longAgo{981158400, 0};
-    const timespec times[2] = {longAgo, {0, UTIME_OMIT}};
-    for (const NativePath& link : {folderLink, pictureLink})
-        ASSERT_EQ(utimensat(AT_FDCWD, link.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
-
-    const QString picture = QtPath(folder.AddFile("other.png"));
-    const QString realFolder = QtPath(folder.Path("target"));
+    const NativePath program = folder.Path("tool.exe");
+    ASSERT_TRUE(QFile::copy(QApplication::applicationFilePath(), TextOf(program)));
+    const std::int64_t accessed = 978'307'200'000; // 2001-01-01
+    SetStampsForTest(program, QFileInfo(TextOf(program)).lastModified().toMSecsSinceEpoch(),
+                     accessed);
     for (const bool small : {true, false}) {
-        SCOPED_TRACE(small ? "small" : "large");
-        EXPECT_EQ(ImageOf(ShellIconOf(pictureLink, small), small),
-                  ImageOf(ShellIconOf(picture, small), small));
-        EXPECT_EQ(ImageOf(ShellFolderIconOf(folderLink, small), small),
-                  ImageOf(ShellIconOf(realFolder, small), small));
+        EXPECT_FALSE(ShellIconOf(program, small).isNull());
+        EXPECT_FALSE(ShellIconOf(TextOf(program), small).isNull());
     }
-    for (const NativePath& link : {folderLink, pictureLink}) {
-        struct stat status;
-        ASSERT_EQ(lstat(link.c_str(), &status), 0);
-        EXPECT_EQ(status.st_atim.tv_sec, longAgo.tv_sec) << link;
-        EXPECT_EQ(status.st_atim.tv_nsec, longAgo.tv_nsec) << link;
-    }
-}
-
-TEST(ShellIcon, SpecialFilesNeverBlock) {
-    TempFolder folder;
-    const NativePath fifo = folder.Path("fifo.txt");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    EXPECT_FALSE(ShellIconOf(QtPath(fifo), true).isNull());
-}
-
-// Stands in for a desktop's file manager on the test's own session bus.
-class FakeFileManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
-    QStringList shown;
-
-public slots:
-    void ShowItemProperties(const QStringList& uris, const QString&) { shown += uris; }
-};
-
-TEST(Properties, AskTheFileManagerOnTheSessionBus) {
-    if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus (run under dbus-run-session)";
-    TempFolder folder;
-    const QString file = QtPath(folder.AddFile("a.txt"));
-    EXPECT_FALSE(ShowPropertiesDialog(nullptr, file)) << "no file manager is running yet";
-
-    // The file manager answers from its own connection and thread, as a real one would.
-    QThread thread;
-    FakeFileManager manager;
-    manager.moveToThread(&thread);
-    thread.start();
-    QDBusConnection managerBus =
-        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("manager"));
-    ASSERT_TRUE(managerBus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
-                                          QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(managerBus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
-
-    EXPECT_TRUE(ShowPropertiesDialog(nullptr, file));
-    thread.quit();
-    thread.wait();
-    EXPECT_EQ(manager.shown, QStringList{QUrl::fromLocalFile(file).toString()});
-    EXPECT_FALSE(ShowPropertiesDialog(nullptr, QString()));
-    QDBusConnection::disconnectFromBus(QStringLiteral("manager"));
+    EXPECT_EQ(QFileInfo(TextOf(program)).lastRead().toMSecsSinceEpoch(), accessed);
 }
 
 } // namespace
@@ -132,5 +69,3 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
-
-#include "ShellTest.moc"

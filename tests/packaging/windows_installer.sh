@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The Windows installer under Wine: a silent install (/S) puts the program, its licence, the
+# uninstaller, a Start menu entry and an entry under "Apps" in place; a silent uninstall removes
+# them all and leaves the prefix's files and registry as they were before.
+# Usage: windows_installer.sh <setup.exe>   (in $WINEPREFIX, with a Wine server running)
+set -euo pipefail
+installer=$(realpath "$1")
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+drive_c="$WINEPREFIX/drive_c"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane'
+# Every file of the prefix but the temporary ones, and the registry's machine and user parts
+# but Wine's own keys, where it keeps passing state of its own.
+snapshot() {
+    find "$drive_c" -path "$drive_c/users/*/Temp" -prune -o -print | sort >"$scratch/$1.files"
+    local part key
+    for part in machine:HKLM user:HKCU; do
+        key=${part#*:}'\Software'
+        wine reg export "$key" "$(winepath -w "$scratch/export.reg")" /y >/dev/null
+        iconv -f UTF-16 -t UTF-8 "$scratch/export.reg" |
+            awk '/^\[/ { wine = /\\Software\\Wine[]\\]/ } !wine' >"$scratch/$1.${part%%:*}.reg"
+    done
+}
+
+snapshot before
+wine "$installer" /S </dev/null >/dev/null 2>&1 || fail "the silent install ended with status $?"
+folder="$drive_c/Program Files/Quorvane"
+for file in quorvane.exe LICENSE.txt uninstall.exe; do
+    [ -f "$folder/$file" ] || fail "no $file in $folder"
+done
+cmp -s "$folder/LICENSE.txt" "$(dirname "$0")/../../LICENSE" || fail "LICENSE.txt differs"
+[ -f "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvane.lnk" ] ||
+    fail "no Start menu entry for all users"
+entry=$(wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r') || fail "no uninstall entry"
+grep -q 'QuietUninstallString.*uninstall.exe" /S' <<<"$entry" ||
+    fail "the uninstall entry has no silent uninstall: $entry"
+
+# The uninstaller runs from a copy of itself in the temporary folder and returns at once.
+wine "$folder/uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstaller did not start"
+for _ in $(seq 60); do [ -e "$folder" ] || break; sleep 0.5; done
+[ ! -e "$folder" ] || fail "the program's folder is still there: $(ls -A "$folder")"
+sleep 1 # the uninstaller's copy ends
+snapshot after
+diff -u "$scratch/before.files" "$scratch/after.files" || fail "files differ after the uninstall"
+for part in machine user; do
+    diff -u "$scratch/before.$part.reg" "$scratch/after.$part.reg" ||
+        fail "the registry ($part) differs after the uninstall"
+done
+echo "PASS: the silent install put everything in place; the uninstall left the prefix as it was"

@@ -27,6 +27,8 @@ testing=(
     "${display[@]}" "${package[@]}" clang-format
     # tests and benchmarks
     googletest libgtest-dev libbenchmark-dev attr dbus
+    # a compiler cache, so that a second build of the same sources is quick
+    ccache
     # independent readers of the saved metafiles, for the icon export tests
     libwmf-bin emf2svg
     # rendering the program icon, to check the checked-in pictures against their SVG

@@ -62,8 +62,9 @@ FileEdits timesFromFilePanel(const TForm5& form) {
     return edits;
 }
 
-// Makes the planned changes under a journal; they become the change to undo. False when the
-// journal could not be written: nothing was changed, and the user has been told why.
+// Makes the planned changes under a journal; they become the change to undo, unless none was
+// made: the change before stays undoable. False when the journal could not be written: nothing
+// was changed, and the user has been told why.
 bool makeJournaled(TForm5& form, std::size_t count, const PlanAt& plan, ApplyReport& report,
                    const std::function<void(std::size_t)>& progress = {}) {
     std::vector<JournalEntry> done;
@@ -71,7 +72,8 @@ bool makeJournaled(TForm5& form, std::size_t count, const PlanAt& plan, ApplyRep
         ShowJournalNotWritten(&form, error);
         return false;
     }
-    form.SetLastChange(std::move(done));
+    if (!done.empty())
+        form.SetLastChange(std::move(done));
     return true;
 }
 

@@ -368,10 +368,14 @@ std::uint64_t FixedAt(std::string_view bytes, std::size_t at, int size) {
     return value;
 }
 
-// Whether the block at the start of `bytes`, as far as its header can be read, runs to the end.
-bool ReachesTheEnd(std::string_view bytes) {
-    return bytes.size() < HeaderSize || bytes.substr(0, Magic.size()) != Magic ||
-           FixedAt(bytes, 24, 8) >= bytes.size() - HeaderSize;
+// Whether `bytes` can be the start of a block that was being written when the program stopped:
+// the beginning of a header, or a header whose block runs to the end or beyond it.
+bool CanBeBlockBeingWritten(std::string_view bytes) {
+    if (bytes.size() < Magic.size())
+        return Magic.substr(0, bytes.size()) == bytes;
+    if (bytes.substr(0, Magic.size()) != Magic)
+        return false;
+    return bytes.size() < HeaderSize || FixedAt(bytes, 24, 8) >= bytes.size() - HeaderSize;
 }
 
 // Appends the entries of the block at the start of `bytes` to `entries` and gives the block's
@@ -454,13 +458,15 @@ std::string EncodeJournal(const std::vector<JournalEntry>& entries) {
 
 std::error_code DecodeJournal(std::string_view bytes, std::vector<JournalEntry>& entries) {
     entries.clear();
+    if (bytes.empty())
+        return JournalError::Damaged;
     std::vector<JournalEntry> read;
     while (!bytes.empty()) {
         std::size_t blockSize = 0;
         const std::error_code error = DecodeBlock(bytes, read, blockSize);
         // A block's changes begin only once it is on disk whole: a damaged block at the end,
         // after a whole one, was being written when the program stopped and was never acted on.
-        if (error == JournalError::Damaged && !read.empty() && ReachesTheEnd(bytes))
+        if (error == JournalError::Damaged && !read.empty() && CanBeBlockBeingWritten(bytes))
             break;
         if (error)
             return error;

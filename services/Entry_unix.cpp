@@ -458,24 +458,40 @@ std::size_t EntriesHeldAtOnce() {
 
 bool ReadHeldEntry(const NativePath& path, EntryKind shownKind, HeldEntry& held, EntryState& state,
                    std::error_code& error) {
+    // A file is opened for reading only where an open has no effect but itself: in a folder
+    // whose last file was found on a volume of the kernel's own (the files of one change are
+    // mostly in one folder). Elsewhere, and for the first file of a folder, it is opened as
+    // itself only.
+    thread_local NativePath lastFolder;
+    thread_local bool lastFolderPlain = false;
+    const NativePath folder = FolderOf(path);
+    const bool plainOpen = shownKind == EntryKind::File && lastFolderPlain && folder == lastFolder;
+
     held.held = std::make_unique<HeldEntry::Held>();
     OpenEntry& entry = held.held->entry;
-    const bool fileOrFolder = shownKind == EntryKind::File || shownKind == EntryKind::Folder;
-    error = entry.Open(path, fileOrFolder);
+    error = entry.Open(path, plainOpen);
     struct statx status;
     if (!error && entry.Statx(StatxEntry, status) != 0)
         error = LastSystemError();
-    if (error) {
+    state = EntryState();
+    if (!error) {
+        ReadStatus(path, status, state);
         // A link now where a file or folder was shown is another entry altogether.
-        if (error == std::errc::too_many_symbolic_links)
+        if (state.kind == EntryKind::Link && shownKind != EntryKind::Link)
             error = EntryError::NowOther;
+    } else if (error == std::errc::too_many_symbolic_link_levels) {
+        error = EntryError::NowOther;
+    }
+    if (error) {
         held.held.reset();
         return false;
     }
-    state = EntryState();
-    ReadStatus(path, status, state);
-    if (entry.OpenedForReading() && state.keepsWhatItIsGiven &&
-        (state.kind == EntryKind::File || state.kind == EntryKind::Folder)) {
+    const bool fileOrFolder = state.kind == EntryKind::File || state.kind == EntryKind::Folder;
+    if (state.kind == EntryKind::File) {
+        lastFolder = folder;
+        lastFolderPlain = state.keepsWhatItIsGiven;
+    }
+    if (state.keepsWhatItIsGiven && fileOrFolder) {
         ReadStored(
             path,
             [&entry](void* value, std::size_t size) {
@@ -484,8 +500,8 @@ bool ReadHeldEntry(const NativePath& path, EntryKind shownKind, HeldEntry& held,
             state, status);
         return true;
     }
-    // Anywhere else the entry is held only as itself, as a change opens it, and read by its path;
-    // the two must be the same entry, unchanged in between.
+    // Anywhere else the entry is read by its path, as everywhere else, and held as a change opens
+    // it; the two must be the same entry, unchanged in between.
     held.held = std::make_unique<HeldEntry::Held>();
     if (!ReadEntryState(path, state, error))
         return false;

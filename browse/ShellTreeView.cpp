@@ -39,6 +39,15 @@ TShellTreeView::TShellTreeView(QWidget* parent)
         }
     });
     connect(this, &QTreeView::expanded, model_, &ShellTreeModel::rereadChildren);
+    // Qt repaints only the caption of a changed node, not the expand button that a folder made
+    // or removed outside shows or hides beside it.
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) {
+                for (int row = first.row(); row <= last.row(); ++row) {
+                    const QRect caption = visualRect(first.siblingAtRow(row));
+                    viewport()->update(0, caption.top(), viewport()->width(), caption.height());
+                }
+            });
 }
 
 const ShellItem* TShellTreeView::selectedItem() const {

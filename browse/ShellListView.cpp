@@ -215,12 +215,25 @@ void TShellListView::fitColumnsToNames() {
     std::partial_sort(roughWidths.begin(), roughWidths.begin() + measured, roughWidths.end(),
                       std::greater<>());
     int widest = 0;
-    for (std::size_t i = 0; i < measured; ++i)
-        widest = qMax(widest,
-                      metrics.horizontalAdvance(model_->item(roughWidths[i].second).displayName));
+    int widestRow = -1;
+    for (std::size_t i = 0; i < measured; ++i) {
+        const int row = roughWidths[i].second;
+        const int width = metrics.horizontalAdvance(model_->item(row).displayName);
+        if (width > widest) {
+            widest = width;
+            widestRow = row;
+        }
+    }
+    // What the row needs, icon and margins included, as it is drawn at the scale shown: a sum
+    // of metrics of one's own falls short of it at scale factors above 1.
     const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    const int width = qMin(icon + widest + 16, viewport()->width());
-    setGridSize(QSize(width, qMax(icon, metrics.height()) + 4));
+    int needed = icon + 16;
+    if (widestRow >= 0) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        needed = itemDelegate()->sizeHint(option, model_->index(widestRow)).width();
+    }
+    setGridSize(QSize(qMin(needed, viewport()->width()), qMax(icon, metrics.height()) + 4));
 }
 
 void TShellListView::refreshAfterChange() {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -313,6 +314,22 @@ void TShellListView::selectEveryRow() {
     selectionModel()->select(
         QItemSelection(model_->index(0), model_->index(model_->rowCount() - 1)),
         QItemSelectionModel::Select);
+}
+
+int TShellListView::selectPaths(const std::vector<NativePath>& paths) {
+    const std::unordered_set<NativePath> wanted(paths.begin(), paths.end());
+    int found = 0;
+    const QItemSelection rows = runsOfRows(*model_, [&](int row) {
+        const bool in = wanted.contains(model_->item(row).path);
+        found += in ? 1 : 0;
+        return in;
+    });
+    const QModelIndex first = rows.isEmpty() ? QModelIndex() : QModelIndex(rows.first().topLeft());
+    selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    if (first.isValid())
+        scrollTo(first);
+    return found;
 }
 
 QRegion TShellListView::visualRegionForSelection(const QItemSelection& selection) const {

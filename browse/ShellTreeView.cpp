@@ -61,6 +61,17 @@ void TShellTreeView::selectParent() {
         setCurrentIndex(selected.first().parent());
 }
 
+bool TShellTreeView::selectFolder(const NativePath& path) {
+    const QModelIndex node = model_->indexOfFolder(path);
+    if (!node.isValid())
+        return false;
+    for (QModelIndex above = node.parent(); above.isValid(); above = above.parent())
+        expand(above);
+    setCurrentIndex(node);
+    scrollTo(node);
+    return true;
+}
+
 void TShellTreeView::setAutoRefresh(bool on) {
     const ShellItem* folder = selectedItem();
     autoRefresh_->watch(on && folder ? folder->path : NativePath());

@@ -219,6 +219,13 @@ QVariant ShellTreeModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+QVariant ShellTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // The tree shows no header, but a screen reader reads the column's name.
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return QStringLiteral("Folders");
+    return QAbstractItemModel::headerData(section, orientation, role);
+}
+
 Qt::ItemFlags ShellTreeModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags flags = QAbstractItemModel::flags(index);
     if (index.isValid() && nodeOf(index)->entry.renamable())

@@ -146,6 +146,7 @@ void TShellTreeView::contextMenuEvent(QContextMenuEvent* event) {
     // A copy: the node may change while the menu is open.
     const ShellItem folder = model_->entry(at).item;
     QMenu menu(this);
+    menu.setAccessibleName(QStringLiteral("Folder menu"));
     QAction* open = menu.addAction(QStringLiteral("Open"));
     QAction* properties = menu.addAction(QStringLiteral("Properties"));
     // A place without a path of its own is nothing the file manager could open.

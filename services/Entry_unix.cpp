@@ -467,7 +467,7 @@ bool ReadHeldEntry(const NativePath& path, EntryKind shownKind, HeldEntry& held,
         error = LastSystemError();
     if (error) {
         // A link now where a file or folder was shown is another entry altogether.
-        if (error == std::errc::too_many_symbolic_links)
+        if (error == std::errc::too_many_symbolic_link_levels)
             error = EntryError::NowOther;
         held.held.reset();
         return false;

@@ -111,7 +111,7 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     model_ = new TimesPreviewModel(std::move(entries), this);
 
     auto* stamps = new QGroupBox(QStringLiteral("Stamps to change"), this);
-    created = new QCheckBox(QStringLiteral("C&reated"), stamps);
+    created = new QCheckBox(QStringLiteral("&Created"), stamps);
     accessed = new QCheckBox(QStringLiteral("Last &Accessed"), stamps);
     modified = new QCheckBox(QStringLiteral("Last &Modified"), stamps);
     modified->setChecked(true);
@@ -124,7 +124,7 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     shift = new QRadioButton(QStringLiteral("&Shift by the offset"), way);
     copy = new QRadioButton(QStringLiteral("C&opy from"), way);
     dateTaken = new QRadioButton(QStringLiteral("&Date taken, plus the offset"), way);
-    reference = new QRadioButton(QStringLiteral("From a reference &file"), way);
+    reference = new QRadioButton(QStringLiteral("From a &reference file"), way);
     shift->setChecked(true);
     auto* ways = new QButtonGroup(this);
     for (QRadioButton* button : {shift, copy, dateTaken, reference})
@@ -235,7 +235,7 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     layout->addWidget(explanation);
     layout->addWidget(table, 1);
     layout->addLayout(buttons);
-    resize(900, 560);
+    resize(1000, 560);
 
     for (QCheckBox* box : {created, accessed, modified})
         connect(box, &QCheckBox::toggled, this, &ChangeTimesDialog::ruleChanged);

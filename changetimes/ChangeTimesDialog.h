@@ -53,8 +53,8 @@ public:
     QPushButton* apply;
     QPushButton* close;
 
-    // The run of an Apply is cancelled at the next file when this is set; for tests, which cannot
-    // press Cancel while it runs. The count of files planned or changed.
+    // Told at each step of an Apply (each file read, then each file changed), before the
+    // dialog answers events: a test presses Cancel from here while the run goes on.
     std::function<void(std::size_t)> onProgress;
 
 public slots:

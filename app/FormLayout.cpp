@@ -161,6 +161,12 @@ void TForm5::createControls() {
     Undo1->setShortcut(QKeySequence::Undo);
     Undo1->setShortcutContext(Qt::WindowShortcut);
     addAction(Undo1);
+    ChangeTimes1 = PopupMenu1->addAction(QStringLiteral("Change Times..."));
+    ChangeTimes1->setObjectName(QStringLiteral("ChangeTimes1"));
+    ChangeTimes1->setEnabled(false);
+    ChangeTimes1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    ChangeTimes1->setShortcutContext(Qt::WindowShortcut);
+    addAction(ChangeTimes1);
 
     // Static pictures are drawn on their parent's surface, beneath every windowed sibling.
     for (QWidget* drawn : std::initializer_list<QWidget*>{Bevel1, Label1, Label2, Image1})

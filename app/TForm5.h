@@ -69,6 +69,7 @@ public:
     QAction* Open1;
     QAction* Properties1;
     QAction* Undo1;
+    QAction* ChangeTimes1;
 
     // Panel S: the file properties.
     QLabel* Label14;
@@ -215,6 +216,8 @@ public:
     // Makes `done` the change to undo, and the menu says how many entries it covers.
     void SetLastChange(std::vector<JournalEntry> done);
     void Undo1Click();
+    // "Change Times...": the dialog that shifts, copies or takes new times for the selected files.
+    void ChangeTimes1Click();
     // A journal left behind at start-up: offers to put back what its change did.
     void OfferPutBackOfCutShortChanges();
 

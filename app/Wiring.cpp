@@ -77,6 +77,9 @@ void TForm5::wireEvents() {
     connect(Open1, &QAction::triggered, this, guarded(&TForm5::Open1Click));
     connect(Properties1, &QAction::triggered, this, guarded(&TForm5::Properties1Click));
     connect(Undo1, &QAction::triggered, this, guarded(&TForm5::Undo1Click));
+    connect(ChangeTimes1, &QAction::triggered, this, guarded(&TForm5::ChangeTimes1Click));
+    // Ctrl+T works whenever files are selected, not only once the menu has been shown.
+    connect(ShellListView1, &TShellListView::change, this, guarded(&TForm5::PopupMenu1Popup));
     connect(Button3, &QPushButton::clicked, this, guarded(&TForm5::Button3Click));
     ShowDropsOn(*this);
 

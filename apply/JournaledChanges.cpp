@@ -36,7 +36,8 @@ void makeChange(PlannedChange& change, JournalEntry& entry, ApplyReport& report,
 
 std::error_code MakeJournaledChanges(std::size_t count, const PlanAt& plan, ApplyReport& report,
                                      std::vector<JournalEntry>& done,
-                                     const std::function<void(std::size_t)>& progress) {
+                                     const std::function<void(std::size_t)>& progress,
+                                     const std::function<bool()>& stop) {
     done.clear();
     // Entries are held open from their read to their change, so a batch is as many as may be
     // held; each batch costs the journal one flush to disk.
@@ -46,7 +47,8 @@ std::error_code MakeJournaledChanges(std::size_t count, const PlanAt& plan, Appl
     std::error_code notJournaled;
     std::vector<PlannedChange> changes;
     std::vector<JournalEntry> journaled;
-    for (std::size_t first = 0; first < count; first += batchSize) {
+    const auto stopped = [&] { return stop && stop(); };
+    for (std::size_t first = 0; first < count && !stopped(); first += batchSize) {
         const std::size_t end = std::min(count, first + batchSize);
         changes.clear();
         for (std::size_t i = first; i < end; ++i)
@@ -61,7 +63,7 @@ std::error_code MakeJournaledChanges(std::size_t count, const PlanAt& plan, Appl
         if (notJournaled && !written)
             return notJournaled;
         written = written || !journaled.empty();
-        for (std::size_t i = 0; i < changes.size(); ++i) {
+        for (std::size_t i = 0; i < changes.size() && !stopped(); ++i) {
             if (notJournaled)
                 report.fail(NameOf(changes[i].path),
                             QStringLiteral("not changed: the journal could not be written (%1)")

@@ -21,10 +21,12 @@ using PlanAt = std::function<std::optional<PlannedChange>(std::size_t index)>;
 // be; `progress` hears how many entries are done. `done` is every entry changed (one whose change
 // was refused is not), with what it is known to be left as. When the first batch cannot be
 // journaled nothing is changed and the reason is returned; when a later one cannot, the entries
-// from there on are reported as not changed.
+// from there on are reported as not changed. `stop` is asked between entries: once it says yes,
+// the entries not yet changed are left as they are.
 std::error_code MakeJournaledChanges(std::size_t count, const PlanAt& plan, ApplyReport& report,
                                      std::vector<JournalEntry>& done,
-                                     const std::function<void(std::size_t)>& progress = {});
+                                     const std::function<void(std::size_t)>& progress = {},
+                                     const std::function<bool()>& stop = {});
 
 class QWidget;
 

@@ -95,6 +95,7 @@ void TForm5::PopupMenu1Popup() {
     const bool selected = SelectedListItem() != nullptr;
     Open1->setEnabled(selected);
     Properties1->setEnabled(selected);
+    ChangeTimes1->setEnabled(selected);
 }
 
 void TForm5::Refresh1Click() {

@@ -26,6 +26,17 @@ click_in_window 282 107 ctrl   # main.cpp, added to the selection
 click_in_window 282 147 ctrl   # photo.png
 shoot multiple-files.png
 
+# "Change Times..." for the three selected files, shifted by one hour and a half.
+xdotool key ctrl+t
+sleep 1
+dialog=$(timeout 10 xdotool search --sync --name '^Change Times$' | head -n 1)
+xdotool key --delay 300 alt+f Tab Tab Up Tab 3 0
+sleep 1
+import -window "$dialog" "$out/change-times.png"
+echo "saved $out/change-times.png"
+xdotool key Escape
+
 click_in_window 684 26         # the "Folders" tab
 click_in_window 66 98          # the Photos folder in the tree
 shoot folders.png
+

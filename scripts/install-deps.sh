@@ -17,6 +17,8 @@ build_and_run=(
     fonts-wine fonts-liberation fonts-dejavu-core
     # GIF writing for icon export
     libgif-dev
+    # the date a photo was taken, from its metadata
+    libexiv2-dev
 )
 display=(xvfb xauth imagemagick xdotool x11-utils)
 # the source packages come through apt, unpacked by dpkg-source
@@ -27,6 +29,8 @@ testing=(
     "${display[@]}" "${package[@]}" clang-format
     # tests and benchmarks
     googletest libgtest-dev libbenchmark-dev attr dbus
+    # writes the photos' metadata that the date-taken tests read
+    exiv2
     # a compiler cache, so that a second build of the same sources is quick
     ccache
     # independent readers of the saved metafiles, for the icon export tests

@@ -182,7 +182,7 @@ void TestUndo::undoAfterSingleFileGivesBackTimesAttributesAndName() {
     QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change"));
     QVERIFY(!form->Undo1->isEnabled());
     const QList<QAction*> items = form->PopupMenu1->actions();
-    QCOMPARE(items.size(), 5);
+    QCOMPARE(items.size(), 6);
     QCOMPARE(items[0], form->Refresh1);
     QCOMPARE(items[2], form->Properties1);
     QVERIFY(items[3]->isSeparator());

@@ -291,10 +291,11 @@ void TestFileList::menuEnablesOpenAndPropertiesWithSelection() {
         form->PopupMenu1->close();
         return enabled;
     };
-    // Refresh, Open, Properties, the separator, and Undo Last Change with nothing to undo.
-    QCOMPARE(enabledItems(), QList<bool>({true, false, false, true, false}));
+    // Refresh, Open, Properties, the separator, Undo Last Change with nothing to undo, and
+    // Change Times... for the selected files.
+    QCOMPARE(enabledItems(), QList<bool>({true, false, false, true, false, false}));
     SelectRows(list, {0});
-    QCOMPARE(enabledItems(), QList<bool>({true, true, true, true, false}));
+    QCOMPARE(enabledItems(), QList<bool>({true, true, true, true, false, true}));
 }
 
 void TestFileList::keysRereadAndAskForProperties() {

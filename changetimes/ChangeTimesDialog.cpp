@@ -1,0 +1,427 @@
+#include "changetimes/ChangeTimesDialog.h"
+
+#include "app/MessageBoxes.h"
+#include "app/TForm5.h"
+#include "apply/JournaledChanges.h"
+#include "browse/ShellListView.h"
+#include "services/PhotoDate.h"
+#include "services/shell/PathText.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace {
+
+// While a run lasts, the dialog answers (Cancel, the progress bar) this often.
+const qint64 answerEveryMs = 50;
+
+const StampKind stampOfIndex[] = {StampKind::Created, StampKind::Accessed, StampKind::Modified};
+
+QString stampTitle(StampKind stamp) {
+    return stamp == StampKind::Created    ? QStringLiteral("Created")
+           : stamp == StampKind::Accessed ? QStringLiteral("Last Accessed")
+                                          : QStringLiteral("Last Modified");
+}
+
+QSpinBox* offsetPart(QWidget* parent, const char* name, int maximum) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setAccessibleName(QLatin1String(name));
+    box->setRange(0, maximum);
+    return box;
+}
+
+QComboBox* stampChooser(QWidget* parent, const QString& name, const QString& prefix = {}) {
+    auto* box = new QComboBox(parent);
+    box->setAccessibleName(name);
+    for (const StampKind stamp : stampOfIndex)
+        box->addItem(prefix + stampTitle(stamp), static_cast<int>(stamp));
+    return box;
+}
+
+QString stampsText(const StampTimes& times) {
+    QStringList parts;
+    for (const StampKind stamp : stampOfIndex) {
+        const std::optional<UtcMilliseconds> value = StampOf(times, stamp);
+        parts << QStringLiteral("%1 %2").arg(stampTitle(stamp), value ? LocalTimeText(*value)
+                                                                      : QStringLiteral("unknown"));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// The reference file's stamps, a link followed to the file it points to; or why it cannot be
+// used.
+std::optional<StampTimes> readReferenceAt(const QString& text, QString& problem,
+                                          QString& followed) {
+    problem.clear();
+    followed.clear();
+    if (text.isEmpty()) {
+        problem = QStringLiteral("Choose a reference file.");
+        return std::nullopt;
+    }
+    const NativePath path = NativePathOf(text);
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(path, error);
+    EntryState state;
+    if (!error)
+        ReadEntryState(target.native(), state, error);
+    if (error) {
+        problem = QStringLiteral("The reference file cannot be read: %1.")
+                      .arg(QString::fromStdString(error.message()));
+        return std::nullopt;
+    }
+    if (state.kind == EntryKind::Folder) {
+        problem = QStringLiteral("The reference is a folder: choose a file.");
+        return std::nullopt;
+    }
+    if (std::filesystem::is_symlink(path, error))
+        followed = TextOf(target.native());
+    return StampTimesOf(state);
+}
+
+bool sameStamps(const StampTimes& a, const StampTimes& b) {
+    return a.created == b.created && a.modified == b.modified && a.accessed == b.accessed;
+}
+
+} // namespace
+
+ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entries)
+    : QDialog(&form), form_(form) {
+    setObjectName(QStringLiteral("ChangeTimesDialog"));
+    setWindowTitle(QStringLiteral("Change Times"));
+    const std::size_t count = entries.size();
+    model_ = new TimesPreviewModel(std::move(entries), this);
+
+    auto* stamps = new QGroupBox(QStringLiteral("Stamps to change"), this);
+    created = new QCheckBox(QStringLiteral("&Created"), stamps);
+    accessed = new QCheckBox(QStringLiteral("Last &Accessed"), stamps);
+    modified = new QCheckBox(QStringLiteral("Last &Modified"), stamps);
+    modified->setChecked(true);
+    auto* stampsRow = new QHBoxLayout(stamps);
+    for (QCheckBox* box : {created, accessed, modified})
+        stampsRow->addWidget(box);
+    stampsRow->addStretch();
+
+    auto* way = new QGroupBox(QStringLiteral("New times"), this);
+    shift = new QRadioButton(QStringLiteral("&Shift by the offset"), way);
+    copy = new QRadioButton(QStringLiteral("C&opy from"), way);
+    dateTaken = new QRadioButton(QStringLiteral("&Date taken, plus the offset"), way);
+    reference = new QRadioButton(QStringLiteral("From a &reference file"), way);
+    shift->setChecked(true);
+    auto* ways = new QButtonGroup(this);
+    for (QRadioButton* button : {shift, copy, dateTaken, reference})
+        ways->addButton(button);
+    if (!ReadsDateTaken()) {
+        dateTaken->setEnabled(false);
+        dateTaken->setToolTip(QStringLiteral("This build does not read the date taken."));
+    }
+
+    direction = new QComboBox(way);
+    direction->setAccessibleName(QStringLiteral("Direction of the offset"));
+    direction->addItems({QStringLiteral("+ later"), QStringLiteral("- earlier")});
+    days = offsetPart(way, "Days", 3'652'425);
+    hours = offsetPart(way, "Hours", 23);
+    minutes = offsetPart(way, "Minutes", 59);
+    seconds = offsetPart(way, "Seconds", 59);
+    milliseconds = offsetPart(way, "Milliseconds", 999);
+    auto* offsetLabel = new QLabel(QStringLiteral("O&ffset:"), way);
+    offsetLabel->setBuddy(direction);
+    auto* offsetRow = new QHBoxLayout;
+    offsetRow->addWidget(direction);
+    for (const auto& [box, unit] :
+         {std::pair{days, "days"}, std::pair{hours, "h"}, std::pair{minutes, "min"},
+          std::pair{seconds, "s"}, std::pair{milliseconds, "ms"}}) {
+        offsetRow->addWidget(box);
+        offsetRow->addWidget(new QLabel(QLatin1String(unit), way));
+    }
+    offsetRow->addStretch();
+
+    copyFrom = stampChooser(way, QStringLiteral("Stamp to copy from"));
+    copyFrom->setCurrentIndex(2);
+    auto* copyRow = new QHBoxLayout;
+    copyRow->addWidget(copyFrom);
+    copyRow->addWidget(new QLabel(QStringLiteral("of the same file"), way));
+    copyRow->addStretch();
+
+    referencePath = new QLineEdit(way);
+    referencePath->setAccessibleName(QStringLiteral("Reference file"));
+    browse = new QPushButton(QStringLiteral("&Browse..."), way);
+    browse->setAutoDefault(false);
+    referenceMapping = new QComboBox(way);
+    referenceMapping->setAccessibleName(QStringLiteral("Which of its stamps"));
+    referenceMapping->addItem(QStringLiteral("each stamp from its same stamp"));
+    for (const StampKind stamp : stampOfIndex)
+        referenceMapping->addItem(QStringLiteral("all from its %1").arg(stampTitle(stamp)),
+                                  static_cast<int>(stamp));
+    auto* referenceRow = new QHBoxLayout;
+    referenceRow->addWidget(referencePath, 1);
+    referenceRow->addWidget(browse);
+    referenceRow->addWidget(referenceMapping);
+    referenceTimes = new QLabel(way);
+    referenceTimes->setTextFormat(Qt::PlainText);
+
+    auto* wayGrid = new QGridLayout(way);
+    wayGrid->addWidget(shift, 0, 0);
+    wayGrid->addWidget(offsetLabel, 0, 1, Qt::AlignRight);
+    wayGrid->addLayout(offsetRow, 0, 2);
+    wayGrid->addWidget(dateTaken, 1, 0);
+    wayGrid->addWidget(copy, 2, 0);
+    wayGrid->addLayout(copyRow, 2, 2);
+    wayGrid->addWidget(reference, 3, 0);
+    wayGrid->addLayout(referenceRow, 3, 2);
+    wayGrid->addWidget(referenceTimes, 4, 2);
+    wayGrid->setColumnStretch(2, 1);
+
+    explanation = new QLabel(this);
+    explanation->setWordWrap(true);
+    explanation->setTextFormat(Qt::PlainText);
+
+    table = new QTableView(this);
+    table->setObjectName(QStringLiteral("Preview"));
+    table->setAccessibleName(QStringLiteral("Preview"));
+    table->setModel(model_);
+    table->setTabKeyNavigation(false);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setWordWrap(false);
+    // Fixed sizes: nothing is measured over all the rows.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    const int timeWidth =
+        fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00.000")) + 12;
+    table->setColumnWidth(TimesPreviewModel::FileColumn, 160);
+    for (int column = TimesPreviewModel::CreatedBefore; column <= TimesPreviewModel::ModifiedAfter;
+         ++column)
+        table->setColumnWidth(column, timeWidth);
+    table->horizontalHeader()->setStretchLastSection(true);
+
+    progress = new QProgressBar(this);
+    progress->setAccessibleName(QStringLiteral("Progress"));
+    progress->setRange(0, static_cast<int>(count));
+    progress->hide();
+    apply = new QPushButton(QStringLiteral("Apply"), this);
+    apply->setDefault(true);
+    close = new QPushButton(QStringLiteral("Close"), this);
+    close->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel(
+        count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count), this));
+    buttons->addWidget(progress, 1);
+    buttons->addStretch();
+    buttons->addWidget(apply);
+    buttons->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(stamps);
+    layout->addWidget(way);
+    layout->addWidget(explanation);
+    layout->addWidget(table, 1);
+    layout->addLayout(buttons);
+    resize(1000, 560);
+
+    for (QCheckBox* box : {created, accessed, modified})
+        connect(box, &QCheckBox::toggled, this, &ChangeTimesDialog::ruleChanged);
+    for (QRadioButton* button : {shift, copy, dateTaken, reference})
+        connect(button, &QRadioButton::toggled, this, &ChangeTimesDialog::ruleChanged);
+    for (QSpinBox* box : {days, hours, minutes, seconds, milliseconds})
+        connect(box, &QSpinBox::valueChanged, this, &ChangeTimesDialog::ruleChanged);
+    for (QComboBox* box : {direction, copyFrom, referenceMapping})
+        connect(box, &QComboBox::currentIndexChanged, this, &ChangeTimesDialog::ruleChanged);
+    connect(referencePath, &QLineEdit::textChanged, this, &ChangeTimesDialog::readReference);
+    connect(browse, &QPushButton::clicked, this, &ChangeTimesDialog::chooseReference);
+    connect(apply, &QPushButton::clicked, this, &ChangeTimesDialog::applyChanges);
+    connect(close, &QPushButton::clicked, this, &ChangeTimesDialog::reject);
+    readReference();
+}
+
+TimeRule ChangeTimesDialog::currentRule() const {
+    TimeRule rule;
+    rule.stamps = {created->isChecked(), accessed->isChecked(), modified->isChecked()};
+    rule.source = copy->isChecked()        ? TimeSource::Copy
+                  : dateTaken->isChecked() ? TimeSource::DateTaken
+                  : reference->isChecked() ? TimeSource::Reference
+                                           : TimeSource::Shift;
+    rule.offsetMilliseconds =
+        OffsetMilliseconds(direction->currentIndex() == 1, days->value(), hours->value(),
+                           minutes->value(), seconds->value(), milliseconds->value());
+    rule.copyFrom = static_cast<StampKind>(copyFrom->currentData().toInt());
+    if (referenceStamps_)
+        rule.reference = *referenceStamps_;
+    if (referenceMapping->currentIndex() > 0)
+        rule.referenceAllFrom = static_cast<StampKind>(referenceMapping->currentData().toInt());
+    return rule;
+}
+
+void ChangeTimesDialog::ruleChanged() {
+    const TimeRule rule = currentRule();
+    const bool offsetUsed =
+        rule.source == TimeSource::Shift || rule.source == TimeSource::DateTaken;
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{direction, days, hours, minutes, seconds, milliseconds})
+        part->setEnabled(offsetUsed && !running_);
+    copyFrom->setEnabled(rule.source == TimeSource::Copy && !running_);
+    for (QWidget* part : std::initializer_list<QWidget*>{referencePath, browse, referenceMapping})
+        part->setEnabled(rule.source == TimeSource::Reference && !running_);
+    switch (rule.source) {
+    case TimeSource::Shift:
+        explanation->setText(QStringLiteral(
+            "Each file keeps its own times, moved by the offset in elapsed time: a shift across a "
+            "night the clocks change is still exactly the offset."));
+        break;
+    case TimeSource::Copy:
+        explanation->setText(QStringLiteral("Each chosen stamp takes the file's own %1 time.")
+                                 .arg(copyFrom->currentText()));
+        break;
+    case TimeSource::DateTaken:
+        explanation->setText(QStringLiteral(
+            "The date the photo was taken, from its EXIF metadata (DateTimeOriginal, else "
+            "DateTimeDigitized), in the time zone it names or else in local time, plus the "
+            "offset. A file without one is skipped."));
+        break;
+    case TimeSource::Reference:
+        explanation->setText(referenceProblem_.isEmpty()
+                                 ? QStringLiteral("The reference file's times.")
+                                 : referenceProblem_);
+        break;
+    }
+    const bool usable = rule.source != TimeSource::Reference || referenceStamps_;
+    apply->setEnabled(rule.stamps.any() && usable && !running_);
+    model_->setRule(rule);
+    table->setColumnHidden(TimesPreviewModel::CreatedAfter, !rule.stamps.created);
+    table->setColumnHidden(TimesPreviewModel::AccessedAfter, !rule.stamps.accessed);
+    table->setColumnHidden(TimesPreviewModel::ModifiedAfter, !rule.stamps.modified);
+}
+
+void ChangeTimesDialog::readReference() {
+    QString followed;
+    referenceStamps_ = readReferenceAt(referencePath->text(), referenceProblem_, followed);
+    if (referenceStamps_)
+        referenceTimes->setText(followed.isEmpty()
+                                    ? stampsText(*referenceStamps_)
+                                    : QStringLiteral("A link: the times of %1: %2")
+                                          .arg(followed, stampsText(*referenceStamps_)));
+    else
+        referenceTimes->clear();
+    ruleChanged();
+}
+
+void ChangeTimesDialog::chooseReference() {
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Reference File"), referencePath->text(),
+                                     QString(), nullptr, QFileDialog::DontResolveSymlinks);
+    if (!chosen.isEmpty())
+        referencePath->setText(chosen);
+}
+
+void ChangeTimesDialog::reject() {
+    if (running_)
+        stopAsked_ = true;
+    else
+        QDialog::reject();
+}
+
+void ChangeTimesDialog::applyChanges() {
+    if (running_ || !apply->isEnabled())
+        return;
+    TimeRule rule = currentRule();
+    if (rule.source == TimeSource::Reference) {
+        // What the user saw must still be what the reference file holds.
+        QString problem, followed;
+        const std::optional<StampTimes> now =
+            readReferenceAt(referencePath->text(), problem, followed);
+        if (!now || !sameStamps(*now, rule.reference)) {
+            ShowErrorBox(this, now ? QStringLiteral("The reference file was changed since it was "
+                                                    "read: its times are shown again; nothing "
+                                                    "was changed")
+                                   : problem + QStringLiteral(" Nothing was changed"));
+            readReference();
+            return;
+        }
+    }
+    running_ = true;
+    stopAsked_ = false;
+    for (QWidget* part : std::initializer_list<QWidget*>{created, accessed, modified, shift, copy,
+                                                         dateTaken, reference})
+        part->setEnabled(false);
+    ruleChanged();
+    close->setText(QStringLiteral("Cancel"));
+    progress->setValue(0);
+    progress->show();
+
+    const std::vector<ShownEntry>& entries = model_->entries();
+    ApplyReport report;
+    QElapsedTimer sinceAnswered;
+    sinceAnswered.start();
+    const auto keepAnswering = [&](std::size_t count, const QString& format) {
+        if (onProgress)
+            onProgress(count);
+        if (sinceAnswered.elapsed() < answerEveryMs)
+            return;
+        progress->setFormat(format);
+        progress->setValue(static_cast<int>(count));
+        QApplication::processEvents();
+        sinceAnswered.restart();
+    };
+    const auto plan = [&](std::size_t index) -> std::optional<PlannedChange> {
+        if (stopAsked_)
+            return std::nullopt;
+        keepAnswering(index, QStringLiteral("Reading %v of %m"));
+        // The attributes are left as they are; only the times change.
+        std::optional<PlannedChange> planned = PlanEdits(entries[index], FileEdits{}, report);
+        if (!planned)
+            return std::nullopt;
+        const DateTaken taken =
+            rule.source == TimeSource::DateTaken ? ReadDateTaken(planned->path) : DateTaken{};
+        const TimesAfter after = NewTimes(rule, StampTimesOf(planned->before), taken);
+        if (!after.skipped.empty()) {
+            report.fail(NameOf(planned->path),
+                        QStringLiteral("skipped: %1").arg(QString::fromStdString(after.skipped)));
+            return std::nullopt;
+        }
+        if (!after.change.created && !after.change.modified && !after.change.accessed)
+            return std::nullopt;
+        planned->change = after.change;
+        return planned;
+    };
+    std::vector<JournalEntry> done;
+    const std::error_code notJournaled = MakeJournaledChanges(
+        entries.size(), plan, report, done,
+        [&](std::size_t count) { keepAnswering(count, QStringLiteral("Changing %v of %m")); },
+        [this] { return stopAsked_; });
+    running_ = false;
+    if (notJournaled) {
+        ShowJournalNotWritten(this, notJournaled);
+        QDialog::reject();
+        return;
+    }
+    const std::size_t changed = done.size();
+    form_.SetLastChange(std::move(done));
+    form_.ShellListView1->refreshAfterWrite();
+    accept();
+    if (stopAsked_)
+        ShowPlainMessage(&form_,
+                         QStringLiteral("Cancelled: %1 of %2 files were changed; the others were "
+                                        "left as they are. \"Undo Last Change\" puts back the "
+                                        "changed ones.")
+                             .arg(changed)
+                             .arg(entries.size()));
+    ShowApplyReport(&form_, report);
+}

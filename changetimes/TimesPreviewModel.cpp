@@ -1,0 +1,123 @@
+#include "changetimes/TimesPreviewModel.h"
+
+#include "services/PhotoDate.h"
+#include "services/shell/PathText.h"
+
+namespace {
+
+const StampKind stampOfColumn[] = {StampKind::Created,  StampKind::Created,  StampKind::Accessed,
+                                   StampKind::Accessed, StampKind::Modified, StampKind::Modified};
+
+bool chosen(const StampChoice& stamps, StampKind stamp) {
+    return stamp == StampKind::Created    ? stamps.created
+           : stamp == StampKind::Accessed ? stamps.accessed
+                                          : stamps.modified;
+}
+
+std::optional<UtcMilliseconds> changedStamp(const EntryChange& change, StampKind stamp) {
+    return stamp == StampKind::Created    ? change.created
+           : stamp == StampKind::Accessed ? change.accessed
+                                          : change.modified;
+}
+
+} // namespace
+
+QString LocalTimeText(UtcMilliseconds instant) {
+    try {
+        const DateTimeFields at = SplitDateTime(LocalDateTimeAt(instant));
+        return QStringLiteral("%1-%2-%3 %4:%5:%6.%7")
+            .arg(at.year, 4, 10, QLatin1Char('0'))
+            .arg(at.month, 2, 10, QLatin1Char('0'))
+            .arg(at.day, 2, 10, QLatin1Char('0'))
+            .arg(at.hour, 2, 10, QLatin1Char('0'))
+            .arg(at.minute, 2, 10, QLatin1Char('0'))
+            .arg(at.second, 2, 10, QLatin1Char('0'))
+            .arg(at.millisecond, 3, 10, QLatin1Char('0'));
+    } catch (const DateTimeConversionError&) {
+        return QStringLiteral("after the year 9999");
+    }
+}
+
+TimesPreviewModel::TimesPreviewModel(std::vector<ShownEntry> entries, QObject* parent)
+    : QAbstractTableModel(parent), entries_(std::move(entries)), rows_(entries_.size()) {}
+
+void TimesPreviewModel::setRule(const TimeRule& rule) {
+    rule_ = rule;
+    if (!entries_.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
+int TimesPreviewModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+}
+
+int TimesPreviewModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+const TimesPreviewModel::Row& TimesPreviewModel::rowAt(int index) const {
+    Row& row = rows_[static_cast<std::size_t>(index)];
+    const ShownEntry& entry = entries_[static_cast<std::size_t>(index)];
+    if (!row.read) {
+        row.read = true;
+        ++filesRead_;
+        EntryState state;
+        std::error_code error;
+        if (ReadEntryState(entry.path, state, error))
+            error = EntryChangedSince(entry.isFolder, entry.identity, state);
+        if (error)
+            row.unreadable =
+                QStringLiteral("cannot be read: %1").arg(QString::fromStdString(error.message()));
+        else
+            row.times = StampTimesOf(state);
+    }
+    if (rule_.source == TimeSource::DateTaken && !row.takenRead && row.unreadable.isEmpty()) {
+        row.takenRead = true;
+        row.taken = ReadDateTaken(entry.path);
+    }
+    return row;
+}
+
+QVariant TimesPreviewModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return {};
+    const int column = index.column();
+    if (column == FileColumn)
+        return NameOf(entries_[static_cast<std::size_t>(index.row())].path);
+    const Row& row = rowAt(index.row());
+    if (!row.unreadable.isEmpty())
+        return column == NoteColumn ? QVariant(row.unreadable) : QVariant();
+    const TimesAfter after = NewTimes(rule_, row.times, row.taken);
+    if (column == NoteColumn) {
+        if (!after.skipped.empty())
+            return QStringLiteral("skipped: %1").arg(QString::fromStdString(after.skipped));
+        const EntryChange& change = after.change;
+        if (rule_.stamps.any() && !change.created && !change.accessed && !change.modified)
+            return QStringLiteral("unchanged");
+        return {};
+    }
+    const StampKind stamp = stampOfColumn[column - CreatedBefore];
+    const std::optional<UtcMilliseconds> before = StampOf(row.times, stamp);
+    const bool afterColumn = (column - CreatedBefore) % 2 == 1;
+    if (!afterColumn)
+        return before ? LocalTimeText(*before) : QStringLiteral("unknown");
+    if (!chosen(rule_.stamps, stamp))
+        return {};
+    if (!after.skipped.empty())
+        return QStringLiteral("-");
+    const std::optional<UtcMilliseconds> changed = changedStamp(after.change, stamp);
+    if (changed)
+        return LocalTimeText(*changed);
+    return before ? LocalTimeText(*before) : QStringLiteral("unknown");
+}
+
+QVariant TimesPreviewModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    static const char* const titles[] = {
+        "File",           "Created",       "Created after",  "Last Accessed",
+        "Accessed after", "Last Modified", "Modified after", "Note"};
+    return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section]) : QString();
+}

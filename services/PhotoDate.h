@@ -1,0 +1,16 @@
+// The date a photo or video was taken, read from the file's own metadata.
+#pragma once
+
+#include "NativePath.h"
+#include "TimeChange.h"
+
+#include <string>
+
+// Whether this build reads the date taken at all (it needs libexiv2).
+bool ReadsDateTaken();
+
+// The date taken: EXIF DateTimeOriginal, else DateTimeDigitized (CreateDate), each with its
+// sub-seconds and its own offset tag when present, otherwise read as local time. Only the
+// metadata is read, never the image data. Without one, `whyNone` says why (no such date, not an
+// image, a damaged file, ...).
+DateTaken ReadDateTaken(const NativePath& path);

@@ -1,0 +1,194 @@
+#include "TimeChange.h"
+
+#include "DateTimeValue.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace {
+
+constexpr std::int64_t MillisecondsPerDay = 86'400'000;
+// 1601-01-01 and 10000-01-01, 00:00 UTC.
+constexpr UtcMilliseconds FirstInstant = -11'644'473'600'000;
+constexpr UtcMilliseconds EndInstant = 253'402'300'800'000;
+
+const char* nameOf(StampKind stamp) {
+    switch (stamp) {
+    case StampKind::Created:
+        return "creation";
+    case StampKind::Modified:
+        return "modified";
+    case StampKind::Accessed:
+        return "accessed";
+    }
+    return "";
+}
+
+// `whose` is "its" or "the reference file's".
+std::string unreadable(const StampTimes& times, StampKind stamp, const char* whose = "its") {
+    std::string why = std::string(whose) + " " + nameOf(stamp) + " time could not be read";
+    if (times.createdProblem)
+        why += " (" + times.createdProblem.message() + ")";
+    return why;
+}
+
+// Reads a run of exactly `digits` digits at `at`.
+bool digitsAt(const std::string& text, std::size_t at, std::size_t digits, int& value) {
+    if (at + digits > text.size())
+        return false;
+    const char* first = text.data() + at;
+    const auto [end, error] = std::from_chars(first, first + digits, value);
+    return error == std::errc() && end == first + digits;
+}
+
+} // namespace
+
+StampTimes StampTimesOf(const EntryState& state) {
+    return {state.created, state.modified, state.accessed, state.storedProblem};
+}
+
+std::optional<UtcMilliseconds> StampOf(const StampTimes& times, StampKind stamp) {
+    switch (stamp) {
+    case StampKind::Created:
+        return times.created;
+    case StampKind::Modified:
+        return times.modified;
+    case StampKind::Accessed:
+        return times.accessed;
+    }
+    return std::nullopt;
+}
+
+std::int64_t OffsetMilliseconds(bool earlier, std::int64_t days, std::int64_t hours,
+                                std::int64_t minutes, std::int64_t seconds,
+                                std::int64_t milliseconds) {
+    const std::int64_t total =
+        (((days * 24 + hours) * 60 + minutes) * 60 + seconds) * 1000 + milliseconds;
+    return earlier ? -total : total;
+}
+
+bool InTimeRange(UtcMilliseconds instant) {
+    if (instant < FirstInstant || instant >= EndInstant)
+        return false;
+    const std::optional<std::int64_t> local = LocalMillisecondsAt(instant);
+    if (!local)
+        return false;
+    try {
+        return SplitDateTime(DateTimeFromLocalMilliseconds(*local)).year >= 1601;
+    } catch (const DateTimeConversionError&) {
+        return false;
+    }
+}
+
+TimesAfter NewTimes(const TimeRule& rule, const StampTimes& now, const DateTaken& taken) {
+    TimesAfter after;
+    if (rule.source == TimeSource::DateTaken && !taken.instant) {
+        after.skipped = taken.whyNone.empty() ? "no date taken" : taken.whyNone;
+        return after;
+    }
+    if (rule.source == TimeSource::Copy && !StampOf(now, rule.copyFrom)) {
+        after.skipped = unreadable(now, rule.copyFrom);
+        return after;
+    }
+    // The new value of one stamp, or empty with `after.skipped` set.
+    const auto newValue = [&](StampKind stamp) -> std::optional<UtcMilliseconds> {
+        std::optional<UtcMilliseconds> from;
+        std::int64_t offset = 0;
+        switch (rule.source) {
+        case TimeSource::Shift:
+            from = StampOf(now, stamp);
+            offset = rule.offsetMilliseconds;
+            if (!from)
+                after.skipped = unreadable(now, stamp);
+            break;
+        case TimeSource::Copy:
+            from = StampOf(now, rule.copyFrom);
+            break;
+        case TimeSource::DateTaken:
+            from = taken.instant;
+            offset = rule.offsetMilliseconds;
+            break;
+        case TimeSource::Reference: {
+            const StampKind source = rule.referenceAllFrom.value_or(stamp);
+            from = StampOf(rule.reference, source);
+            if (!from)
+                after.skipped = unreadable(rule.reference, source, "the reference file's");
+            break;
+        }
+        }
+        if (!from)
+            return std::nullopt;
+        UtcMilliseconds result = 0;
+        if (__builtin_add_overflow(*from, offset, &result) || !InTimeRange(result)) {
+            after.skipped = std::string("its new ") + nameOf(stamp) +
+                            " time would lie outside the years 1601 to 9999";
+            return std::nullopt;
+        }
+        return result;
+    };
+    const auto take = [&](bool chosen, StampKind stamp, std::optional<UtcMilliseconds>& out) {
+        if (!chosen || !after.skipped.empty())
+            return;
+        out = newValue(stamp);
+        if (out && out == StampOf(now, stamp))
+            out.reset();
+    };
+    take(rule.stamps.created, StampKind::Created, after.change.created);
+    take(rule.stamps.accessed, StampKind::Accessed, after.change.accessed);
+    take(rule.stamps.modified, StampKind::Modified, after.change.modified);
+    if (!after.skipped.empty())
+        after.change = {};
+    return after;
+}
+
+DateTaken InstantOfExifDate(const std::string& date, const std::string& subSeconds,
+                            const std::string& offset) {
+    DateTaken taken;
+    // Cameras that do not know the date write blanks or zeros.
+    if (date.find_first_not_of(" :0") == std::string::npos) {
+        taken.whyNone = "its date taken is blank";
+        return taken;
+    }
+    DateTimeFields fields;
+    const bool separated = date.size() >= 19 && date[4] == ':' && date[7] == ':' &&
+                           date[10] == ' ' && date[13] == ':' && date[16] == ':';
+    if (!separated || !digitsAt(date, 0, 4, fields.year) || !digitsAt(date, 5, 2, fields.month) ||
+        !digitsAt(date, 8, 2, fields.day) || !digitsAt(date, 11, 2, fields.hour) ||
+        !digitsAt(date, 14, 2, fields.minute) || !digitsAt(date, 17, 2, fields.second)) {
+        taken.whyNone = "its date taken \"" + date + "\" is not a date";
+        return taken;
+    }
+    // The first three digits are milliseconds; more are finer than a time stamp here.
+    std::size_t digits = 0;
+    while (digits < subSeconds.size() &&
+           std::isdigit(static_cast<unsigned char>(subSeconds[digits])))
+        ++digits;
+    for (std::size_t i = 0; i < 3; ++i)
+        fields.millisecond = fields.millisecond * 10 + (i < digits ? subSeconds[i] - '0' : 0);
+    TDateTime value = 0;
+    try {
+        value = CombineDateTime(fields);
+    } catch (const DateTimeConversionError&) {
+        taken.whyNone = "its date taken \"" + date + "\" is not a date";
+        return taken;
+    }
+    const std::string zone = offset.substr(0, offset.find_last_not_of(' ') + 1);
+    if (zone.empty()) {
+        taken.instant = InstantOfLocal(value);
+    } else {
+        int hours = 0;
+        int minutes = 0;
+        if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || zone[3] != ':' ||
+            !digitsAt(zone, 1, 2, hours) || !digitsAt(zone, 4, 2, minutes) || hours > 14 ||
+            minutes > 59) {
+            taken.whyNone = "its time zone \"" + zone + "\" is not an offset";
+            return taken;
+        }
+        const std::int64_t east = (hours * 60 + minutes) * 60'000LL * (zone[0] == '-' ? -1 : 1);
+        // Local milliseconds since 1899-12-30 less 1970-01-01's, then less the offset.
+        taken.instant = LocalMillisecondsOf(value) - 25569 * MillisecondsPerDay - east;
+    }
+    if (!taken.instant)
+        taken.whyNone = "its date taken \"" + date + "\" names no instant";
+    return taken;
+}

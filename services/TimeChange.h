@@ -1,0 +1,79 @@
+// New times for many files worked out from each file's own: shifted by an offset, copied from
+// another stamp of the same file, taken from the date a photo was taken, or from a reference file.
+#pragma once
+
+#include "Entry.h"
+#include "LocalTime.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <system_error>
+
+// Which stamps change.
+struct StampChoice {
+    bool created = false;
+    bool accessed = false;
+    bool modified = true;
+    bool any() const { return created || accessed || modified; }
+};
+
+// A file's three stamps as read; `created` is empty when it could not be read, and
+// `createdProblem` says why.
+struct StampTimes {
+    std::optional<UtcMilliseconds> created;
+    UtcMilliseconds modified = 0;
+    UtcMilliseconds accessed = 0;
+    std::error_code createdProblem;
+};
+
+StampTimes StampTimesOf(const EntryState& state);
+
+// A stamp of the file, or empty when it cannot be told (with the reason in `problem`).
+std::optional<UtcMilliseconds> StampOf(const StampTimes& times, StampKind stamp);
+
+enum class TimeSource { Shift, Copy, DateTaken, Reference };
+
+// The moment a photo was taken, or why there is none.
+struct DateTaken {
+    std::optional<UtcMilliseconds> instant;
+    std::string whyNone;
+};
+
+struct TimeRule {
+    StampChoice stamps;
+    TimeSource source = TimeSource::Shift;
+    // Shift: the offset itself; date taken: the extra offset added to it (a camera clock's
+    // error). Elapsed milliseconds, never wall-clock time.
+    std::int64_t offsetMilliseconds = 0;
+    // Copy: the stamp of the same file each chosen stamp takes.
+    StampKind copyFrom = StampKind::Modified;
+    // Reference: the reference file's stamps, and the one all chosen stamps take; empty for each
+    // stamp taking the reference's same stamp.
+    StampTimes reference;
+    std::optional<StampKind> referenceAllFrom;
+};
+
+// Elapsed milliseconds from days, hours, minutes, seconds and milliseconds, with one sign.
+std::int64_t OffsetMilliseconds(bool earlier, std::int64_t days, std::int64_t hours,
+                                std::int64_t minutes, std::int64_t seconds,
+                                std::int64_t milliseconds);
+
+// Whether an instant can be given to a file: from 1601-01-01 00:00 UTC on (where Windows' time
+// stamps and the stored creation time begin) to a local time in the year 9999.
+bool InTimeRange(UtcMilliseconds instant);
+
+// What a file's stamps become under the rule: the change to make, or, when the file is to be
+// skipped, why (a stamp it needs cannot be read, no date taken, a result out of range). A stamp
+// that would not move is left out of the change.
+struct TimesAfter {
+    EntryChange change;
+    std::string skipped;
+};
+TimesAfter NewTimes(const TimeRule& rule, const StampTimes& now, const DateTaken& taken = {});
+
+// The instant an EXIF date names: "YYYY:MM:DD HH:MM:SS", with its sub-seconds ("123" is
+// .123 s) and its offset ("+02:00"); without an offset it is read as local time. Empty, with
+// the reason, for a date that is blank or malformed.
+DateTaken InstantOfExifDate(const std::string& date, const std::string& subSeconds,
+                            const std::string& offset);

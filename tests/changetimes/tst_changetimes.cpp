@@ -1,0 +1,514 @@
+// "Change Times..." on real files through the window: the menu item and its keys, the preview,
+// each way of working out new times, the journal and "Undo Last Change", Cancel half-way.
+#include "app/TForm5.h"
+#include "browse/ShellListView.h"
+#include "changetimes/ChangeTimesDialog.h"
+#include "services/Entry.h"
+#include "tests/support/ModalBox.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/TestPhotos.h"
+#include "tests/support/WindowFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QTimeZone>
+
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+TestDesktop& desktop() {
+    static TestDesktop made;
+    return made;
+}
+
+QByteArray encoded(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// Seconds and nanoseconds since 1970 of a local Berlin time (CTest pins TZ).
+qint64 berlin(int year, int month, int day, int hour, int minute) {
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone("Europe/Berlin"))
+        .toSecsSinceEpoch();
+}
+
+void setTimes(const QString& path, timespec modified, timespec accessed = {1'000'000'000, 0}) {
+    const timespec times[2] = {accessed, modified};
+    QCOMPARE(utimensat(AT_FDCWD, encoded(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// Nanoseconds since 1970.
+constexpr qint64 at(qint64 seconds, qint64 nanoseconds = 0) {
+    return seconds * 1'000'000'000 + nanoseconds;
+}
+
+struct Stamps {
+    qint64 modified = 0, accessed = 0;
+};
+
+Stamps stampsOf(const QString& path) {
+    struct stat status {};
+    lstat(encoded(path).constData(), &status);
+    return {at(status.st_mtim.tv_sec, status.st_mtim.tv_nsec),
+            at(status.st_atim.tv_sec, status.st_atim.tv_nsec)};
+}
+
+bool userXattrsWork(const QString& folder) {
+    return setxattr(encoded(folder).constData(), "user.quorvane-probe", "1", 1, 0) == 0;
+}
+
+QString previewText(ChangeTimesDialog& dialog, int row, int column) {
+    TimesPreviewModel* model = dialog.preview();
+    return model->data(model->index(row, column), Qt::DisplayRole).toString();
+}
+
+void pressCtrlT(TForm5& form) {
+    // A closed dialog gives the activation back through the window manager, which the
+    // offscreen platform has not.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.ShellListView1->setFocus();
+    QTest::keyClick(form.ShellListView1, Qt::Key_T, Qt::ControlModifier);
+}
+
+// Opens the dialog with Ctrl+T and runs `act` on it while it is open.
+void withDialog(TForm5& form, const std::function<void(ChangeTimesDialog&)>& act) {
+    bool seen = false;
+    const QPointer<QTimer> poll = WhenModalBox([&](QWidget* widget) {
+        auto* dialog = qobject_cast<ChangeTimesDialog*>(widget);
+        QVERIFY2(dialog, "the box that came is not the Change Times dialog");
+        seen = true;
+        act(*dialog);
+        // Whatever the test did, it does not leave the dialog open.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    pressCtrlT(form);
+    StopWaitingForBox(poll);
+    QVERIFY(seen);
+}
+
+void pressEnter(ChangeTimesDialog& dialog, QWidget* focused) {
+    focused->setFocus();
+    QTest::keyClick(focused, Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+}
+
+} // namespace
+
+class TestChangeTimes : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void menuItemKeysAndNames();
+    void shiftAcrossTheNightsTheClocksChangeThenUndo();
+    void copyOneStampToAnother();
+    void dateTakenSkipsFilesWithoutOne();
+    void referenceFileThatIsALinkAFolderOrGone();
+    void resultOutOfRangeIsToldAndNothingWrapped();
+    void timeTheFileSystemCannotKeepIsTold();
+    void cancelHalfWayThenUndo();
+
+private:
+    std::unique_ptr<TForm5> formOn(const QString& folderName, const QList<int>& rows);
+    QTemporaryDir state_;
+};
+
+void TestChangeTimes::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    desktop();
+    qputenv("XDG_STATE_HOME", encoded(state_.path()));
+}
+
+std::unique_ptr<TForm5> TestChangeTimes::formOn(const QString& folderName, const QList<int>& rows) {
+    auto form = StartedForm();
+    ShowDesktopFolder(*form, folderName);
+    SelectRows(form->ShellListView1, rows);
+    return form;
+}
+
+void TestChangeTimes::menuItemKeysAndNames() {
+    const QString folder = desktop().newFolder(QStringLiteral("ctmenu"));
+    for (const char* name : {"a", "b"})
+        MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
+    auto form = formOn(QStringLiteral("ctmenu"), {});
+    // After the three items, the separator and "Undo Last Change".
+    const QList<QAction*> items = form->PopupMenu1->actions();
+    QCOMPARE(items.size(), 6);
+    QVERIFY(items[3]->isSeparator());
+    QCOMPARE(items[4], form->Undo1);
+    QCOMPARE(items[5], form->ChangeTimes1);
+    QCOMPARE(form->ChangeTimes1->text(), QStringLiteral("Change Times..."));
+    QVERIFY(!form->ChangeTimes1->isEnabled());
+    SelectRows(form->ShellListView1, {0, 1});
+    QVERIFY(form->ChangeTimes1->isEnabled());
+
+    const Stamps before = stampsOf(folder + QStringLiteral("/a"));
+    withDialog(*form, [&](ChangeTimesDialog& dialog) {
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Change Times"));
+        QCOMPARE(dialog.preview()->rowCount(), 2);
+        QVERIFY(!dialog.created->isChecked() && !dialog.accessed->isChecked());
+        QVERIFY(dialog.modified->isChecked() && dialog.shift->isChecked());
+        QVERIFY(dialog.explanation->text().contains(QStringLiteral("elapsed time")));
+        // Every control is reached with Tab and has a name a screen reader says.
+        QSet<QWidget*> reached;
+        dialog.created->setFocus();
+        for (int i = 0; i < 60; ++i) {
+            reached << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        for (QWidget* control : dialog.findChildren<QWidget*>()) {
+            if (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(&dialog) ||
+                qobject_cast<QAbstractSpinBox*>(control->parentWidget()))
+                continue;
+            const auto* button = qobject_cast<QAbstractButton*>(control);
+            const QString name = button ? button->text() : control->accessibleName();
+            QVERIFY2(!name.isEmpty(), control->metaObject()->className());
+            // The ways' controls are enabled with their way; the shift's are.
+            if (control->isEnabled() && !qobject_cast<QRadioButton*>(control))
+                QVERIFY2(reached.contains(control), qPrintable(name));
+        }
+        // Esc closes and changes nothing.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+    });
+    QCOMPARE(stampsOf(folder + QStringLiteral("/a")).modified, before.modified);
+    QVERIFY(!form->Undo1->isEnabled());
+}
+
+void TestChangeTimes::shiftAcrossTheNightsTheClocksChangeThenUndo() {
+    const QString folder = desktop().newFolder(QStringLiteral("ctshift"));
+    // 01:30 CET the night the clocks go forward, 02:30 CEST the night they go back, a plain day.
+    const auto utc = [](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2024, month, day), QTime(hour, minute), Qt::UTC).toSecsSinceEpoch();
+    };
+    const qint64 starts[] = {utc(3, 31, 0, 30), utc(10, 27, 0, 30), utc(1, 15, 9, 0)};
+    QStringList paths;
+    for (int i = 0; i < 3; ++i) {
+        paths << folder + QStringLiteral("/f%1").arg(i);
+        MakeFile(paths.last());
+        setTimes(paths.last(), {starts[i], 250'000'000});
+    }
+    QList<Stamps> before;
+    for (const QString& path : paths)
+        before << stampsOf(path);
+    auto form = formOn(QStringLiteral("ctshift"), {0, 1, 2});
+    const BoxCatcher boxes;
+    withDialog(*form, [&](ChangeTimesDialog& dialog) {
+        QCOMPARE(previewText(dialog, 0, TimesPreviewModel::ModifiedBefore),
+                 QStringLiteral("2024-03-31 01:30:00.250"));
+        // Typed: one hour, then 90 minutes earlier instead; the preview follows each key.
+        QTest::keyClick(dialog.hours, Qt::Key_Up);
+        QCOMPARE(previewText(dialog, 0, TimesPreviewModel::ModifiedAfter),
+                 QStringLiteral("2024-03-31 03:30:00.250"));
+        QCOMPARE(previewText(dialog, 1, TimesPreviewModel::ModifiedAfter),
+                 QStringLiteral("2024-10-27 02:30:00.250"));
+        dialog.minutes->setFocus();
+        dialog.minutes->selectAll();
+        QTest::keyClicks(dialog.minutes, QStringLiteral("30"));
+        QCOMPARE(previewText(dialog, 2, TimesPreviewModel::ModifiedAfter),
+                 QStringLiteral("2024-01-15 11:30:00.250"));
+        dialog.direction->setCurrentIndex(1);
+        QCOMPARE(previewText(dialog, 0, TimesPreviewModel::ModifiedAfter),
+                 QStringLiteral("2024-03-31 00:00:00.250"));
+        QCOMPARE(previewText(dialog, 1, TimesPreviewModel::ModifiedAfter),
+                 QStringLiteral("2024-10-27 01:00:00.250"));
+        // The accessed time is not chosen: its "after" column is hidden.
+        QVERIFY(dialog.table->isColumnHidden(TimesPreviewModel::AccessedAfter));
+        pressEnter(dialog, dialog.minutes);
+    });
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+    for (int i = 0; i < 3; ++i) {
+        const Stamps now = stampsOf(paths[i]);
+        QCOMPARE(now.modified, at(starts[i] - 5400, 250'000'000));
+        QCOMPARE(now.accessed, before[i].accessed);
+    }
+    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (3 files)"));
+    form->Undo1->trigger();
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(stampsOf(paths[i]).modified, before[i].modified);
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+}
+
+void TestChangeTimes::copyOneStampToAnother() {
+    const QString folder = desktop().newFolder(QStringLiteral("ctcopy"));
+    const QString path = folder + QStringLiteral("/c");
+    MakeFile(path);
+    setTimes(path, {1'600'000'000, 123'000'000}, {1'500'000'000, 456'000'000});
+    auto form = formOn(QStringLiteral("ctcopy"), {0});
+    const BoxCatcher boxes;
+    // Accessed := Modified, then Created := Accessed where a creation time can be stored.
+    withDialog(*form, [&](ChangeTimesDialog& dialog) {
+        dialog.copy->click();
+        QVERIFY(dialog.copyFrom->isEnabled() && !dialog.days->isEnabled());
+        dialog.modified->setChecked(false);
+        dialog.accessed->setChecked(true);
+        dialog.copyFrom->setCurrentIndex(2);
+        QCOMPARE(previewText(dialog, 0, TimesPreviewModel::AccessedAfter),
+                 previewText(dialog, 0, TimesPreviewModel::ModifiedBefore));
+        pressEnter(dialog, dialog.copyFrom);
+    });
+    QCOMPARE(stampsOf(path).accessed, at(1'600'000'000, 123'000'000));
+    QCOMPARE(stampsOf(path).modified, at(1'600'000'000, 123'000'000));
+    if (!userXattrsWork(folder))
+        QSKIP("this file system keeps no user extended attributes, so no creation time");
+    withDialog(*form, [&](ChangeTimesDialog& dialog) {
+        dialog.copy->click();
+        dialog.modified->setChecked(false);
+        dialog.created->setChecked(true);
+        dialog.copyFrom->setCurrentIndex(1);
+        pressEnter(dialog, dialog.copyFrom);
+    });
+    EntryState state;
+    std::error_code error;
+    QVERIFY(ReadEntryState(encoded(path).toStdString(), state, error));
+    QCOMPARE(state.created, std::optional<UtcMilliseconds>(1'600'000'000'123));
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+}
+
+void TestChangeTimes::dateTakenSkipsFilesWithoutOne() {
+    const QString folder = desktop().newFolder(QStringLiteral("cttaken"));
+    const QString dated = folder + QStringLiteral("/1 dated.jpg");
+    MakePhoto(encoded(dated).toStdString(), {{"Exif.Photo.DateTimeOriginal", "2023:08:01 09:15:30"},
+                                             {"Exif.Photo.OffsetTimeOriginal", "-07:00"}});
+    const QString plain = folder + QStringLiteral("/2 plain.jpg");
+    MakePhoto(encoded(plain).toStdString());
+    const QString text = folder + QStringLiteral("/3 text.jpg");
+    WriteBytes(encoded(text).toStdString(), "not a picture\n");
+    const Stamps plainBefore = stampsOf(plain);
+    auto form = formOn(QStringLiteral("cttaken"), {0, 1, 2});
+    QStringList reports;
+    {
+        const BoxCatcher boxes;
+        withDialog(*form, [&](ChangeTimesDialog& dialog) {
+            dialog.dateTaken->click();
+            // The camera's clock was two minutes fast.
+            dialog.direction->setCurrentIndex(1);
+            dialog.minutes->setValue(2);
+            // 16:13:30 UTC is 18:13:30 in Berlin (CEST).
+            QCOMPARE(previewText(dialog, 0, TimesPreviewModel::ModifiedAfter),
+                     QStringLiteral("2023-08-01 18:13:30.000"));
+            QCOMPARE(previewText(dialog, 1, TimesPreviewModel::NoteColumn),
+                     QStringLiteral("skipped: it holds no EXIF data"));
+            QCOMPARE(previewText(dialog, 2, TimesPreviewModel::NoteColumn),
+                     QStringLiteral("skipped: it is not an image of a kind that holds a date "
+                                    "taken"));
+            pressEnter(dialog, dialog.dateTaken);
+        });
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        reports = boxes.texts();
+    }
+    QCOMPARE(stampsOf(dated).modified,
+             at(QDateTime(QDate(2023, 8, 1), QTime(16, 13, 30), Qt::UTC).toSecsSinceEpoch(), 0));
+    QCOMPARE(stampsOf(plain).modified, plainBefore.modified);
+    QVERIFY2(reports[0].contains(QStringLiteral("2 plain.jpg: skipped: it holds no EXIF data")),
+             qPrintable(reports[0]));
+    QVERIFY2(reports[0].contains(QStringLiteral("3 text.jpg: skipped: it is not an image")),
+             qPrintable(reports[0]));
+    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
+}
+
+void TestChangeTimes::referenceFileThatIsALinkAFolderOrGone() {
+    const QString folder = desktop().newFolder(QStringLiteral("ctreference"));
+    const QString target = folder + QStringLiteral("/target");
+    MakeFile(target);
+    MakeFile(folder + QStringLiteral("/sub/inside"));
+    const QString reference =
+        desktop().newFolder(QStringLiteral("ctreferenced")) + QStringLiteral("/model");
+    MakeFile(reference);
+    setTimes(reference, {1'400'000'000, 500'000'000}, {1'450'000'000, 0});
+    const QString link = QFileInfo(reference).path() + QStringLiteral("/link");
+    QVERIFY(QFile::link(reference, link));
+    setTimes(link, {5, 0}, {5, 0});
+    auto form = formOn(QStringLiteral("ctreference"), {0});
+    auto boxes = std::make_unique<BoxCatcher>();
+    withDialog(*form, [&](ChangeTimesDialog& dialog) {
+        dialog.reference->click();
+        QVERIFY(!dialog.apply->isEnabled());
+        QCOMPARE(dialog.explanation->text(), QStringLiteral("Choose a reference file."));
+        dialog.referencePath->setText(folder + QStringLiteral("/sub"));
+        QCOMPARE(dialog.explanation->text(),
+                 QStringLiteral("The reference is a folder: choose a file."));
+        QVERIFY(!dialog.apply->isEnabled());
+        dialog.referencePath->setText(folder + QStringLiteral("/gone"));
+        QCOMPARE(dialog.explanation->text(),
+                 QStringLiteral("The reference file cannot be read: No such file or directory."));
+        QVERIFY(!dialog.apply->isEnabled());
+        // A link gives the times of the file it points to, as it says.
+        dialog.referencePath->setText(link);
+        QVERIFY(dialog.apply->isEnabled());
+        QVERIFY2(dialog.referenceTimes->text().startsWith(
+                     QStringLiteral("A link: the times of %1: ").arg(reference)),
+                 qPrintable(dialog.referenceTimes->text()));
+        dialog.accessed->setChecked(true);
+        // All from its accessed time.
+        dialog.referenceMapping->setCurrentIndex(2);
+        pressEnter(dialog, dialog.referencePath);
+    });
+    QCOMPARE(stampsOf(target).modified, at(1'450'000'000, 0));
+    QCOMPARE(stampsOf(target).accessed, at(1'450'000'000, 0));
+    QVERIFY2(boxes->texts().isEmpty(), qPrintable(boxes->texts().join('\n')));
+    boxes.reset();
+    // Each from its same stamp; the reference is gone by the time Apply is pressed.
+    withDialog(*form, [&](ChangeTimesDialog& dialog) {
+        dialog.reference->click();
+        dialog.referencePath->setText(reference);
+        QVERIFY(dialog.apply->isEnabled());
+        QFile::remove(reference);
+        SeenBox told;
+        AnswerMessageBox(told, QMessageBox::Ok);
+        dialog.apply->click();
+        QCOMPARE(told.text, QStringLiteral("The reference file cannot be read: No such file or "
+                                           "directory. Nothing was changed."));
+        QVERIFY(!dialog.apply->isEnabled());
+    });
+    QCOMPARE(stampsOf(target).modified, at(1'450'000'000, 0));
+}
+
+void TestChangeTimes::resultOutOfRangeIsToldAndNothingWrapped() {
+    // This disk keeps times from 1901 to 2446 only; tmpfs keeps the whole range.
+    const QString folder = desktop().newFolder(QStringLiteral("ctrange"));
+    if (mount("none", encoded(folder).constData(), "tmpfs", 0, nullptr) != 0)
+        QSKIP("a tmpfs cannot be mounted here (the test needs root)");
+    const auto unmount = qScopeGuard([&] { umount2(encoded(folder).constData(), MNT_DETACH); });
+    const QString late = folder + QStringLiteral("/late");
+    MakeFile(late);
+    setTimes(late, {berlin(9999, 12, 31, 12, 0), 0});
+    const QString early = folder + QStringLiteral("/early");
+    MakeFile(early);
+    setTimes(early, {berlin(1601, 1, 2, 12, 0), 0});
+    const Stamps lateBefore = stampsOf(late);
+    const Stamps earlyBefore = stampsOf(early);
+    auto form = formOn(QStringLiteral("ctrange"), {0, 1});
+    const QString outside = QStringLiteral("its new modified time would lie outside the years "
+                                           "1601 to 9999");
+    QStringList reports;
+    {
+        const BoxCatcher boxes;
+        withDialog(*form, [&](ChangeTimesDialog& dialog) {
+            dialog.days->setValue(1);
+            // In list order: early, late.
+            QCOMPARE(previewText(dialog, 1, TimesPreviewModel::NoteColumn),
+                     QStringLiteral("skipped: ") + outside);
+            QCOMPARE(previewText(dialog, 1, TimesPreviewModel::ModifiedAfter), QStringLiteral("-"));
+            dialog.direction->setCurrentIndex(1);
+            dialog.days->setValue(2);
+            QCOMPARE(previewText(dialog, 0, TimesPreviewModel::NoteColumn),
+                     QStringLiteral("skipped: ") + outside);
+            QVERIFY(previewText(dialog, 1, TimesPreviewModel::NoteColumn).isEmpty());
+            pressEnter(dialog, dialog.days);
+        });
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        reports = boxes.texts();
+    }
+    QVERIFY2(reports[0].contains(QStringLiteral("early: skipped: ") + outside),
+             qPrintable(reports[0]));
+    QCOMPARE(stampsOf(early).modified, earlyBefore.modified);
+    QCOMPARE(stampsOf(late).modified, lateBefore.modified - at(2 * 86400));
+}
+
+void TestChangeTimes::timeTheFileSystemCannotKeepIsTold() {
+    const QString folder = desktop().newFolder(QStringLiteral("ctkept"));
+    const QString path = folder + QStringLiteral("/f");
+    MakeFile(path);
+    setTimes(path, {berlin(2446, 5, 9, 12, 0), 0});
+    if (stampsOf(path).modified != at(berlin(2446, 5, 9, 12, 0)))
+        QSKIP("this file system does not keep a time in 2446");
+    if (setTimes(path, {berlin(2446, 5, 12, 12, 0), 0}),
+        stampsOf(path).modified == at(berlin(2446, 5, 12, 12, 0)))
+        QSKIP("this file system keeps times after 2446");
+    setTimes(path, {berlin(2446, 5, 9, 12, 0), 0});
+    auto form = formOn(QStringLiteral("ctkept"), {0});
+    QStringList reports;
+    {
+        const BoxCatcher boxes;
+        withDialog(*form, [&](ChangeTimesDialog& dialog) {
+            dialog.days->setValue(3);
+            QCOMPARE(previewText(dialog, 0, TimesPreviewModel::ModifiedAfter),
+                     QStringLiteral("2446-05-12 12:00:00.000"));
+            pressEnter(dialog, dialog.days);
+        });
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        reports = boxes.texts();
+    }
+    QVERIFY2(reports[0].contains(QStringLiteral("f: modified time stored as 2446-05-1")),
+             qPrintable(reports[0]));
+    QVERIFY2(reports[0].contains(QStringLiteral("not 2446-05-12 12:00:00")),
+             qPrintable(reports[0]));
+}
+
+void TestChangeTimes::cancelHalfWayThenUndo() {
+    const QString folder = desktop().newFolder(QStringLiteral("ctcancel"));
+    const int count = 10'000;
+    const timespec start{1'700'000'000, 0};
+    for (int i = 0; i < count; ++i) {
+        const QByteArray path =
+            encoded(folder + QStringLiteral("/f%1").arg(i, 5, 10, QLatin1Char('0')));
+        const int fd = open(path.constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        const timespec times[2] = {start, start};
+        futimens(fd, times);
+        close(fd);
+    }
+    auto form = formOn(QStringLiteral("ctcancel"), {});
+    form->SelectEveryItem();
+    QCOMPARE(form->SelectedCount(), count);
+    QStringList told;
+    {
+        const BoxCatcher boxes;
+        withDialog(*form, [&](ChangeTimesDialog& dialog) {
+            dialog.hours->setValue(3);
+            // Each file is reported once as read and once as changed: Cancel half-way through
+            // the changes is pressed, as the user would, while the run goes on.
+            std::size_t steps = 0;
+            dialog.onProgress = [&](std::size_t) {
+                if (++steps == std::size_t(count) * 3 / 2) {
+                    QCOMPARE(dialog.close->text(), QStringLiteral("Cancel"));
+                    QVERIFY(dialog.progress->isVisible());
+                    dialog.close->click();
+                }
+            };
+            pressEnter(dialog, dialog.hours);
+        });
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        told = boxes.texts();
+    }
+    int changed = 0;
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        const qint64 modified = stampsOf(folder + QLatin1Char('/') + name).modified;
+        if (modified == at(start.tv_sec + 3 * 3600))
+            ++changed;
+        else
+            QCOMPARE(modified, at(start.tv_sec));
+    }
+    QVERIFY2(changed > 0 && changed < count, qPrintable(QString::number(changed)));
+    QCOMPARE(told[0], QStringLiteral("Cancelled: %1 of 10000 files were changed; the others were "
+                                     "left as they are. \"Undo Last Change\" puts back the "
+                                     "changed ones.")
+                          .arg(changed));
+    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (%1 files)").arg(changed));
+    form->Undo1->trigger();
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        QCOMPARE(stampsOf(folder + QLatin1Char('/') + name).modified, at(start.tv_sec));
+}
+
+QUORVANE_TEST_MAIN(TestChangeTimes)
+#include "tst_changetimes.moc"

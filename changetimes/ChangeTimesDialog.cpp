@@ -413,7 +413,9 @@ void ChangeTimesDialog::applyChanges() {
         return;
     }
     const std::size_t changed = done.size();
-    form_.SetLastChange(std::move(done));
+    // A run that changed nothing leaves the change before it undoable.
+    if (!done.empty())
+        form_.SetLastChange(std::move(done));
     form_.ShellListView1->refreshAfterWrite();
     accept();
     if (stopAsked_)

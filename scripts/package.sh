@@ -6,7 +6,12 @@ cd "$(dirname "$0")/.."
 build=${1:-build-package}
 
 bash scripts/install-deps.sh package
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# Debian's hardening flags, all of them (stack protector, fortified functions, read-only
+# relocations bound at start-up); the Release options come after them and keep -O3.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+    LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQUORVANE_BUILD_TESTS=OFF -DQUORVANE_BUILD_BENCHMARKS=OFF
 cmake --build "$build" --parallel "$(nproc)"
 (cd "$build" && cpack -G DEB)

@@ -1,4 +1,5 @@
 // Keyboard order and the names a screen reader speaks for every control.
+#include "app/Accessibility.h"
 #include "app/ControlRoles.h"
 #include "app/Controls.h"
 #include "app/TForm5.h"
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -106,6 +108,15 @@ void TForm5::setAccessibleNames() {
     };
     for (const auto& [label, what] : values)
         label->setAccessibleDescription(QString::fromLatin1(what));
+
+    // Qt names a combo box by its current text on Linux: what the box holds goes in the
+    // description, and the size unit's own text field is named for it.
+    FilterComboBox1->setAccessibleDescription(QStringLiteral("File type"));
+    ComboBox1->setAccessibleDescription(QStringLiteral("Size unit"));
+    ComboBox1->lineEdit()->setAccessibleName(QStringLiteral("Size unit"));
+    PopupMenu1->setAccessibleName(QStringLiteral("File list menu"));
+    // The dot between the name and the extension says nothing read on its own.
+    MarkAsDecoration(Label16);
 
     Label1->setBuddy(DirectoryListBox1);
     Label2->setBuddy(ShellListView1);

@@ -1,5 +1,6 @@
 #include "app/ProgramSetup.h"
 
+#include "app/Accessibility.h"
 #include "app/Fonts.h"
 #include "app/MessageBoxes.h"
 
@@ -25,6 +26,7 @@ void PrepareApplication() {
     // Quorvane keeps no settings; Qt's own dialogs would otherwise remember their history in
     // a settings file. A folder that cannot exist sends them nowhere.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    ExposeToScreenReaders();
     LoadLayoutFonts();
     UseFixedStyle();
 }

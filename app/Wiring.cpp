@@ -4,6 +4,7 @@
 #include "app/TForm5.h"
 
 #include "browse/BrowseActions.h"
+#include "browse/DropToShow.h"
 #include "browse/FilterComboBox.h"
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeView.h"
@@ -77,6 +78,7 @@ void TForm5::wireEvents() {
     connect(Properties1, &QAction::triggered, this, guarded(&TForm5::Properties1Click));
     connect(Undo1, &QAction::triggered, this, guarded(&TForm5::Undo1Click));
     connect(Button3, &QPushButton::clicked, this, guarded(&TForm5::Button3Click));
+    ShowDropsOn(*this);
 
     // The properties panel.
     connect(ComboBox1, &QComboBox::currentTextChanged, this, guarded(&TForm5::ComboBox1Change));

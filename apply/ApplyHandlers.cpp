@@ -39,7 +39,8 @@ std::uint32_t lastChecked(const AttributeControls& controls,
 }
 
 ShownEntry shownEntryOf(const ShellItem& item, const std::optional<EntryState>& panelState = {}) {
-    return {item.path, item.isFolder, item.identity, panelState ? &*panelState : nullptr};
+    return {item.path, item.isFolder, item.identity, panelState ? &*panelState : nullptr,
+            item.kind};
 }
 
 // The selected files as the list showed them, in list order.
@@ -61,16 +62,18 @@ FileEdits timesFromFilePanel(const TForm5& form) {
     return edits;
 }
 
-// Makes the planned changes under a journal; they become the change to undo. False when the
-// journal could not be written: nothing was changed, and the user has been told why.
-bool makeJournaled(TForm5& form, const std::vector<PlannedChange>& changes, ApplyReport& report,
+// Makes the planned changes under a journal; they become the change to undo, unless none was
+// made: the change before stays undoable. False when the journal could not be written: nothing
+// was changed, and the user has been told why.
+bool makeJournaled(TForm5& form, std::size_t count, const PlanAt& plan, ApplyReport& report,
                    const std::function<void(std::size_t)>& progress = {}) {
     std::vector<JournalEntry> done;
-    if (const std::error_code error = MakeJournaledChanges(changes, report, done, progress)) {
+    if (const std::error_code error = MakeJournaledChanges(count, plan, report, done, progress)) {
         ShowJournalNotWritten(&form, error);
         return false;
     }
-    form.SetLastChange(std::move(done));
+    if (!done.empty())
+        form.SetLastChange(std::move(done));
     return true;
 }
 
@@ -92,16 +95,18 @@ void applyToSelectedFile(TForm5& form) {
                                    {AttributeChoice::ReadOnly, AttributeChoice::Hidden,
                                     AttributeChoice::System, AttributeChoice::Normal});
     ApplyReport report;
-    NativePath selectAfter = path;
-    if (std::optional<PlannedChange> planned =
-            PlanEdits(shownEntryOf(*item, form.ShownFileState), edits, report)) {
-        if (newName.changed)
+    const auto plan = [&](std::size_t) {
+        std::optional<PlannedChange> planned =
+            PlanEdits(shownEntryOf(*item, form.ShownFileState), edits, report);
+        if (planned && newName.changed)
             planned->renamedTo = ChildOf(FolderOf(path), newName.name);
-        if (!makeJournaled(form, {std::move(*planned)}, report))
-            return;
-        if (!form.LastChange.empty() && !form.LastChange.front().renamedTo.empty())
-            selectAfter = form.LastChange.front().renamedTo;
-    }
+        return planned;
+    };
+    if (!makeJournaled(form, 1, plan, report))
+        return;
+    NativePath selectAfter = path;
+    if (!form.LastChange.empty() && !form.LastChange.front().renamedTo.empty())
+        selectAfter = form.LastChange.front().renamedTo;
     form.RereadList(selectAfter);
     ShowApplyReport(&form, report);
 }
@@ -117,15 +122,7 @@ void applyToSelectedFiles(TForm5& form) {
                                    {AttributeChoice::Hidden, AttributeChoice::System,
                                     AttributeChoice::Normal, AttributeChoice::ReadOnly});
     ApplyReport report;
-    // Every entry is read and checked before the first is written.
-    std::vector<PlannedChange> changes;
-    {
-        const std::vector<ShownEntry> entries = selectedEntries(form);
-        changes.reserve(entries.size());
-        for (const ShownEntry& entry : entries)
-            if (std::optional<PlannedChange> planned = PlanEdits(entry, edits, report))
-                changes.push_back(std::move(*planned));
-    }
+    const std::vector<ShownEntry> entries = selectedEntries(form);
     const QString statusBefore = form.StatusPanel1->text();
     QElapsedTimer clock;
     clock.start();
@@ -136,10 +133,13 @@ void applyToSelectedFiles(TForm5& form) {
         nextProgressMs = clock.elapsed() + progressEveryMs;
         // Painted at once: no other event may run before the list is re-read.
         form.StatusPanel1->setText(
-            QStringLiteral("Applying: %1 of %2 files").arg(done).arg(changes.size()));
+            QStringLiteral("Applying: %1 of %2 files").arg(done).arg(entries.size()));
         form.StatusPanel1->repaint();
     };
-    const bool made = makeJournaled(form, changes, report, showProgress);
+    const bool made = makeJournaled(
+        form, entries.size(),
+        [&](std::size_t index) { return PlanEdits(entries[index], edits, report); }, report,
+        showProgress);
     form.StatusPanel1->setText(statusBefore);
     if (!made)
         return;
@@ -170,9 +170,10 @@ void TForm5::Button15Click() {
         edits.attributes = lastChecked(FolderAttributeControls(*this),
                                        {AttributeChoice::Normal, AttributeChoice::Hidden,
                                         AttributeChoice::System, AttributeChoice::ReadOnly});
-        if (std::optional<PlannedChange> planned =
-                PlanEdits(shownEntryOf(*folder, ShownFolderState), edits, report);
-            planned && !makeJournaled(*this, {std::move(*planned)}, report))
+        const auto plan = [&](std::size_t) {
+            return PlanEdits(shownEntryOf(*folder, ShownFolderState), edits, report);
+        };
+        if (!makeJournaled(*this, 1, plan, report))
             return;
     } else {
         report.fail(folder ? folder->displayName : QString(), ApplyReport::Step::Attributes,

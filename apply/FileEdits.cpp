@@ -71,9 +71,9 @@ TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker) 
 
 std::optional<PlannedChange> PlanEdits(const ShownEntry& shown, const FileEdits& edits,
                                        ApplyReport& report) {
-    PlannedChange planned{shown.path, {}, {}, {}, {}};
+    PlannedChange planned{shown.path, {}, {}, {}, {}, {}};
     std::error_code error;
-    if (ReadEntryState(shown.path, planned.before, error))
+    if (ReadHeldEntry(shown.path, shown.kind, planned.held, planned.before, error))
         error = EntryChangedSince(shown.isFolder, shown.identity, planned.before);
     if (!error && shown.panelState && !UnchangedSince(*shown.panelState, planned.before))
         error = EntryError::ChangedSince;
@@ -87,8 +87,9 @@ std::optional<PlannedChange> PlanEdits(const ShownEntry& shown, const FileEdits&
     return planned;
 }
 
-ChangeOutcome MakeChange(const PlannedChange& planned, ApplyReport& report) {
-    const ChangeOutcome outcome = ChangeEntry(planned.path, planned.before, planned.change);
+ChangeOutcome MakeChange(PlannedChange& planned, ApplyReport& report) {
+    const ChangeOutcome outcome =
+        ChangeEntry(planned.held, planned.path, planned.before, planned.change);
     const bool staysHidden = !outcome.refused && !outcome.attributes && staysHiddenByName(planned);
     if (outcome.succeeded() && !planned.timesError && !staysHidden)
         return outcome;
@@ -123,7 +124,7 @@ ChangeOutcome MakeChange(const PlannedChange& planned, ApplyReport& report) {
 }
 
 bool ApplyEdits(const ShownEntry& shown, const FileEdits& edits, ApplyReport& report) {
-    const std::optional<PlannedChange> planned = PlanEdits(shown, edits, report);
+    std::optional<PlannedChange> planned = PlanEdits(shown, edits, report);
     if (planned)
         MakeChange(*planned, report);
     return planned.has_value();

@@ -32,11 +32,15 @@ struct ShownEntry {
     // What the panel shows of the entry, where the edits start from it: the entry must still be
     // so, or another program's change would be undone unseen.
     const EntryState* panelState = nullptr;
+    // What it was listed as (a file, a folder, a link...).
+    EntryKind kind = EntryKind::Other;
 };
 
-// One entry read and found to be the one shown, and the change the edits make of it.
+// One entry read and found to be the one shown, held until the change the edits make of it is
+// made.
 struct PlannedChange {
     NativePath path;
+    HeldEntry held;
     EntryState before;
     EntryChange change;
     // Why the wanted times could not be made into a change, if so.
@@ -50,9 +54,9 @@ struct PlannedChange {
 std::optional<PlannedChange> PlanEdits(const ShownEntry& shown, const FileEdits& edits,
                                        ApplyReport& report);
 
-// Makes a planned change (the attributes all or nothing), on that entry only and only while it
-// is as it was read. Every failure goes to the report.
-ChangeOutcome MakeChange(const PlannedChange& planned, ApplyReport& report);
+// Makes a planned change (the attributes all or nothing), on that entry only, and lets the entry
+// go. Every failure goes to the report.
+ChangeOutcome MakeChange(PlannedChange& planned, ApplyReport& report);
 
 // Plans and makes the change of one entry; false when it was not the one shown.
 bool ApplyEdits(const ShownEntry& shown, const FileEdits& edits, ApplyReport& report);

@@ -8,14 +8,21 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <system_error>
 #include <vector>
 
-// Journals the planned changes, then makes them in order, each entry renamed after its change
-// when it is to be; `progress` hears how many are done. `done` is every entry changed (one
-// whose change was refused is not), with what it is known to be left as. When the journal
-// cannot be written nothing is changed and the reason is returned.
-std::error_code MakeJournaledChanges(const std::vector<PlannedChange>& changes, ApplyReport& report,
+// The change planned for the entry at an index, read and held; none when it is not to be
+// changed (and the report says why).
+using PlanAt = std::function<std::optional<PlannedChange>(std::size_t index)>;
+
+// Makes the changes of `count` entries a batch at a time: each batch is planned (its entries read
+// and held), journaled, then changed in order, each entry renamed after its change when it is to
+// be; `progress` hears how many entries are done. `done` is every entry changed (one whose change
+// was refused is not), with what it is known to be left as. When the first batch cannot be
+// journaled nothing is changed and the reason is returned; when a later one cannot, the entries
+// from there on are reported as not changed.
+std::error_code MakeJournaledChanges(std::size_t count, const PlanAt& plan, ApplyReport& report,
                                      std::vector<JournalEntry>& done,
                                      const std::function<void(std::size_t)>& progress = {});
 

@@ -6,15 +6,12 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <set>
 
 namespace {
 
 const std::size_t listedNames = 20;
-
-QString filesText(std::size_t count) {
-    return count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
-}
 
 QString reasonOf(const std::error_code& why) {
     if (why == EntryError::ChangedSince)
@@ -26,12 +23,13 @@ QString reasonOf(const std::error_code& why) {
 
 // A heading, then a line for each of the first twenty, then how many more.
 template <class Items, class Line>
-void addList(QStringList& lines, const QString& heading, const Items& items, Line line) {
+void addList(QStringList& lines, const QString& heading, bool folders, const Items& items,
+             Line line) {
     if (items.empty())
         return;
     if (!lines.isEmpty())
         lines << QString();
-    lines << heading.arg(filesText(items.size()));
+    lines << heading.arg(EntriesText(items.size(), folders));
     std::size_t listed = 0;
     for (const auto& item : items) {
         if (listed++ == listedNames) {
@@ -44,11 +42,23 @@ void addList(QStringList& lines, const QString& heading, const Items& items, Lin
 
 } // namespace
 
+QString EntriesText(std::size_t count, bool folders) {
+    if (folders)
+        return count == 1 ? QStringLiteral("1 folder") : QStringLiteral("%1 folders").arg(count);
+    return count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
+}
+
+bool AllFolders(const std::vector<JournalEntry>& entries) {
+    return !entries.empty() && std::all_of(entries.begin(), entries.end(), [](const auto& entry) {
+        return entry.before.kind == EntryKind::Folder;
+    });
+}
+
 bool AllPutBack(const PutBackOutcome& outcome) {
     return outcome.leftAlone.empty() && outcome.failed.empty();
 }
 
-QString PutBackReportText(const PutBackOutcome& outcome) {
+QString PutBackReportText(const PutBackOutcome& outcome, bool folders) {
     // An entry put back only in part is listed as such, not among those put back.
     std::set<NativePath> partly;
     for (const EntryNotPutBack& entry : outcome.failed)
@@ -62,11 +72,11 @@ QString PutBackReportText(const PutBackOutcome& outcome) {
         return QStringLiteral("%1: %2").arg(NameOf(entry.path), reasonOf(entry.why));
     };
     QStringList lines;
-    addList(lines, QStringLiteral("%1 put back:"), whole, [](const JournalEntry* e) {
+    addList(lines, QStringLiteral("%1 put back:"), folders, whole, [](const JournalEntry* e) {
         return NameOf(e->renamedTo.empty() ? e->path : e->renamedTo);
     });
-    addList(lines, QStringLiteral("%1 left alone:"), outcome.leftAlone, notPutBack);
-    addList(lines, QStringLiteral("%1 not fully put back:"), outcome.failed, notPutBack);
+    addList(lines, QStringLiteral("%1 left alone:"), folders, outcome.leftAlone, notPutBack);
+    addList(lines, QStringLiteral("%1 not fully put back:"), folders, outcome.failed, notPutBack);
     if (lines.isEmpty())
         lines << QStringLiteral("Nothing was put back.");
     return lines.join(QLatin1Char('\n'));

@@ -8,9 +8,13 @@
 
 class QWidget;
 
+// "1 file", "3 files"; "1 folder" where every entry of the change is a folder.
+QString EntriesText(std::size_t count, bool folders);
+bool AllFolders(const std::vector<JournalEntry>& entries);
+
 // Each of the three lists with how many it holds and the first twenty names: the entries put
 // back, those left alone and those put back only in part, these two with the reason.
-QString PutBackReportText(const PutBackOutcome& outcome);
+QString PutBackReportText(const PutBackOutcome& outcome, bool folders);
 
 // Whether every entry was put back whole.
 bool AllPutBack(const PutBackOutcome& outcome);

@@ -11,10 +11,6 @@
 
 namespace {
 
-QString filesText(std::size_t count) {
-    return count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
-}
-
 // After a put-back the list, the tree and the panel show what is on disk. The selected file is
 // selected again under the name it was given back.
 void showWhatIsOnDisk(TForm5& form, const std::vector<JournalEntry>& done) {
@@ -29,12 +25,12 @@ void showWhatIsOnDisk(TForm5& form, const std::vector<JournalEntry>& done) {
     form.update();
 }
 
-QString cutShortText(std::size_t count) {
+QString cutShortText(const std::vector<JournalEntry>& entries) {
     return QStringLiteral("Quorvane was stopped in the middle of a change to %1.\n\n"
                           "Put them back as they were before it? A file that has been changed "
                           "since by anyone else is left alone.\n\n"
                           "Either way, the journal of that change is removed.")
-        .arg(filesText(count));
+        .arg(EntriesText(entries.size(), AllFolders(entries)));
 }
 
 } // namespace
@@ -43,7 +39,8 @@ void TForm5::SetLastChange(std::vector<JournalEntry> done) {
     LastChange = std::move(done);
     const std::size_t count = LastChange.size();
     Undo1->setEnabled(count > 0);
-    Undo1->setText(count > 0 ? QStringLiteral("Undo Last Change (%1)").arg(filesText(count))
+    Undo1->setText(count > 0 ? QStringLiteral("Undo Last Change (%1)")
+                                   .arg(EntriesText(count, AllFolders(LastChange)))
                              : QStringLiteral("Undo Last Change"));
 }
 
@@ -59,7 +56,8 @@ void TForm5::Undo1Click() {
     }
     showWhatIsOnDisk(*this, outcome.done);
     const bool allPutBack = AllPutBack(outcome);
-    const QString report = allPutBack ? QString() : PutBackReportText(outcome);
+    const QString report =
+        allPutBack ? QString() : PutBackReportText(outcome, AllFolders(LastChange));
     // The undo is the last change now: undoing it puts the change back.
     SetLastChange(std::move(outcome.done));
     if (!allPutBack)
@@ -84,7 +82,7 @@ void TForm5::OfferPutBackOfCutShortChanges() {
             continue;
         }
         const bool putBack =
-            AskYesNo(this, ApplicationTitle, QMessageBox::Warning, cutShortText(entries.size()));
+            AskYesNo(this, ApplicationTitle, QMessageBox::Warning, cutShortText(entries));
         PutBackOutcome outcome;
         if (putBack)
             PutBackAll(entries, PutBackRule::LeftByChange, nullptr, outcome);
@@ -95,7 +93,7 @@ void TForm5::OfferPutBackOfCutShortChanges() {
         if (!putBack)
             continue;
         showWhatIsOnDisk(*this, outcome.done);
-        const QString report = PutBackReportText(outcome);
+        const QString report = PutBackReportText(outcome, AllFolders(entries));
         const bool allPutBack = AllPutBack(outcome);
         SetLastChange(std::move(outcome.done));
         ShowPutBackReport(this, report, allPutBack);

@@ -17,11 +17,13 @@ struct ShellItem {
     bool isFolder = false;
     // Which entry was listed, so that a change is never made to another one put in its place.
     EntryIdentity identity;
+    // What the listing saw it to be.
+    EntryKind kind = EntryKind::Other;
 
     bool hasPath() const { return !path.empty(); }
 };
 
 // An entry read from a folder, shown by its name.
 inline ShellItem ShellItemOf(FolderEntry&& entry, bool isFolder) {
-    return {std::move(entry.path), TextOf(entry.name), isFolder, entry.identity};
+    return {std::move(entry.path), TextOf(entry.name), isFolder, entry.identity, entry.kind};
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -215,12 +216,25 @@ void TShellListView::fitColumnsToNames() {
     std::partial_sort(roughWidths.begin(), roughWidths.begin() + measured, roughWidths.end(),
                       std::greater<>());
     int widest = 0;
-    for (std::size_t i = 0; i < measured; ++i)
-        widest = qMax(widest,
-                      metrics.horizontalAdvance(model_->item(roughWidths[i].second).displayName));
+    int widestRow = -1;
+    for (std::size_t i = 0; i < measured; ++i) {
+        const int row = roughWidths[i].second;
+        const int width = metrics.horizontalAdvance(model_->item(row).displayName);
+        if (width > widest) {
+            widest = width;
+            widestRow = row;
+        }
+    }
+    // What the row needs, icon and margins included, as it is drawn at the scale shown: a sum
+    // of metrics of one's own falls short of it at scale factors above 1.
     const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    const int width = qMin(icon + widest + 16, viewport()->width());
-    setGridSize(QSize(width, qMax(icon, metrics.height()) + 4));
+    int needed = icon + 16;
+    if (widestRow >= 0) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        needed = itemDelegate()->sizeHint(option, model_->index(widestRow)).width();
+    }
+    setGridSize(QSize(qMin(needed, viewport()->width()), qMax(icon, metrics.height()) + 4));
 }
 
 void TShellListView::refreshAfterChange() {
@@ -300,6 +314,22 @@ void TShellListView::selectEveryRow() {
     selectionModel()->select(
         QItemSelection(model_->index(0), model_->index(model_->rowCount() - 1)),
         QItemSelectionModel::Select);
+}
+
+int TShellListView::selectPaths(const std::vector<NativePath>& paths) {
+    const std::unordered_set<NativePath> wanted(paths.begin(), paths.end());
+    int found = 0;
+    const QItemSelection rows = runsOfRows(*model_, [&](int row) {
+        const bool in = wanted.contains(model_->item(row).path);
+        found += in ? 1 : 0;
+        return in;
+    });
+    const QModelIndex first = rows.isEmpty() ? QModelIndex() : QModelIndex(rows.first().topLeft());
+    selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    if (first.isValid())
+        scrollTo(first);
+    return found;
 }
 
 QRegion TShellListView::visualRegionForSelection(const QItemSelection& selection) const {

@@ -63,6 +63,8 @@ public:
     // The selected row with the lowest position; -1 when none is selected.
     int lowestSelectedRow() const;
     void selectEveryRow();
+    // Selects the rows of those paths that are listed, and only them; gives how many.
+    int selectPaths(const std::vector<NativePath>& paths);
 
 signals:
     void click();

@@ -47,6 +47,11 @@ bool sameEntry(const NamespaceEntry& a, const NamespaceEntry& b) {
            a.item.displayName == b.item.displayName;
 }
 
+// True when `path` is `folder` or lies somewhere inside it.
+bool holds(const NativePath& folder, const NativePath& path) {
+    return path == folder || path.starts_with(ChildOf(folder, {}));
+}
+
 QIcon iconFor(const NamespaceEntry& entry) {
     if (!entry.item.hasPath())
         return QIcon::fromTheme(QStringLiteral("computer"));
@@ -117,6 +122,35 @@ void ShellTreeModel::fetchMore(const QModelIndex& parent) {
     showChildren(parent, ChildrenOf(node->entry, unreadable));
 }
 
+QModelIndex ShellTreeModel::indexOfFolder(const NativePath& path) {
+    QModelIndex at = desktopIndex();
+    while (entry(at).item.path != path) {
+        if (canFetchMore(at))
+            fetchMore(at);
+        else
+            rereadChildren(at);
+        // The node that holds the path most closely; a place without a path of its own
+        // ("Computer") holds the volumes that no other node leads to.
+        QModelIndex next;
+        QModelIndex place;
+        std::size_t closest = 0;
+        for (int row = 0; row < rowCount(at); ++row) {
+            const QModelIndex child = index(row, 0, at);
+            const NativePath& folder = entry(child).item.path;
+            if (folder.empty() && !place.isValid())
+                place = child;
+            else if (!folder.empty() && holds(folder, path) && folder.size() > closest) {
+                next = child;
+                closest = folder.size();
+            }
+        }
+        at = next.isValid() ? next : place;
+        if (!at.isValid())
+            return {};
+    }
+    return at;
+}
+
 void ShellTreeModel::takeSubFolders(const QModelIndex& index, std::vector<SubFolder>&& subFolders) {
     const Node* node = nodeOf(index);
     if (!node->childrenRead)
@@ -183,6 +217,13 @@ QVariant ShellTreeModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
+}
+
+QVariant ShellTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // The tree shows no header, but a screen reader reads the column's name.
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return QStringLiteral("Folders");
+    return QAbstractItemModel::headerData(section, orientation, role);
 }
 
 Qt::ItemFlags ShellTreeModel::flags(const QModelIndex& index) const {

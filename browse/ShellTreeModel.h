@@ -21,6 +21,10 @@ public:
     // place, and those that stay keep their own nodes (and their expansion). A node not read
     // yet only has its expand button shown or hidden.
     void rereadChildren(const QModelIndex& index);
+    // The node of the folder at `path`, reached as the user would from the desktop (through
+    // "Computer" for a folder outside the desktop and the home folder); each folder on the way
+    // is read as it is now. Invalid when the tree has no such folder.
+    QModelIndex indexOfFolder(const NativePath& path);
     // Gives a node not read yet the sub-folders its folder was just found to hold.
     void takeSubFolders(const QModelIndex& index, std::vector<SubFolder>&& subFolders);
 
@@ -32,6 +36,7 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
     QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 

@@ -39,6 +39,15 @@ TShellTreeView::TShellTreeView(QWidget* parent)
         }
     });
     connect(this, &QTreeView::expanded, model_, &ShellTreeModel::rereadChildren);
+    // Qt repaints only the caption of a changed node, not the expand button that a folder made
+    // or removed outside shows or hides beside it.
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) {
+                for (int row = first.row(); row <= last.row(); ++row) {
+                    const QRect caption = visualRect(first.siblingAtRow(row));
+                    viewport()->update(0, caption.top(), viewport()->width(), caption.height());
+                }
+            });
 }
 
 const ShellItem* TShellTreeView::selectedItem() const {
@@ -50,6 +59,17 @@ void TShellTreeView::selectParent() {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     if (!selected.isEmpty() && selected.first().parent().isValid())
         setCurrentIndex(selected.first().parent());
+}
+
+bool TShellTreeView::selectFolder(const NativePath& path) {
+    const QModelIndex node = model_->indexOfFolder(path);
+    if (!node.isValid())
+        return false;
+    for (QModelIndex above = node.parent(); above.isValid(); above = above.parent())
+        expand(above);
+    setCurrentIndex(node);
+    scrollTo(node);
+    return true;
 }
 
 void TShellTreeView::setAutoRefresh(bool on) {
@@ -126,6 +146,7 @@ void TShellTreeView::contextMenuEvent(QContextMenuEvent* event) {
     // A copy: the node may change while the menu is open.
     const ShellItem folder = model_->entry(at).item;
     QMenu menu(this);
+    menu.setAccessibleName(QStringLiteral("Folder menu"));
     QAction* open = menu.addAction(QStringLiteral("Open"));
     QAction* properties = menu.addAction(QStringLiteral("Properties"));
     // A place without a path of its own is nothing the file manager could open.

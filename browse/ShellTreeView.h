@@ -23,6 +23,9 @@ public:
     const ShellItem* selectedItem() const;
     // Selects the node above the selected one (the desktop has none).
     void selectParent();
+    // Selects the node of the folder at `path`, expanding the nodes on the way to it; false
+    // when the tree has no such folder.
+    bool selectFolder(const NativePath& path);
     // Watches the selected node's folder afresh, or stops watching.
     void setAutoRefresh(bool on);
     // The sub-folders of `folder`, read by the list in a pass that began after the tree had

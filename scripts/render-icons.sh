@@ -24,9 +24,14 @@ mkdir -p "$out/windows"
 
 if [ "$out" != "$packaging" ]; then
     cd "$packaging"
-    for file in icons/*/quorvane.png windows/quorvane.ico; do
-        cmp -s "$out/$file" "$packaging/$file" ||
-            { echo "packaging/$file is out of date: run scripts/render-icons.sh" >&2; exit 1; }
+    stale() { echo "packaging/$1 is out of date: run scripts/render-icons.sh" >&2; exit 1; }
+    for file in icons/*/quorvane.png; do
+        cmp -s "$out/$file" "$packaging/$file" || stale "$file"
     done
+    # ImageMagick's releases store the frames of an .ico differently (PNG or bitmap) for the
+    # same pictures: the frames' sizes and pixels are what must match.
+    frames() { identify -format '%wx%h ' "$1" && /usr/bin/convert "$1" -depth 8 rgba:- | md5sum; }
+    [ "$(frames "$out/windows/quorvane.ico")" = "$(frames windows/quorvane.ico)" ] ||
+        stale windows/quorvane.ico
     echo "The rendered icons match packaging/quorvane.svg."
 fi

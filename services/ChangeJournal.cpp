@@ -368,6 +368,59 @@ std::uint64_t FixedAt(std::string_view bytes, std::size_t at, int size) {
     return value;
 }
 
+// Whether `bytes` can be the start of a block that was being written when the program stopped:
+// the beginning of a header, or a header whose block runs to the end or beyond it.
+bool CanBeBlockBeingWritten(std::string_view bytes) {
+    if (bytes.size() < Magic.size())
+        return Magic.substr(0, bytes.size()) == bytes;
+    if (bytes.substr(0, Magic.size()) != Magic)
+        return false;
+    return bytes.size() < HeaderSize || FixedAt(bytes, 24, 8) >= bytes.size() - HeaderSize;
+}
+
+// Appends the entries of the block at the start of `bytes` to `entries` and gives the block's
+// size; on damage, `entries` is as it was.
+std::error_code DecodeBlock(std::string_view bytes, std::vector<JournalEntry>& entries,
+                            std::size_t& blockSize) {
+    if (bytes.size() < HeaderSize || bytes.substr(0, Magic.size()) != Magic)
+        return JournalError::Damaged;
+    if (FixedAt(bytes, 8, 4) != Version)
+        return JournalError::NewerVersion;
+    const std::uint64_t count = FixedAt(bytes, 16, 8);
+    const std::uint64_t bodySize = FixedAt(bytes, 24, 8);
+    // Every entry takes more than a byte: a count beyond the size is damage, not a reservation.
+    if (bodySize > bytes.size() - HeaderSize || count > bodySize)
+        return JournalError::Damaged;
+    const std::string_view block = bytes.substr(0, HeaderSize + bodySize);
+    if (FixedAt(block, 12, 4) != Crc32(block.substr(ChecksumStart)))
+        return JournalError::Damaged;
+    Reader in(block.substr(HeaderSize));
+    const std::size_t first = entries.size();
+    entries.resize(first + count);
+    const NativePath* previous = nullptr;
+    for (std::size_t i = first; i < entries.size(); ++i) {
+        JournalEntry& entry = entries[i];
+        const std::uint64_t shared = in.Unsigned();
+        if (shared > (previous ? previous->size() : 0))
+            in.failed = true;
+        else if (previous)
+            entry.path.assign(*previous, 0, shared);
+        in.Units(entry.path);
+        in.Units(entry.renamedTo);
+        ReadState(in, entry.before);
+        ReadAfter(in, entry.before, entry.after);
+        if (in.failed)
+            break;
+        previous = &entry.path;
+    }
+    if (in.failed || !in.AtEnd()) {
+        entries.resize(first);
+        return JournalError::Damaged;
+    }
+    blockSize = block.size();
+    return {};
+}
+
 } // namespace
 
 std::error_code make_error_code(JournalError error) {
@@ -405,35 +458,20 @@ std::string EncodeJournal(const std::vector<JournalEntry>& entries) {
 
 std::error_code DecodeJournal(std::string_view bytes, std::vector<JournalEntry>& entries) {
     entries.clear();
-    if (bytes.size() < HeaderSize || bytes.substr(0, Magic.size()) != Magic)
+    if (bytes.empty())
         return JournalError::Damaged;
-    if (FixedAt(bytes, 8, 4) != Version)
-        return JournalError::NewerVersion;
-    const std::uint64_t count = FixedAt(bytes, 16, 8);
-    const std::uint64_t bodySize = FixedAt(bytes, 24, 8);
-    // Every entry takes more than a byte: a count beyond the size is damage, not a reservation.
-    if (FixedAt(bytes, 12, 4) != Crc32(bytes.substr(ChecksumStart)) ||
-        bodySize != bytes.size() - HeaderSize || count > bodySize)
-        return JournalError::Damaged;
-    Reader in(bytes.substr(HeaderSize));
-    std::vector<JournalEntry> read(count);
-    const NativePath* previous = nullptr;
-    for (JournalEntry& entry : read) {
-        const std::uint64_t shared = in.Unsigned();
-        if (shared > (previous ? previous->size() : 0))
-            return JournalError::Damaged;
-        if (previous)
-            entry.path.assign(*previous, 0, shared);
-        in.Units(entry.path);
-        in.Units(entry.renamedTo);
-        ReadState(in, entry.before);
-        ReadAfter(in, entry.before, entry.after);
-        if (in.failed)
-            return JournalError::Damaged;
-        previous = &entry.path;
+    std::vector<JournalEntry> read;
+    while (!bytes.empty()) {
+        std::size_t blockSize = 0;
+        const std::error_code error = DecodeBlock(bytes, read, blockSize);
+        // A block's changes begin only once it is on disk whole: a damaged block at the end,
+        // after a whole one, was being written when the program stopped and was never acted on.
+        if (error == JournalError::Damaged && !read.empty() && CanBeBlockBeingWritten(bytes))
+            break;
+        if (error)
+            return error;
+        bytes.remove_prefix(blockSize);
     }
-    if (!in.AtEnd())
-        return JournalError::Damaged;
     entries = std::move(read);
     return {};
 }

@@ -32,9 +32,12 @@ std::error_code make_error_code(JournalError error);
 
 template <> struct std::is_error_code_enum<JournalError> : std::true_type {};
 
-// The journal's bytes: a header with a version and a checksum, then the entries.
+// One block of a journal: a header with a version and a checksum, then the entries. A journal is
+// one block or more, one after the other.
 std::string EncodeJournal(const std::vector<JournalEntry>& entries);
-// The entries of a journal, or why it cannot be read (nothing in it is then acted on).
+// The entries of a journal, or why it cannot be read (nothing in it is then acted on). A damaged
+// last block after a whole one is left out: it was being written when the program stopped, and
+// no change of it had begun.
 std::error_code DecodeJournal(std::string_view bytes, std::vector<JournalEntry>& entries);
 
 // Where the journal is kept: $XDG_STATE_HOME/quorvane (~/.local/state/quorvane) on Linux,
@@ -54,6 +57,9 @@ public:
     // Writes the journal under a temporary name, makes it durable and then gives it its own
     // name. When this fails, nothing may be changed.
     std::error_code Write(const std::vector<JournalEntry>& entries);
+    // Adds entries to the journal written, as a block of their own, and makes them durable. When
+    // this fails, none of them may be changed.
+    std::error_code Append(const std::vector<JournalEntry>& entries);
     // The change has ended: the journal goes.
     void Remove();
 

@@ -112,6 +112,15 @@ std::error_code ChangeJournal::Write(const std::vector<JournalEntry>& entries) {
     return {};
 }
 
+std::error_code ChangeJournal::Append(const std::vector<JournalEntry>& entries) {
+    const int descriptor = static_cast<int>(handle_);
+    if (descriptor < 0)
+        return Write(entries);
+    if (const std::error_code error = WriteAll(descriptor, EncodeJournal(entries)))
+        return error;
+    return fdatasync(descriptor) == 0 ? std::error_code() : LastSystemError();
+}
+
 void ChangeJournal::Remove() {
     if (handle_ < 0)
         return;

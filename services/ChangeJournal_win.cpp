@@ -84,6 +84,15 @@ std::error_code ChangeJournal::Write(const std::vector<JournalEntry>& entries) {
     return {};
 }
 
+std::error_code ChangeJournal::Append(const std::vector<JournalEntry>& entries) {
+    if (handle_ == -1)
+        return Write(entries);
+    const HANDLE file = HandleOf(handle_);
+    if (const std::error_code error = WriteAll(file, EncodeJournal(entries)))
+        return error;
+    return FlushFileBuffers(file) ? std::error_code() : LastWindowsError();
+}
+
 void ChangeJournal::Remove() {
     if (handle_ == -1)
         return;

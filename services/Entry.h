@@ -3,7 +3,9 @@
 #include "LocalTime.h"
 #include "NativePath.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -85,6 +87,27 @@ struct EntryChange {
 
 bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& error);
 
+// An entry read for a change and held, so that the change lands on the entry read (on Linux the
+// descriptor the read was made through stays open until the change is made or the object goes).
+class HeldEntry {
+public:
+    HeldEntry();
+    ~HeldEntry();
+    HeldEntry(HeldEntry&&) noexcept;
+    HeldEntry& operator=(HeldEntry&&) noexcept;
+
+    struct Held;
+    std::unique_ptr<Held> held;
+};
+
+// How many entries may be held at once (on Linux, half the descriptors the process may open).
+std::size_t EntriesHeldAtOnce();
+
+// Reads the entry as ReadEntryState does and holds it. `shownKind` is what the user was shown it
+// to be: a file or a folder may be opened for reading, anything else only as itself.
+bool ReadHeldEntry(const NativePath& path, EntryKind shownKind, HeldEntry& held, EntryState& state,
+                   std::error_code& error);
+
 // The attribute bits that the entry's name alone gives it, which no change can clear: on Linux a
 // name that starts with a dot reads as hidden, as Samba and Wine show it; none on Windows.
 std::uint32_t AttributesOfName(const NativePath& path);
@@ -145,6 +168,9 @@ struct ChangeOutcome {
 // back where the volume may not keep them: one not kept, beyond the file system's own
 // granularity, is in `notKept`.
 ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
+                          const EntryChange& change);
+// The same on an entry that ReadHeldEntry read as `seen`; the entry is let go.
+ChangeOutcome ChangeEntry(HeldEntry& held, const NativePath& path, const EntryState& seen,
                           const EntryChange& change);
 
 // Puts the entry back as `before` describes it: its modified and accessed times exactly, its

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -25,16 +26,6 @@ constexpr mode_t AllWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 // rounding, not a refusal.
 constexpr UtcMilliseconds StampGranularity = 2000;
 
-EntryKind KindOf(mode_t mode) {
-    if (S_ISREG(mode))
-        return EntryKind::File;
-    if (S_ISDIR(mode))
-        return EntryKind::Folder;
-    if (S_ISLNK(mode))
-        return EntryKind::Link;
-    return EntryKind::Other;
-}
-
 // Samba and Wine show a dot-file as hidden. (Looked at in place: this runs for every entry.)
 bool IsDotName(std::string_view path) {
     path = path.substr(0, path.find_last_not_of('/') + 1);
@@ -43,10 +34,11 @@ bool IsDotName(std::string_view path) {
 }
 
 // The value of the record at any length: the usual size is asked for in one call, into a buffer
-// on the stack, so that the value is held at its own size.
-std::error_code ReadRecordValue(const NativePath& path, std::optional<std::string>& value) {
+// on the stack, so that the value is held at its own size. `get` is getxattr on the entry.
+template <typename Get>
+std::error_code ReadRecordValue(const Get& get, std::optional<std::string>& value) {
     char usual[256];
-    const ssize_t size = lgetxattr(path.c_str(), RecordName, usual, sizeof usual);
+    const ssize_t size = get(usual, sizeof usual);
     if (size >= 0) {
         value.emplace(usual, static_cast<std::size_t>(size));
         return {};
@@ -58,11 +50,11 @@ std::error_code ReadRecordValue(const NativePath& path, std::optional<std::strin
             return {};
         if (errno != ERANGE)
             return LastSystemError();
-        const ssize_t needed = lgetxattr(path.c_str(), RecordName, nullptr, 0);
+        const ssize_t needed = get(nullptr, 0);
         if (needed < 0)
             return LastSystemError();
         buffer.assign(static_cast<std::size_t>(needed) + 1, '\0');
-        const ssize_t read = lgetxattr(path.c_str(), RecordName, buffer.data(), buffer.size());
+        const ssize_t read = get(buffer.data(), buffer.size());
         if (read >= 0) {
             buffer.resize(static_cast<std::size_t>(read));
             value = std::move(buffer);
@@ -71,9 +63,11 @@ std::error_code ReadRecordValue(const NativePath& path, std::optional<std::strin
     }
 }
 
-void ReadStored(const NativePath& path, EntryState& state, const struct statx& status) {
+template <typename Get>
+void ReadStored(const NativePath& path, const Get& get, EntryState& state,
+                const struct statx& status) {
     if (state.kind != EntryKind::Link)
-        state.storedProblem = ReadRecordValue(path, state.storedRecord);
+        state.storedProblem = ReadRecordValue(get, state.storedRecord);
     if (state.storedProblem)
         return;
     std::optional<DosAttrib> record;
@@ -252,14 +246,11 @@ StoredTarget PlanStored(const EntryState& seen, const std::optional<std::uint32_
 
 } // namespace
 
-bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& error) {
-    state = EntryState();
-    struct statx status;
-    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, StatxEntry,
-              &status) != 0) {
-        error = LastSystemError();
-        return false;
-    }
+namespace {
+
+// What one look at the entry's status tells, and the facts of its volume; `path` is where it was
+// found.
+VolumeFacts ReadStatus(const NativePath& path, const struct statx& status, EntryState& state) {
     state.identity = IdentityOf(status);
     state.kind = KindOf(status.stx_mode);
     state.mode = status.stx_mode & 07777;
@@ -271,10 +262,28 @@ bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& 
     state.size = state.kind == EntryKind::Folder ? 0 : static_cast<std::int64_t>(status.stx_size);
     const VolumeFacts volume = FactsOfVolume(path, status);
     state.keepsWhatItIsGiven = volume.keepsWhatItIsGiven;
-    if (state.kind != EntryKind::Link && volume.ntfs)
+    return volume;
+}
+
+} // namespace
+
+bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& error) {
+    state = EntryState();
+    struct statx status;
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, StatxEntry,
+              &status) != 0) {
+        error = LastSystemError();
+        return false;
+    }
+    if (ReadStatus(path, status, state).ntfs && state.kind != EntryKind::Link)
         ReadNtfsMetadata(path, state, status);
     else
-        ReadStored(path, state, status);
+        ReadStored(
+            path,
+            [&path](void* value, std::size_t size) {
+                return lgetxattr(path.c_str(), RecordName, value, size);
+            },
+            state, status);
     return true;
 }
 
@@ -284,12 +293,8 @@ std::uint32_t AttributesOfName(const NativePath& path) {
 
 namespace {
 
-// Opens the entry and checks that it is still the one `seen` describes, unchanged since.
-std::error_code OpenAsSeen(const NativePath& path, const EntryState& seen, OpenEntry& entry) {
-    const bool plainOpen =
-        seen.keepsWhatItIsGiven && (seen.kind == EntryKind::File || seen.kind == EntryKind::Folder);
-    if (const std::error_code error = entry.Open(path, plainOpen))
-        return error;
+// Whether the entry opened is still the one `seen` describes, unchanged since.
+std::error_code CheckAsSeen(const OpenEntry& entry, const EntryState& seen) {
     struct statx now;
     if (entry.Statx(STATX_TYPE | STATX_INO | STATX_BTIME | STATX_CTIME, now) != 0)
         return LastSystemError();
@@ -298,6 +303,15 @@ std::error_code OpenAsSeen(const NativePath& path, const EntryState& seen, OpenE
     if (seen.metadataChanged != ExactTime{} && ExactOf(now.stx_ctime) != seen.metadataChanged)
         return EntryError::ChangedSince;
     return {};
+}
+
+// Opens the entry and checks that it is still the one `seen` describes, unchanged since.
+std::error_code OpenAsSeen(const NativePath& path, const EntryState& seen, OpenEntry& entry) {
+    const bool plainOpen =
+        seen.keepsWhatItIsGiven && (seen.kind == EntryKind::File || seen.kind == EntryKind::Folder);
+    if (const std::error_code error = entry.Open(path, plainOpen))
+        return error;
+    return CheckAsSeen(entry, seen);
 }
 
 // The attributes the entry shows now, for a report of what it is left with.
@@ -311,13 +325,12 @@ std::optional<std::uint32_t> AttributesNow(const NativePath& path, const EntrySt
 
 } // namespace
 
-ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
-                          const EntryChange& change) {
+namespace {
+
+// Makes the change through the entry opened, which is the one `seen` describes.
+ChangeOutcome ChangeOpened(const OpenEntry& entry, const NativePath& path, const EntryState& seen,
+                           const EntryChange& change) {
     ChangeOutcome outcome;
-    OpenEntry entry;
-    outcome.refused = OpenAsSeen(path, seen, entry);
-    if (outcome.refused)
-        return outcome;
 
     const bool link = seen.kind == EntryKind::Link;
     bool stampsWritten = false;
@@ -411,6 +424,107 @@ ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
         if (outcome.putBack)
             outcome.putBack->attributesLeft = AttributesNow(path, seen);
     }
+    return outcome;
+}
+
+} // namespace
+
+ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
+                          const EntryChange& change) {
+    OpenEntry entry;
+    if (const std::error_code refused = OpenAsSeen(path, seen, entry)) {
+        ChangeOutcome outcome;
+        outcome.refused = refused;
+        return outcome;
+    }
+    return ChangeOpened(entry, path, seen, change);
+}
+
+struct HeldEntry::Held {
+    OpenEntry entry;
+};
+
+HeldEntry::HeldEntry() = default;
+HeldEntry::~HeldEntry() = default;
+HeldEntry::HeldEntry(HeldEntry&&) noexcept = default;
+HeldEntry& HeldEntry::operator=(HeldEntry&&) noexcept = default;
+
+std::size_t EntriesHeldAtOnce() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 16;
+    return static_cast<std::size_t>(std::clamp<rlim_t>(limit.rlim_cur / 2, 16, 4096));
+}
+
+bool ReadHeldEntry(const NativePath& path, EntryKind shownKind, HeldEntry& held, EntryState& state,
+                   std::error_code& error) {
+    // A file is opened for reading only where an open has no effect but itself: in a folder
+    // whose last file was found on a volume of the kernel's own (the files of one change are
+    // mostly in one folder). Elsewhere, and for the first file of a folder, it is opened as
+    // itself only.
+    thread_local NativePath lastFolder;
+    thread_local bool lastFolderPlain = false;
+    const NativePath folder = FolderOf(path);
+    const bool plainOpen = shownKind == EntryKind::File && lastFolderPlain && folder == lastFolder;
+
+    held.held = std::make_unique<HeldEntry::Held>();
+    OpenEntry& entry = held.held->entry;
+    error = entry.Open(path, plainOpen);
+    struct statx status;
+    if (!error && entry.Statx(StatxEntry, status) != 0)
+        error = LastSystemError();
+    state = EntryState();
+    if (!error) {
+        ReadStatus(path, status, state);
+        // A link now where a file or folder was shown is another entry altogether.
+        if (state.kind == EntryKind::Link && shownKind != EntryKind::Link)
+            error = EntryError::NowOther;
+    } else if (error == std::errc::too_many_symbolic_link_levels) {
+        error = EntryError::NowOther;
+    }
+    if (error) {
+        held.held.reset();
+        return false;
+    }
+    const bool fileOrFolder = state.kind == EntryKind::File || state.kind == EntryKind::Folder;
+    if (state.kind == EntryKind::File) {
+        lastFolder = folder;
+        lastFolderPlain = state.keepsWhatItIsGiven;
+    }
+    if (state.keepsWhatItIsGiven && fileOrFolder) {
+        ReadStored(
+            path,
+            [&entry](void* value, std::size_t size) {
+                return entry.GetAttribute(RecordName, value, size);
+            },
+            state, status);
+        return true;
+    }
+    // Anywhere else the entry is read by its path, as everywhere else, and held as a change opens
+    // it; the two must be the same entry, unchanged in between.
+    held.held = std::make_unique<HeldEntry::Held>();
+    if (!ReadEntryState(path, state, error))
+        return false;
+    error = OpenAsSeen(path, state, held.held->entry);
+    if (error) {
+        held.held.reset();
+        return false;
+    }
+    return true;
+}
+
+ChangeOutcome ChangeEntry(HeldEntry& held, const NativePath& path, const EntryState& seen,
+                          const EntryChange& change) {
+    ChangeOutcome outcome;
+    // Held since it was read, it is the same entry; whether another program changed it since is
+    // looked at once more, just before writing.
+    if (!held.held)
+        outcome.refused = EntryError::NowOther;
+    else
+        outcome.refused = CheckAsSeen(held.held->entry, seen);
+    if (!outcome.refused)
+        outcome = ChangeOpened(held.held->entry, path, seen, change);
+    held.held.reset();
     return outcome;
 }
 

@@ -147,6 +147,29 @@ std::error_code OpenAsSeen(const NativePath& path, const EntryState& seen, Owned
 
 } // namespace
 
+// A change opens the entry once and checks it against what was read, so nothing more is held
+// between the two.
+struct HeldEntry::Held {};
+
+HeldEntry::HeldEntry() = default;
+HeldEntry::~HeldEntry() = default;
+HeldEntry::HeldEntry(HeldEntry&&) noexcept = default;
+HeldEntry& HeldEntry::operator=(HeldEntry&&) noexcept = default;
+
+std::size_t EntriesHeldAtOnce() {
+    return 4096;
+}
+
+bool ReadHeldEntry(const NativePath& path, EntryKind, HeldEntry&, EntryState& state,
+                   std::error_code& error) {
+    return ReadEntryState(path, state, error);
+}
+
+ChangeOutcome ChangeEntry(HeldEntry&, const NativePath& path, const EntryState& seen,
+                          const EntryChange& change) {
+    return ChangeEntry(path, seen, change);
+}
+
 ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
                           const EntryChange& change) {
     ChangeOutcome outcome;

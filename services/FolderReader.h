@@ -13,6 +13,8 @@ struct FolderEntry {
     NativePath name;
     // Known where the listing gives it for free (the inode on Linux); zero otherwise.
     EntryIdentity identity;
+    // What the listing saw it to be; Other where it did not tell.
+    EntryKind kind = EntryKind::Other;
 };
 
 struct SubFolder {

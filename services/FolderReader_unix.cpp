@@ -46,6 +46,8 @@ FolderEntry entryFor(const NativePath& folder, const dirent* entry, const struct
     // The identity is the entry's own (a link's, not its target's), never readdir's number:
     // some file systems give a made-up one there.
     found.identity = IdentityOf(status);
+    if (status.stx_mask & STATX_TYPE)
+        found.kind = KindOf(status.stx_mode);
     return found;
 }
 

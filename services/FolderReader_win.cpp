@@ -93,6 +93,11 @@ FolderEntry entryFor(const NativePath& folder, const Listed& listed) {
     entry.name = listed.name;
     entry.path = ChildOf(folder, entry.name);
     entry.identity = listed.identity;
+    if (listed.attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        entry.kind = EntryKind::Link;
+    else
+        entry.kind =
+            listed.attributes & FILE_ATTRIBUTE_DIRECTORY ? EntryKind::Folder : EntryKind::File;
     return entry;
 }
 

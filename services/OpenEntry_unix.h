@@ -22,6 +22,9 @@ public:
     // open for reading has no effect but the open itself and takes every call directly.
     std::error_code Open(const NativePath& path, bool plainOpen);
 
+    // Opened for reading, which takes every call directly, rather than only as a path.
+    bool OpenedForReading() const { return plain_; }
+
     int Statx(unsigned mask, struct statx& status) const;
     int SetTimes(const timespec (&times)[2]) const;
     ssize_t GetAttribute(const char* name, void* value, std::size_t size) const;

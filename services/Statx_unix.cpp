@@ -24,3 +24,13 @@ EntryIdentity IdentityOf(const struct statx& status) {
             status.stx_btime.tv_sec * 1'000'000'000 + status.stx_btime.tv_nsec;
     return identity;
 }
+
+EntryKind KindOf(mode_t mode) {
+    if (S_ISREG(mode))
+        return EntryKind::File;
+    if (S_ISDIR(mode))
+        return EntryKind::Folder;
+    if (S_ISLNK(mode))
+        return EntryKind::Link;
+    return EntryKind::Other;
+}

@@ -17,3 +17,5 @@ ExactTime ExactOf(const struct statx_timestamp& stamp);
 // What a statx asked for STATX_INO (and STATX_BTIME where the file system keeps it) says the
 // entry is.
 EntryIdentity IdentityOf(const struct statx& status);
+
+EntryKind KindOf(mode_t mode);

@@ -29,13 +29,13 @@ int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool re
                         CombineDateTime({2011, 7, 15, 16, 17, 18, 190}));
     edits.attributes = attributes;
     ApplyReport report;
-    std::vector<PlannedChange> changes;
-    for (const NativePath& path : paths)
-        if (std::optional<PlannedChange> planned = PlanEdits({path, false, {}}, edits, report)) {
-            if (rename)
-                planned->renamedTo = path + ".moved";
-            changes.push_back(std::move(*planned));
-        }
+    const auto plan = [&](std::size_t index) {
+        std::optional<PlannedChange> planned =
+            PlanEdits({paths[index], false, {}, nullptr, EntryKind::File}, edits, report);
+        if (planned && rename)
+            planned->renamedTo = paths[index] + ".moved";
+        return planned;
+    };
     std::vector<JournalEntry> done;
     const auto tellFirst = [](std::size_t made) {
         if (made == 1) {
@@ -43,7 +43,8 @@ int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool re
             std::fflush(stdout);
         }
     };
-    if (const std::error_code error = MakeJournaledChanges(changes, report, done, tellFirst)) {
+    if (const std::error_code error =
+            MakeJournaledChanges(paths.size(), plan, report, done, tellFirst)) {
         std::fprintf(stderr, "journal not written: %s\n", error.message().c_str());
         return 3;
     }

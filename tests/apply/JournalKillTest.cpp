@@ -20,6 +20,7 @@
 #include <ostream>
 #include <random>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -31,6 +32,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int Files = 3000;
+// The driver's limit of open descriptors: it holds half as many files at once.
+constexpr rlim_t DriverDescriptors = 256;
 constexpr int Kills = 25;
 constexpr uid_t Nobody = 65534;
 
@@ -168,6 +171,12 @@ protected:
             return child;
         dup2(output >= 0 ? output : open("/dev/null", O_WRONLY), STDOUT_FILENO);
         setenv("XDG_STATE_HOME", state.c_str(), 1);
+        // Few descriptors, so that the change is journaled in many blocks and a kill comes
+        // between them.
+        rlimit descriptors{};
+        getrlimit(RLIMIT_NOFILE, &descriptors);
+        descriptors.rlim_cur = std::min<rlim_t>(descriptors.rlim_cur, DriverDescriptors);
+        setrlimit(RLIMIT_NOFILE, &descriptors);
         if (GetParam().asNobody &&
             (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0))
             _exit(100);
@@ -277,7 +286,9 @@ TEST_P(JournalKill, EveryKillIsPutRightByTheRecovery) {
         EXPECT_EQ(MoreWritableThanBoth(now, before, after), 0);
         if (held > 0) {
             ++cutShort;
-            EXPECT_EQ(held, Files);
+            // The blocks journaled before the kill: whole ones, the last may be all the rest.
+            EXPECT_TRUE(held % (DriverDescriptors / 2) == 0 || held == Files) << held;
+            EXPECT_LE(held, Files);
             EXPECT_TRUE(now == before) << Differences(now, before);
         } else {
             // Killed before the journal was in place, or after the change had ended.

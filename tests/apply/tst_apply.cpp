@@ -10,6 +10,7 @@
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -468,6 +469,7 @@ void TestApply::folderOutcomes() {
     QCOMPARE(modifiedMs(folder), modifiedBefore);
     QCOMPARE(modifiedMs(folder + QStringLiteral("/inside.txt")), insideBefore);
     QCOMPARE(settableBits(folder + QStringLiteral("/inside.txt")), 0u);
+    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 folder)"));
 }
 
 void TestApply::dotNameStaysHiddenAndSaysWhy_data() {

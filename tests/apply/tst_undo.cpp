@@ -144,6 +144,7 @@ private slots:
     void undoAfterMultipleFilesGivesBackEveryFile();
     void fileChangedSinceIsLeftAloneAndNamed();
     void undoIsItselfUndone();
+    void aChangeThatChangedNothingKeepsTheOneBeforeUndoable();
     void journalThatCannotBeWrittenChangesNothing();
     void startUpOffer_data();
     void startUpOffer();
@@ -279,6 +280,43 @@ void TestUndo::undoIsItselfUndone() {
     pressCtrlZ(*form);
     QCOMPARE(factsIn(folder), before);
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+}
+
+void TestUndo::aChangeThatChangedNothingKeepsTheOneBeforeUndoable() {
+    const QString folder = folderWithFiles(QStringLiteral("undokept"),
+                                           {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+    const bool hiddenWorks = userXattrsWork(folder);
+    const FactsByName before = factsIn(folder);
+    auto form = formOn(QStringLiteral("undokept"), {0});
+    setPanelTimes(*form);
+    chooseHiddenOrReadOnly(*form, hiddenWorks);
+    {
+        const BoxCatcher boxes;
+        pressApply(*form);
+    }
+    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
+
+    // b.txt is changed by another program while the panel shows it: its apply is refused.
+    SelectRows(form->ShellListView1, {1});
+    const QString other = folder + QStringLiteral("/b.txt");
+    const timespec times[2] = {{5, 5}, {6, 6}};
+    QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0), 0);
+    const std::optional<Facts> otherFacts = factsOf(other);
+    setPanelTimes(*form);
+    SeenBox report;
+    AnswerMessageBox(report, QMessageBox::Ok);
+    pressApply(*form);
+    QTRY_VERIFY(!report.text.isEmpty());
+    QVERIFY2(report.text.contains(QStringLiteral("changed by another program")),
+             qPrintable(report.text));
+    QCOMPARE(factsOf(other), otherFacts);
+
+    // What can still be undone is the change of a.txt.
+    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
+    const BoxCatcher boxes;
+    form->Undo1->trigger();
+    QCOMPARE(factsOf(folder + QStringLiteral("/a.txt")), before[QStringLiteral("a.txt")]);
+    QCOMPARE(factsOf(other), otherFacts);
 }
 
 void TestUndo::journalThatCannotBeWrittenChangesNothing() {

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -52,6 +53,7 @@ private slots:
     void unreadableFolderLeavesListEmpty();
     void treeShowsSubFolderMadeOutside();
     void desktopIsWatchedFromTheStart();
+    void subFolderMadeOutsideShowsTheNodesExpandButton();
     void fileComingAndGoingLeavesNoExpandButton();
     void nodeShowsItsSubFoldersAsTheyAreNow_data();
     void nodeShowsItsSubFoldersAsTheyAreNow();
@@ -348,6 +350,44 @@ void TestAutoRefresh::desktopIsWatchedFromTheStart() {
     desktop().newFolder(QStringLiteral("arrived after start-up"));
     QTRY_VERIFY(
         NodeNamed(tree, DesktopNode(tree), QStringLiteral("arrived after start-up")).isValid());
+}
+
+// Gathers what a widget repaints.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+void TestAutoRefresh::subFolderMadeOutsideShowsTheNodesExpandButton() {
+    const QString folder = desktop().newFolder(QStringLiteral("sprouting"));
+    const auto form = StartedForm();
+    TShellTreeView* tree = form->DirectoryListBox1;
+    const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("sprouting"));
+    ClickNode(tree, node);
+    QVERIFY(!tree->model()->hasChildren(node));
+    const QRect caption = tree->visualRect(node);
+    // Where the expand button is drawn, left of the caption.
+    const QRect button(0, caption.top(), caption.left(), caption.height());
+
+    for (const bool made : {true, false}) {
+        QTest::qWait(100); // what the click left to paint is painted
+        PaintedRegion painted(tree->viewport());
+        if (made)
+            QVERIFY(QDir().mkdir(folder + QStringLiteral("/shoot")));
+        else
+            QVERIFY(QDir().rmdir(folder + QStringLiteral("/shoot")));
+        QTRY_COMPARE(tree->model()->hasChildren(node), made);
+        QTRY_VERIFY(painted.region.contains(button));
+        QVERIFY(!tree->isExpanded(node));
+    }
 }
 
 void TestAutoRefresh::fileComingAndGoingLeavesNoExpandButton() {

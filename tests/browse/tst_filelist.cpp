@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEngine>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -61,6 +62,63 @@ QStringList sorted(QStringList names) {
     return names;
 }
 
+// A paint device that keeps the texts drawn on it, as they are drawn: cut short or whole.
+class DrawnTexts : public QPaintDevice {
+public:
+    explicit DrawnTexts(const QWidget& like) : like_(like) {}
+    QStringList texts;
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return like_.width();
+        case PdmHeight:
+            return like_.height();
+        case PdmDpiX:
+        case PdmPhysicalDpiX:
+            return like_.logicalDpiX();
+        case PdmDpiY:
+        case PdmPhysicalDpiY:
+            return like_.logicalDpiY();
+        case PdmDepth:
+            return 32;
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(QStringList& texts) : texts_(texts) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts_ << item.text(); }
+        Type type() const override { return User; }
+
+    private:
+        QStringList& texts_;
+    };
+    const QWidget& like_;
+    mutable Engine engine_{texts};
+};
+
+// The names of the rows that the list shows whole within its viewport.
+QStringList namesInView(TShellListView* list) {
+    QStringList names;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        if (list->viewport()->rect().contains(list->visualRect(index)))
+            names << index.data().toString();
+    }
+    return names;
+}
+
 } // namespace
 
 class TestFileList : public QObject {
@@ -84,6 +142,7 @@ private slots:
     void nameThatIsNotUtf8IsListedAndSelectable();
     void typingInFolderNameChangesNothing();
     void folderThatCannotBeReadIsToldUntilItCanAgain();
+    void namesAreDrawnWholeInColumns();
     void testDesktopLeavesNothingBehind();
 };
 
@@ -436,6 +495,40 @@ void TestFileList::folderThatCannotBeReadIsToldUntilItCanAgain() {
     QCOMPARE(status->text(), QStringLiteral("Ready"));
     QVERIFY(status->toolTip().isEmpty());
     QCOMPARE(ListedNames(form->ShellListView1), QStringList{"back.txt"});
+}
+
+void TestFileList::namesAreDrawnWholeInColumns() {
+    // Short names, and more of them than one column holds.
+    const QString folder = desktop().newFolder(QStringLiteral("short names"));
+    QStringList names = {"archive.zip", "budget.xls", "disk.iso",   "index.html", "main.cpp",
+                         "notes.txt",   "photo.png",  "report.doc", "setup.exe",  "song.mp3"};
+    for (int i = 1; i <= 30; ++i)
+        names << QStringLiteral("file-%1.txt").arg(i);
+    for (const QString& name : names)
+        MakeFile(folder + QLatin1Char('/') + name);
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("short names"));
+    TShellListView* list = form->ShellListView1;
+    const QSize grid = list->gridSize();
+
+    for (const char* after : {"the first read", "a re-read", "an outside change"}) {
+        if (after == QLatin1String("a re-read"))
+            list->reread();
+        else if (after == QLatin1String("an outside change"))
+            MakeFile(folder + QStringLiteral("/zz.txt"));
+        if (after == QLatin1String("an outside change"))
+            QTRY_VERIFY(ListedNames(list).contains(QStringLiteral("zz.txt")));
+        QCOMPARE(list->gridSize(), grid);
+        const QStringList shown = namesInView(list);
+        QVERIFY2(shown.size() > list->viewport()->height() / grid.height(),
+                 qPrintable(QStringLiteral("one column after %1").arg(after)));
+        DrawnTexts drawn(*list->viewport());
+        list->viewport()->render(&drawn);
+        for (const QString& name : shown)
+            QVERIFY2(drawn.texts.contains(name),
+                     qPrintable(QStringLiteral("%1 cut short after %2: %3")
+                                    .arg(name, after, drawn.texts.join(QLatin1Char(' ')))));
+    }
 }
 
 void TestFileList::testDesktopLeavesNothingBehind() {

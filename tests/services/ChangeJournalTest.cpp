@@ -124,6 +124,39 @@ TEST(ChangeJournal, AnyDamageIsRecognised) {
     EXPECT_EQ(DecodeJournal(journal + '\0', read), JournalError::Damaged);
 }
 
+TEST(ChangeJournal, BlocksAreReadInTurnAndADamagedLastOneIsLeftOut) {
+    const std::vector<JournalEntry> entries = VariedEntries();
+    const std::vector<JournalEntry> firstPart(entries.begin(), entries.begin() + 3);
+    const std::vector<JournalEntry> secondPart(entries.begin() + 3, entries.end());
+    const std::string first = EncodeJournal(firstPart);
+    const std::string second = EncodeJournal(secondPart);
+    std::vector<JournalEntry> read;
+    ASSERT_FALSE(DecodeJournal(first + second, read));
+    ExpectSame(read, entries);
+
+    // The second block cut short anywhere, or garbled: it was being written, and is left out.
+    for (std::size_t size = 0; size < second.size(); ++size) {
+        ASSERT_FALSE(DecodeJournal(first + second.substr(0, size), read)) << size;
+        ExpectSame(read, firstPart);
+    }
+    for (std::size_t at = 0; at < second.size(); ++at) {
+        std::string garbled = second;
+        garbled[at] = static_cast<char>(garbled[at] ^ 0x40);
+        const std::error_code error = DecodeJournal(first + garbled, read);
+        // A changed version, or a size that now ends before the last byte, reads as more than a
+        // block being written.
+        if (!error)
+            ExpectSame(read, firstPart);
+    }
+    // Damage before the last block is damage: nothing is read.
+    for (std::size_t at = 0; at < first.size(); ++at) {
+        std::string damaged = first;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x40);
+        EXPECT_TRUE(DecodeJournal(damaged + second, read)) << at;
+        EXPECT_TRUE(read.empty());
+    }
+}
+
 TEST(ChangeJournal, ALaterVersionIsNotRead) {
     std::string journal = EncodeJournal(VariedEntries());
     journal[8] = 2;

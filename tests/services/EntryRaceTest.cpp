@@ -109,11 +109,15 @@ TEST_F(EntryRace, ASwapBetweenTwoStepsCannotRedirectTheSecond) {
 }
 
 // Whatever another program changed after the entry was read, nothing of the change is written.
+// Read by its path or read and held: either way, a change made outside between the read and the
+// change is never undone unseen, and a file made anew is never written.
 TEST_F(EntryRace, AnEntryChangedSinceItWasReadIsLeftAlone) {
     struct OutsideChange {
         const char* what;
         std::function<void(const NativePath& path)> make;
         std::error_code refusal;
+        // Held, the entry read is still the one written: its name taken away is a change of it.
+        std::error_code heldRefusal = refusal;
     };
     const OutsideChange changes[] = {
         {"touch", [](const NativePath& path) { ASSERT_EQ(utimes(path.c_str(), nullptr), 0); },
@@ -127,31 +131,62 @@ TEST_F(EntryRace, AnEntryChangedSinceItWasReadIsLeftAlone) {
              fs::remove(path);
              folder.AddFile(fs::path(path).filename());
          },
-         EntryError::NowOther},
+         EntryError::NowOther, EntryError::ChangedSince},
+        {"another file moved over it",
+         [this](const NativePath& path) {
+             const NativePath other = folder.AddFile("other.txt");
+             ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
+         },
+         EntryError::NowOther, EntryError::ChangedSince},
     };
-    for (const OutsideChange& outside : changes) {
-        SCOPED_TRACE(outside.what);
-        const NativePath path = folder.AddFile("c.txt");
-        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
-        const EntryState seen = StateOf(path);
-        // A moment later, so that the status change time moves on every file system.
-        usleep(20'000);
-        outside.make(path);
-        const std::string recordBefore = StoredValue(path);
-        const mode_t modeBefore = ModeOf(path);
-        const struct timespec modifiedBefore = ModifiedOf(path);
+    for (const bool held : {false, true})
+        for (const OutsideChange& outside : changes) {
+            SCOPED_TRACE(held ? "held" : "by its path");
+            SCOPED_TRACE(outside.what);
+            const NativePath path = folder.AddFile("c.txt");
+            ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+            HeldEntry entry;
+            EntryState seen;
+            std::error_code error;
+            ASSERT_TRUE(held ? ReadHeldEntry(path, EntryKind::File, entry, seen, error)
+                             : ReadEntryState(path, seen, error))
+                << error.message();
+            // A moment later, so that the status change time moves on every file system.
+            usleep(20'000);
+            outside.make(path);
+            const std::string recordBefore = StoredValue(path);
+            const mode_t modeBefore = ModeOf(path);
+            const struct timespec modifiedBefore = ModifiedOf(path);
 
-        EntryChange change;
-        change.modified = 946'684'800'000; // 2000-01-01
-        change.attributes = attr::Hidden | attr::ReadOnly;
-        const ChangeOutcome outcome = ChangeEntry(path, seen, change);
-        EXPECT_EQ(outcome.refused, outside.refusal) << outcome.refused.message();
-        EXPECT_EQ(StoredValue(path), recordBefore);
-        EXPECT_EQ(ModeOf(path), modeBefore);
-        EXPECT_EQ(ModifiedOf(path).tv_sec, modifiedBefore.tv_sec);
-        EXPECT_EQ(ModifiedOf(path).tv_nsec, modifiedBefore.tv_nsec);
-        fs::remove(path);
-    }
+            EntryChange change;
+            change.modified = 946'684'800'000; // 2000-01-01
+            change.attributes = attr::Hidden | attr::ReadOnly;
+            const ChangeOutcome outcome =
+                held ? ChangeEntry(entry, path, seen, change) : ChangeEntry(path, seen, change);
+            EXPECT_EQ(outcome.refused, held ? outside.heldRefusal : outside.refusal)
+                << outcome.refused.message();
+            EXPECT_EQ(StoredValue(path), recordBefore);
+            EXPECT_EQ(ModeOf(path), modeBefore);
+            EXPECT_EQ(ModifiedOf(path).tv_sec, modifiedBefore.tv_sec);
+            EXPECT_EQ(ModifiedOf(path).tv_nsec, modifiedBefore.tv_nsec);
+            fs::remove(path);
+        }
+}
+
+// A link found where a file was listed is another entry: it is neither followed nor read as the
+// file.
+TEST_F(EntryRace, ALinkWhereAFileWasListedIsNotHeld) {
+    const NativePath outside = folder.AddFile("outside.txt");
+    const NativePath path = ChildOf(folder.Path(), "c.txt");
+    ASSERT_EQ(symlink(outside.c_str(), path.c_str()), 0);
+    HeldEntry entry;
+    EntryState seen;
+    std::error_code error;
+    EXPECT_FALSE(ReadHeldEntry(path, EntryKind::File, entry, seen, error));
+    EXPECT_EQ(error, EntryError::NowOther) << error.message();
+    // Listed as a link, it is held as itself.
+    ASSERT_TRUE(ReadHeldEntry(path, EntryKind::Link, entry, seen, error)) << error.message();
+    EXPECT_EQ(seen.kind, EntryKind::Link);
 }
 
 // A file made anew under a name is another entry even where the file system hands it the freed

@@ -1,0 +1,55 @@
+"""Reads the running window through the accessibility bus, as a screen reader does, with the
+file list's menu open. Prints FAIL lines for what a screen reader would miss or misread."""
+import sys
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+
+def program():
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app and app.get_name() == "Quorvane":
+            return app
+    return None
+
+
+def walk(node):
+    yield node
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child:
+            yield from walk(child)
+
+
+failures = []
+app = program()
+if not app:
+    print("FAIL: Quorvane is not on the accessibility bus")
+    sys.exit(1)
+seen = [(n.get_role_name(), n.get_name(), n.get_description()) for n in walk(app)]
+menus = [app.get_child_at_index(i) for i in range(app.get_child_count())]
+menus = [m for m in menus if m and m.get_role_name() == "popup menu"]
+items = [n.get_name() for m in menus for n in walk(m) if n.get_role_name() == "menu item"]
+if not {"Refresh", "Open", "Properties"} <= set(items):
+    failures.append(f"the open menu's items are not under the program: {items}")
+if menus and menus[0].get_name() != "File list menu":
+    failures.append(f"the menu is named {menus[0].get_name()!r}")
+combos = {name: description for role, name, description in seen if role == "combo box"}
+for what in ("File type", "Size unit"):
+    if what not in combos.values():
+        failures.append(f"no combo box says it holds the {what.lower()}: {combos}")
+for role, name, _ in seen:
+    if role == "text" and not name:
+        failures.append("a text field has no name")
+    if role == "label" and name == ".":
+        failures.append("a bare '.' label is exposed")
+    if role == "table column header" and name.isdigit():
+        failures.append(f"a column header is named {name!r}")
+for failure in failures:
+    print("FAIL:", failure)
+print("PASS" if not failures else f"{len(failures)} failures")
+sys.exit(1 if failures else 0)

@@ -43,3 +43,10 @@ void ShowPropertiesOrTell(QWidget* parent, const QString& path) {
     if (!ShowPropertiesDialog(parent, path))
         ShowPlainMessage(parent, QStringLiteral("No Properties dialog is available."));
 }
+
+void OpenOrTell(QWidget* parent, const QString& path) {
+    // Without an opener (on Linux xdg-open) nothing would start and nothing would show.
+    if (!OpenWithAssociatedProgram(parent, path))
+        ShowPlainMessage(parent,
+                         QStringLiteral("No program is available to open \"%1\".").arg(path));
+}

@@ -24,3 +24,7 @@ bool AskYesNo(QWidget* parent, const QString& title, QMessageBox::Icon icon, con
 // What every Properties command does: the desktop's Properties dialog of the path or, when there
 // is none, a plain message box that says so.
 void ShowPropertiesOrTell(QWidget* parent, const QString& path);
+
+// What every Open command does: the program the system associates with the path or, when there
+// is none (no association, no opener installed), a plain message box that says so.
+void OpenOrTell(QWidget* parent, const QString& path);

@@ -4,12 +4,11 @@
 #include "app/TForm5.h"
 #include "browse/ShellTreeView.h"
 #include "services/shell/PathText.h"
-#include "services/shell/Shell.h"
 
 #include <QLabel>
 
 void OpenTreeFolder(TForm5& form, const ShellItem& folder) {
-    OpenWithAssociatedProgram(&form, TextOf(folder.path));
+    OpenOrTell(&form, TextOf(folder.path));
 }
 
 void ShowTreeFolderProperties(TForm5& form, const ShellItem& folder) {

@@ -104,7 +104,7 @@ void TForm5::Refresh1Click() {
 
 void TForm5::Open1Click() {
     if (const ShellItem* item = SelectedListItem())
-        OpenWithAssociatedProgram(this, TextOf(item->path));
+        OpenOrTell(this, TextOf(item->path));
 }
 
 void TForm5::Properties1Click() {

@@ -1,6 +1,6 @@
 # `cpack -G DEB` in a Release build: a package named quorvane with its library dependencies
 # computed by dpkg-shlibdeps, plus what the window needs at run time but does not link: the SVG
-# image plugin (icons), the icon theme with per-type file icons and the layout's fonts.
+# image plugin (icons), the file opener, an icon theme with per-type file icons and the fonts.
 set(CPACK_PACKAGE_NAME quorvane)
 set(CPACK_PACKAGE_VENDOR "The Quorvane developers")
 set(CPACK_PACKAGE_CONTACT "Quorvane maintainers <maintainers@users.noreply.c-seed-c28d4bae.example>")
@@ -22,7 +22,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, breeze-icon-theme, fonts-wine, fonts-liberation")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# xdg-open starts a file's program ("Open Selected File"). Either theme has per-type icons. The
+# layout holds with DejaVu Sans where the Tahoma-compatible font is missing. Properties dialogs
+# come from a file manager that answers org.freedesktop.FileManager1's ShowItemProperties.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6svg6, xdg-utils, breeze-icon-theme | adwaita-icon-theme, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "nautilus | dolphin | nemo | caja")
 
 include(CPack)

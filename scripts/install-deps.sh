@@ -15,6 +15,8 @@ build_and_run=(
     # Qt 6 Widgets, SVG icons, a freedesktop icon theme, Tahoma/Arial metric fonts
     qt6-base-dev qt6-base-dev-tools libqt6svg6 libxkbcommon-dev breeze-icon-theme
     fonts-wine fonts-liberation fonts-dejavu-core
+    # the opener that starts a file's program
+    xdg-utils
     # GIF writing for icon export
     libgif-dev
     # the date a photo was taken, from its metadata
@@ -24,7 +26,7 @@ display=(xvfb xauth imagemagick xdotool x11-utils)
 # the source packages come through apt, unpacked by dpkg-source
 windows_qt=(dpkg-dev g++-mingw-w64-x86-64-posix)
 windows_package=(nsis)
-package=(dpkg-dev file desktop-file-utils appstream)
+package=(dpkg-dev file desktop-file-utils appstream lintian)
 testing=(
     "${display[@]}" "${package[@]}" clang-format
     # tests and benchmarks

@@ -134,6 +134,7 @@ private slots:
     void selectAllInEmptyFolderSelectsNothing();
     void menuEnablesOpenAndPropertiesWithSelection();
     void keysRereadAndAskForProperties();
+    void openingWithNoProgramSaysSo();
     void renameInPlaceRenamesTheFile();
     void clickInASelectionSelectsThatFileAndRenamesOnlyOnTheNext();
     void refusedRenameSaysSoAndKeepsTheName_data();
@@ -320,6 +321,30 @@ void TestFileList::keysRereadAndAskForProperties() {
     AnswerMessageBox(seen, QMessageBox::Ok);
     QTest::keyClick(list, Qt::Key_Return, Qt::AltModifier);
     QCOMPARE(seen.text, QStringLiteral("No Properties dialog is available."));
+}
+
+void TestFileList::openingWithNoProgramSaysSo() {
+    // The headless platform starts no program, as a system without an opener.
+    const QString folder = desktop().newFolder(QStringLiteral("open"));
+    const QString file = folder + QStringLiteral("/report.doc");
+    MakeFile(file);
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("open"));
+    TShellListView* list = form->ShellListView1;
+    SelectRows(list, {0});
+    const QString told = QStringLiteral("No program is available to open \"%1\".").arg(file);
+
+    SeenBox fromKey;
+    AnswerMessageBox(fromKey, QMessageBox::Ok);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(fromKey.text, told);
+
+    SeenBox fromButton;
+    AnswerMessageBox(fromButton, QMessageBox::Ok);
+    form->Button2->click();
+    QCOMPARE(fromButton.text, told);
+    QCOMPARE(fromButton.title, QStringLiteral("Quorvane"));
 }
 
 void TestFileList::renameInPlaceRenamesTheFile() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch prefix and checks that a desktop finds everything there: the
-# program, its menu entry, its icon at every size, the metainfo and the licence, and that the
-# metainfo, the entry, the program and the icon name each other correctly.
+# program, its menu entry, its icon at every size, the metainfo, the copyright file, the
+# changelog, the manual page and the guide with its pictures, and that the metainfo, the entry,
+# the program and the icon name each other correctly.
 # Usage: installed_tree.sh <build-dir> <appstream-id>
 set -euo pipefail
 build=$1
@@ -16,8 +17,14 @@ expected=(
     share/applications/quorvane.desktop
     share/icons/hicolor/scalable/apps/quorvane.svg
     "share/metainfo/$id.metainfo.xml"
-    share/doc/quorvane/LICENSE
+    share/doc/quorvane/copyright
+    share/doc/quorvane/changelog.gz
+    share/doc/quorvane/guide.md
+    share/man/man1/quorvane.1.gz
 )
+for picture in "$(dirname "$0")"/../../docs/guide/*.png; do
+    expected+=("share/doc/quorvane/guide/$(basename "$picture")")
+done
 for size in 16 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/quorvane.png")
 done

@@ -64,10 +64,11 @@ TEST(TimeChange, ShiftIsElapsedTimeAcrossTheNightsTheClocksChange) {
          -Day,
          {2024, 10, 26, 12, 0, 0, 0}},
         {"milliseconds", Local(2024, 1, 15, 10, 0, 0, 999), 2, {2024, 1, 15, 10, 0, 1, 1}},
-        {"years back, before 1970",
+        // In winter: Windows applies today's clock changes to years before it knew them.
+        {"back over a year, before 1970",
          Local(1971, 1, 1, 0, 0),
-         -800 * Day,
-         {1968, 10, 23, 0, 0, 0, 0}},
+         -400 * Day,
+         {1969, 11, 27, 0, 0, 0, 0}},
     };
     for (const ShiftCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,8 @@
 #include "browse/InPlaceRename.h"
 
 #include "app/MessageBoxes.h"
+#include "app/TForm5.h"
+#include "services/Entry.h"
 #include "services/Rename.h"
 #include "services/shell/PathText.h"
 #include "services/shell/Shell.h"
@@ -9,12 +11,34 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace {
+
+// A rename is the window's last change, to be undone like any other. It is one step that a crash
+// cannot cut short, so it needs no journal.
+void rememberForUndo(QWidget* window, const NativePath& path, const NativePath& renamed,
+                     const std::optional<EntryState>& before) {
+    auto* form = qobject_cast<TForm5*>(window);
+    EntryState after;
+    std::error_code error;
+    if (form && before && ReadEntryState(renamed, after, error) &&
+        SameEntry(before->identity, after.identity))
+        form->SetLastChange({JournalEntry{path, renamed, *before, std::move(after)}});
+}
+
+} // namespace
+
 NativePath RenameInPlace(QWidget* window, const ShellItem& item, const QString& newName) {
     std::error_code error;
     if (IsPlainName(newName)) {
         const NativePath renamed = ChildOf(FolderOf(item.path), NativePathOf(newName));
-        if (RenameWithoutReplacing(item.path, item.identity, renamed, error))
+        std::optional<EntryState> before(std::in_place);
+        if (!ReadEntryState(item.path, *before, error) ||
+            !SameEntry(item.identity, before->identity))
+            before.reset();
+        if (RenameWithoutReplacing(item.path, item.identity, renamed, error)) {
+            rememberForUndo(window, item.path, renamed, before);
             return renamed;
+        }
     }
     // The editor is still closing: the box waits until it has gone.
     QTimer::singleShot(0, window, [window = QPointer<QWidget>(window), newName] {

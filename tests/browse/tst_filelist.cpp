@@ -369,6 +369,13 @@ void TestFileList::renameInPlaceRenamesTheFile() {
     QVERIFY(QFile::exists(folder + QStringLiteral("/a")));
     QVERIFY(!QFile::exists(folder + QStringLiteral("/d")));
     QCOMPARE(SelectedRows(list), QList<int>{0});
+
+    // The rename is the change to undo: it gives the file its name back.
+    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
+    form->Undo1->trigger();
+    QTRY_COMPARE(ListedNames(list), QStringList({"b", "c", "d"}));
+    QVERIFY(QFile::exists(folder + QStringLiteral("/d")));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/a")));
 }
 
 void TestFileList::clickInASelectionSelectsThatFileAndRenamesOnlyOnTheNext() {

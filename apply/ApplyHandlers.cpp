@@ -64,16 +64,20 @@ FileEdits timesFromFilePanel(const TForm5& form) {
 
 // Makes the planned changes under a journal; they become the change to undo, unless none was
 // made: the change before stays undoable. False when the journal could not be written: nothing
-// was changed, and the user has been told why.
-bool makeJournaled(TForm5& form, std::size_t count, const PlanAt& plan, ApplyReport& report,
-                   const std::function<void(std::size_t)>& progress = {}) {
+// was changed, and the user has been told why. A wanted time that the clocks skip is noted once
+// when any entry was changed.
+bool makeJournaled(TForm5& form, std::size_t count, const PlanAt& plan, const FileEdits& edits,
+                   ApplyReport& report, const std::function<void(std::size_t)>& progress = {}) {
     std::vector<JournalEntry> done;
     if (const std::error_code error = MakeJournaledChanges(count, plan, report, done, progress)) {
         ShowJournalNotWritten(&form, error);
         return false;
     }
-    if (!done.empty())
-        form.SetLastChange(std::move(done));
+    if (done.empty())
+        return true;
+    if (edits.times)
+        NoteSkippedTimes(*edits.times, report);
+    form.SetLastChange(std::move(done));
     return true;
 }
 
@@ -102,7 +106,7 @@ void applyToSelectedFile(TForm5& form) {
             planned->renamedTo = ChildOf(FolderOf(path), newName.name);
         return planned;
     };
-    if (!makeJournaled(form, 1, plan, report))
+    if (!makeJournaled(form, 1, plan, edits, report))
         return;
     NativePath selectAfter = path;
     if (!form.LastChange.empty() && !form.LastChange.front().renamedTo.empty())
@@ -138,7 +142,7 @@ void applyToSelectedFiles(TForm5& form) {
     };
     const bool made = makeJournaled(
         form, entries.size(),
-        [&](std::size_t index) { return PlanEdits(entries[index], edits, report); }, report,
+        [&](std::size_t index) { return PlanEdits(entries[index], edits, report); }, edits, report,
         showProgress);
     form.StatusPanel1->setText(statusBefore);
     if (!made)
@@ -173,7 +177,7 @@ void TForm5::Button15Click() {
         const auto plan = [&](std::size_t) {
             return PlanEdits(shownEntryOf(*folder, ShownFolderState), edits, report);
         };
-        if (!makeJournaled(*this, 1, plan, report))
+        if (!makeJournaled(*this, 1, plan, edits, report))
             return;
     } else {
         report.fail(folder ? folder->displayName : QString(), ApplyReport::Step::Attributes,

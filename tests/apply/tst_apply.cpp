@@ -148,6 +148,8 @@ private slots:
     void folderOutcomes();
     void dotNameStaysHiddenAndSaysWhy_data();
     void dotNameStaysHiddenAndSaysWhy();
+    void skippedLocalTimesAreToldOncePerStamp_data();
+    void skippedLocalTimesAreToldOncePerStamp();
 
 private:
     std::unique_ptr<TForm5> formOn(const QString& folderName, const QList<int>& rows);
@@ -522,6 +524,67 @@ void TestApply::dotNameStaysHiddenAndSaysWhy() {
     QVERIFY(shown.hidden->isChecked());
     QVERIFY(!shown.normal->isChecked());
     QCOMPARE(ReadAttributes(native(entry)) & attr::Hidden, attr::Hidden);
+}
+
+void TestApply::skippedLocalTimesAreToldOncePerStamp_data() {
+    QTest::addColumn<int>("tab");
+    QTest::newRow("single file") << 0;
+    QTest::newRow("multiple files") << 1;
+}
+
+// Local times of Europe/Berlin, which CTest pins with TZ: on 2026-03-29 the clocks go from 02:00
+// to 03:00, on 2026-10-25 from 03:00 back to 02:00.
+void TestApply::skippedLocalTimesAreToldOncePerStamp() {
+    QFETCH(int, tab);
+    if (QDateTime(QDate(2026, 3, 29), QTime(12, 0)).offsetFromUtc() != 7200 ||
+        QDateTime(QDate(2026, 1, 15), QTime(12, 0)).offsetFromUtc() != 3600)
+        QSKIP("the local time zone is not Europe/Berlin (CTest sets TZ)");
+    const QString name = QStringLiteral("gap%1").arg(tab);
+    const QString folder = folderWithFiles(name, {QStringLiteral("g1"), QStringLiteral("g2")});
+    const bool createdKept = userXattrsWork(folder);
+    auto form = formOn(name, tab == 1 ? QList<int>{0, 1} : QList<int>{0});
+    form->TabControl1->setCurrentIndex(tab);
+    PanelTimes times;
+    times.created = QDateTime(QDate(2026, 3, 29), QTime(2, 15, 30), Qt::UTC);
+    times.modified = QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::UTC);
+    times.accessed = QDateTime(QDate(2026, 10, 25), QTime(2, 30), Qt::UTC); // occurs twice
+    setPanelTimes(*form, times);
+
+    SeenBox report;
+    if (tab == 1) {
+        WhenModalBox([&report](QWidget* question) {
+            AnswerMessageBox(report, QMessageBox::Ok);
+            qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click();
+        });
+    } else {
+        AnswerMessageBox(report, QMessageBox::Ok);
+    }
+    pressApply(*form);
+
+    QTRY_VERIFY(!report.text.isEmpty());
+    const QString modifiedNote = QStringLiteral("modified time 02:30 does not exist on 2026-03-29 "
+                                                "here (clocks go forward); stored as 03:30");
+    if (createdKept) {
+        QCOMPARE(report.text, QStringLiteral("created time 02:15:30 does not exist on 2026-03-29 "
+                                             "here (clocks go forward); stored as 03:15:30\n") +
+                                  modifiedNote);
+        QCOMPARE(report.icon, QMessageBox::Information);
+    } else {
+        // The creation time fails on each file; the moved time is still told, once.
+        QVERIFY2(report.text.endsWith(QLatin1String("\n\n") + modifiedNote),
+                 qPrintable(report.text));
+    }
+    const QStringList files =
+        tab == 1 ? QStringList{QStringLiteral("g1"), QStringLiteral("g2")} : QStringList{"g1"};
+    for (const QString& file : files) {
+        TDateTime created, modified, accessed;
+        QVERIFY(
+            ReadFileDates(native(folder + QLatin1Char('/') + file), created, modified, accessed));
+        QCOMPARE(plainOf(modified), QDateTime(QDate(2026, 3, 29), QTime(3, 30), Qt::UTC));
+        QCOMPARE(plainOf(accessed), times.accessed);
+        if (createdKept)
+            QCOMPARE(plainOf(created), QDateTime(QDate(2026, 3, 29), QTime(3, 15, 30), Qt::UTC));
+    }
 }
 
 QUORVANE_TEST_MAIN(TestApply)

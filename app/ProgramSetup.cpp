@@ -4,8 +4,11 @@
 #include "app/MessageBoxes.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSettings>
 #include <QStyle>
+#include <QTranslator>
 
 namespace {
 
@@ -14,6 +17,18 @@ namespace {
 void UseFixedStyle() {
     if (qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE"))
         QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
+// Qt's own texts (the standard buttons, the file dialog) follow the user's language, as the
+// system's own dialogs do; the program's texts are its own and stay as they are. Without the
+// translations installed they stay English.
+void LoadQtTranslations() {
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 } // namespace
@@ -27,4 +42,5 @@ void PrepareApplication() {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
     LoadLayoutFonts();
     UseFixedStyle();
+    LoadQtTranslations();
 }

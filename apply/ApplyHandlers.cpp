@@ -3,6 +3,7 @@
 #include "app/Controls.h"
 #include "app/MessageBoxes.h"
 #include "app/TForm5.h"
+#include "apply/ApplyProgress.h"
 #include "apply/ApplyReport.h"
 #include "apply/FileEdits.h"
 #include "apply/JournaledChanges.h"
@@ -13,7 +14,6 @@
 #include "services/shell/PathText.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -21,11 +21,6 @@
 #include <vector>
 
 namespace {
-
-// After this long, applying to many files shows its progress in the status bar, ten times a
-// second: as often as anyone can read it, since each paint costs as much as changing a few files.
-const qint64 progressAfterMs = 1000;
-const qint64 progressEveryMs = 100;
 
 // The attributes that the checked controls ask for when they are set one after the other, in
 // the order given, after a reset to normal: the last one checked.
@@ -127,24 +122,14 @@ void applyToSelectedFiles(TForm5& form) {
                                     AttributeChoice::Normal, AttributeChoice::ReadOnly});
     ApplyReport report;
     const std::vector<ShownEntry> entries = selectedEntries(form);
-    const QString statusBefore = form.StatusPanel1->text();
-    QElapsedTimer clock;
-    clock.start();
-    qint64 nextProgressMs = progressAfterMs;
-    const auto showProgress = [&](std::size_t done) {
-        if (clock.elapsed() < nextProgressMs)
-            return;
-        nextProgressMs = clock.elapsed() + progressEveryMs;
-        // Painted at once: no other event may run before the list is re-read.
-        form.StatusPanel1->setText(
-            QStringLiteral("Applying: %1 of %2 files").arg(done).arg(entries.size()));
-        form.StatusPanel1->repaint();
-    };
-    const bool made = makeJournaled(
-        form, entries.size(),
-        [&](std::size_t index) { return PlanEdits(entries[index], edits, report); }, edits, report,
-        showProgress);
-    form.StatusPanel1->setText(statusBefore);
+    bool made;
+    {
+        ApplyProgress progress(form.StatusBar1, form.StatusPanel1, entries.size());
+        made = makeJournaled(
+            form, entries.size(),
+            [&](std::size_t index) { return PlanEdits(entries[index], edits, report); }, edits,
+            report, [&progress](std::size_t done) { progress.done(done); });
+    }
     if (!made)
         return;
     form.ShellListView1->refreshAfterWrite();

@@ -12,17 +12,22 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -150,6 +155,7 @@ private slots:
     void dotNameStaysHiddenAndSaysWhy();
     void skippedLocalTimesAreToldOncePerStamp_data();
     void skippedLocalTimesAreToldOncePerStamp();
+    void longApplyShowsItsProgressInABar();
 
 private:
     std::unique_ptr<TForm5> formOn(const QString& folderName, const QList<int>& rows);
@@ -585,6 +591,71 @@ void TestApply::skippedLocalTimesAreToldOncePerStamp() {
         if (createdKept)
             QCOMPARE(plainOf(created), QDateTime(QDate(2026, 3, 29), QTime(3, 15, 30), Qt::UTC));
     }
+}
+
+namespace {
+
+// What the status bar showed each time a progress bar in it was painted.
+class ProgressSeen : public QObject {
+public:
+    explicit ProgressSeen(QLabel* status) : status_(status) { qApp->installEventFilter(this); }
+
+    struct Paint {
+        int value, maximum;
+        QString status;
+    };
+    QList<Paint> paints;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* bar = qobject_cast<QProgressBar*>(watched); bar && event->type() == QEvent::Paint)
+            paints.append({bar->value(), bar->maximum(), status_->text()});
+        return false;
+    }
+
+private:
+    QLabel* status_;
+};
+
+} // namespace
+
+void TestApply::longApplyShowsItsProgressInABar() {
+    // Enough files that applying to them takes well over a moment, even on a quick machine.
+    const int files = 100000;
+    const QString folder = desktop().newFolder(QStringLiteral("many"));
+    for (int i = 0; i < files; ++i) {
+        const QByteArray name = QFile::encodeName(folder + QStringLiteral("/f%1").arg(i));
+        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    auto form = formOn(QStringLiteral("many"), {0});
+    form->TabControl1->setCurrentIndex(1);
+    form->SelectEveryItem();
+    QCOMPARE(form->SelectedCount(), files);
+    const QString statusBefore = form->StatusPanel1->text();
+    const ProgressSeen seen(form->StatusPanel1);
+    SeenBox warning;
+    AnswerMessageBox(warning, QMessageBox::Yes);
+    QElapsedTimer clock;
+    clock.start();
+    pressApply(*form);
+    qInfo("applied to %d files in %lld ms, the progress bar painted %lld times", files,
+          clock.elapsed(), seen.paints.size());
+
+    QVERIFY(seen.paints.size() >= 2);
+    int last = 0;
+    for (const ProgressSeen::Paint& paint : seen.paints) {
+        QCOMPARE(paint.maximum, files);
+        QVERIFY(paint.value >= last && paint.value <= files);
+        QCOMPARE(paint.status, QStringLiteral("Applying to 100000 files"));
+        last = paint.value;
+    }
+    QVERIFY(seen.paints.front().value > 0 && seen.paints.back().value > seen.paints.front().value);
+    // Afterwards the bar is gone and the status bar says what it said before.
+    QVERIFY(form->StatusBar1->findChildren<QProgressBar*>().isEmpty());
+    QCOMPARE(form->StatusPanel1->text(), statusBefore);
+    QDir(folder).removeRecursively();
 }
 
 QUORVANE_TEST_MAIN(TestApply)

@@ -2,6 +2,7 @@
 
 #include "services/shell/Shell.h"
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -36,18 +37,16 @@ private:
 // with long work that lets no event in. On X11 without a compositor what lay under the box is
 // lost: the window's part there shows the box until the window is told (an expose event, once
 // the window manager has taken the box's frame away) and draws it. Elsewhere the window system
-// keeps the window's picture, and drawing it once is enough. Only the window system's events are
-// let in meanwhile: no timer, nothing the user does.
-void redrawUnderClosedBox(QWidget* window) {
+// keeps the window's picture, and drawing it once is enough, as it is for a box answered before
+// it reached the screen. Nothing the user does is handled meanwhile.
+void redrawUnderClosedBox(QWidget* window, bool boxWasOnScreen) {
     QWindow* handle = window->windowHandle();
-    if (handle && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (handle && boxWasOnScreen && QGuiApplication::platformName() == QLatin1String("xcb")) {
         const ExposeWatch watch(handle);
         QElapsedTimer waited;
         waited.start();
         while (!watch.exposed && waited.elapsed() < boxGoneWithinMs) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                            QEventLoop::ExcludeSocketNotifiers |
-                                            QEventLoop::X11ExcludeTimers);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             if (!watch.exposed)
                 QThread::msleep(1);
         }
@@ -82,11 +81,15 @@ bool AskYesNo(QWidget* parent, const QString& title, QMessageBox::Icon icon, con
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
+    bool onScreen = false;
+    QObject::connect(&box, &QMessageBox::buttonClicked, &box, [&box, &onScreen] {
+        onScreen = box.windowHandle() && box.windowHandle()->isExposed();
+    });
     const bool yes = box.exec() == QMessageBox::Yes;
     // On Yes the asker often goes on with long work at once, before any event is handled: its
     // window must not show the closed box meanwhile.
     if (yes && parent)
-        redrawUnderClosedBox(parent->window());
+        redrawUnderClosedBox(parent->window(), onScreen);
     return yes;
 }
 

@@ -2,7 +2,57 @@
 
 #include "services/shell/Shell.h"
 
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QThread>
+#include <QWindow>
+
 namespace {
+
+// How long a closed box may take to be taken off the screen: a window manager removes its frame
+// a few milliseconds after the box goes.
+const int boxGoneWithinMs = 200;
+
+// Notes when the window is told to draw itself again.
+class ExposeWatch : public QObject {
+public:
+    explicit ExposeWatch(QWindow* window) : window_(window) { window->installEventFilter(this); }
+    bool exposed = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Expose)
+            exposed = true; // the window draws itself as this event is handled
+        return false;
+    }
+
+private:
+    QWindow* window_;
+};
+
+// Draws the window again where a box that has just closed covered it, before its asker goes on
+// with long work that lets no event in. On X11 without a compositor what lay under the box is
+// lost: the window's part there shows the box until the window is told (an expose event, once
+// the window manager has taken the box's frame away) and draws it. Elsewhere the window system
+// keeps the window's picture, and drawing it once is enough, as it is for a box answered before
+// it reached the screen. Nothing the user does is handled meanwhile.
+void redrawUnderClosedBox(QWidget* window, bool boxWasOnScreen) {
+    QWindow* handle = window->windowHandle();
+    if (handle && boxWasOnScreen && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const ExposeWatch watch(handle);
+        QElapsedTimer waited;
+        waited.start();
+        while (!watch.exposed && waited.elapsed() < boxGoneWithinMs) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (!watch.exposed)
+                QThread::msleep(1);
+        }
+    }
+    window->repaint();
+}
 
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, ApplicationTitle, text, QMessageBox::Ok, parent);
@@ -31,11 +81,15 @@ bool AskYesNo(QWidget* parent, const QString& title, QMessageBox::Icon icon, con
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
+    bool onScreen = false;
+    QObject::connect(&box, &QMessageBox::buttonClicked, &box, [&box, &onScreen] {
+        onScreen = box.windowHandle() && box.windowHandle()->isExposed();
+    });
     const bool yes = box.exec() == QMessageBox::Yes;
-    // The asker often goes on with long work at once, before any event is handled: painted
-    // now, its window does not keep the picture of the closed box meanwhile.
-    if (parent)
-        parent->window()->repaint();
+    // On Yes the asker often goes on with long work at once, before any event is handled: its
+    // window must not show the closed box meanwhile.
+    if (yes && parent)
+        redrawUnderClosedBox(parent->window(), onScreen);
     return yes;
 }
 

@@ -17,8 +17,8 @@ void ShowErrorBox(QWidget* parent, const QString& message);
 // A box titled with the application title, with no icon and one OK button.
 void ShowPlainMessage(QWidget* parent, const QString& text);
 
-// A Yes/No question; Yes is the default button and Esc answers No. True for Yes. The asker's
-// window is painted again as soon as the box closes.
+// A Yes/No question; Yes is the default button and Esc answers No. True for Yes. After Yes the
+// asker's window is drawn again where the box covered it, before this returns.
 bool AskYesNo(QWidget* parent, const QString& title, QMessageBox::Icon icon, const QString& text);
 
 // What every Properties command does: the desktop's Properties dialog of the path or, when there

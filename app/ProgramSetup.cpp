@@ -5,8 +5,11 @@
 #include "app/MessageBoxes.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSettings>
 #include <QStyle>
+#include <QTranslator>
 
 namespace {
 
@@ -15,6 +18,18 @@ namespace {
 void UseFixedStyle() {
     if (qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE"))
         QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
+// Qt's own texts (the standard buttons, the file dialog) follow the user's language, as the
+// system's own dialogs do; the program's texts are its own and stay as they are. Without the
+// translations installed they stay English.
+void LoadQtTranslations() {
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 } // namespace
@@ -29,4 +44,5 @@ void PrepareApplication() {
     ExposeToScreenReaders();
     LoadLayoutFonts();
     UseFixedStyle();
+    LoadQtTranslations();
 }

@@ -2,5 +2,5 @@
 #pragma once
 
 // Names the application, keeps Qt's dialogs from writing a settings file, registers the
-// layout's fonts and draws every control in one fixed style.
+// layout's fonts, draws every control in one fixed style and loads Qt's own translations.
 void PrepareApplication();

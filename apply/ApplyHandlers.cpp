@@ -3,6 +3,7 @@
 #include "app/Controls.h"
 #include "app/MessageBoxes.h"
 #include "app/TForm5.h"
+#include "apply/ApplyProgress.h"
 #include "apply/ApplyReport.h"
 #include "apply/FileEdits.h"
 #include "apply/JournaledChanges.h"
@@ -13,7 +14,6 @@
 #include "services/shell/PathText.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -21,11 +21,6 @@
 #include <vector>
 
 namespace {
-
-// After this long, applying to many files shows its progress in the status bar, ten times a
-// second: as often as anyone can read it, since each paint costs as much as changing a few files.
-const qint64 progressAfterMs = 1000;
-const qint64 progressEveryMs = 100;
 
 // The attributes that the checked controls ask for when they are set one after the other, in
 // the order given, after a reset to normal: the last one checked.
@@ -64,16 +59,20 @@ FileEdits timesFromFilePanel(const TForm5& form) {
 
 // Makes the planned changes under a journal; they become the change to undo, unless none was
 // made: the change before stays undoable. False when the journal could not be written: nothing
-// was changed, and the user has been told why.
-bool makeJournaled(TForm5& form, std::size_t count, const PlanAt& plan, ApplyReport& report,
-                   const std::function<void(std::size_t)>& progress = {}) {
+// was changed, and the user has been told why. A wanted time that the clocks skip is noted once
+// when any entry was changed.
+bool makeJournaled(TForm5& form, std::size_t count, const PlanAt& plan, const FileEdits& edits,
+                   ApplyReport& report, const std::function<void(std::size_t)>& progress = {}) {
     std::vector<JournalEntry> done;
     if (const std::error_code error = MakeJournaledChanges(count, plan, report, done, progress)) {
         ShowJournalNotWritten(&form, error);
         return false;
     }
-    if (!done.empty())
-        form.SetLastChange(std::move(done));
+    if (done.empty())
+        return true;
+    if (edits.times)
+        NoteSkippedTimes(*edits.times, report);
+    form.SetLastChange(std::move(done));
     return true;
 }
 
@@ -102,7 +101,7 @@ void applyToSelectedFile(TForm5& form) {
             planned->renamedTo = ChildOf(FolderOf(path), newName.name);
         return planned;
     };
-    if (!makeJournaled(form, 1, plan, report))
+    if (!makeJournaled(form, 1, plan, edits, report))
         return;
     NativePath selectAfter = path;
     if (!form.LastChange.empty() && !form.LastChange.front().renamedTo.empty())
@@ -123,24 +122,14 @@ void applyToSelectedFiles(TForm5& form) {
                                     AttributeChoice::Normal, AttributeChoice::ReadOnly});
     ApplyReport report;
     const std::vector<ShownEntry> entries = selectedEntries(form);
-    const QString statusBefore = form.StatusPanel1->text();
-    QElapsedTimer clock;
-    clock.start();
-    qint64 nextProgressMs = progressAfterMs;
-    const auto showProgress = [&](std::size_t done) {
-        if (clock.elapsed() < nextProgressMs)
-            return;
-        nextProgressMs = clock.elapsed() + progressEveryMs;
-        // Painted at once: no other event may run before the list is re-read.
-        form.StatusPanel1->setText(
-            QStringLiteral("Applying: %1 of %2 files").arg(done).arg(entries.size()));
-        form.StatusPanel1->repaint();
-    };
-    const bool made = makeJournaled(
-        form, entries.size(),
-        [&](std::size_t index) { return PlanEdits(entries[index], edits, report); }, report,
-        showProgress);
-    form.StatusPanel1->setText(statusBefore);
+    bool made;
+    {
+        ApplyProgress progress(form.StatusBar1, form.StatusPanel1, entries.size());
+        made = makeJournaled(
+            form, entries.size(),
+            [&](std::size_t index) { return PlanEdits(entries[index], edits, report); }, edits,
+            report, [&progress](std::size_t done) { progress.done(done); });
+    }
     if (!made)
         return;
     form.ShellListView1->refreshAfterWrite();
@@ -173,7 +162,7 @@ void TForm5::Button15Click() {
         const auto plan = [&](std::size_t) {
             return PlanEdits(shownEntryOf(*folder, ShownFolderState), edits, report);
         };
-        if (!makeJournaled(*this, 1, plan, report))
+        if (!makeJournaled(*this, 1, plan, edits, report))
             return;
     } else {
         report.fail(folder ? folder->displayName : QString(), ApplyReport::Step::Attributes,

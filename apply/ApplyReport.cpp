@@ -57,15 +57,21 @@ void ApplyReport::fail(const QString& fileName, const QString& what) {
 QString ApplyReport::text() const {
     const qsizetype count = files_.size();
     QStringList parts;
-    const bool folders = entries_ == Entries::Folders;
-    const QString entries = count == 1
-                                ? (folders ? QStringLiteral("folder") : QStringLiteral("file"))
-                                : (folders ? QStringLiteral("folders") : QStringLiteral("files"));
-    parts << QStringLiteral("%1 %2 could not be fully changed:").arg(count).arg(entries);
-    if (count > 0)
+    if (count > 0) {
+        const bool folders = entries_ == Entries::Folders;
+        const QString entries =
+            count == 1 ? (folders ? QStringLiteral("folder") : QStringLiteral("file"))
+                       : (folders ? QStringLiteral("folders") : QStringLiteral("files"));
+        parts << QStringLiteral("%1 %2 could not be fully changed:").arg(count).arg(entries);
         parts << linesOf(std::min(count, listedFiles));
-    if (count > listedFiles)
-        parts << QStringLiteral("and %1 more").arg(count - listedFiles);
+        if (count > listedFiles)
+            parts << QStringLiteral("and %1 more").arg(count - listedFiles);
+    }
+    if (!notes_.isEmpty()) {
+        if (count > 0)
+            parts << QString(); // a blank line between the failures and the notes
+        parts << notes_;
+    }
     return parts.join(QLatin1Char('\n'));
 }
 
@@ -76,7 +82,8 @@ QString ApplyReport::details() const {
 void ShowApplyReport(QWidget* parent, const ApplyReport& report) {
     if (report.empty())
         return;
-    QMessageBox box(QMessageBox::Warning, ApplicationTitle, report.text(), QMessageBox::Ok, parent);
+    QMessageBox box(report.hasFailures() ? QMessageBox::Warning : QMessageBox::Information,
+                    ApplicationTitle, report.text(), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     // Scrolls, and can be selected and copied, however many files there are.
     box.setDetailedText(report.details());

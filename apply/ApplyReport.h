@@ -1,4 +1,5 @@
-// What could not be done while applying changes, told to the user once at the end.
+// What could not be done while applying changes, and what was done otherwise than asked, told to
+// the user once at the end.
 #pragma once
 
 #include <QList>
@@ -21,9 +22,12 @@ public:
     void fail(const QString& fileName, Step step, const std::error_code& reason);
     // Notes what else went wrong for the file, told as it is ("not changed: it is now a folder").
     void fail(const QString& fileName, const QString& what);
-    bool empty() const { return files_.isEmpty(); }
+    // Notes what held for every entry changed ("modified time 02:30 does not exist ...").
+    void note(const QString& line) { notes_ << line; }
+    bool empty() const { return files_.isEmpty() && notes_.isEmpty(); }
+    bool hasFailures() const { return !files_.isEmpty(); }
     // How many files (or folders) could not be fully changed, then for each of the first twenty its
-    // name, what failed and why, then "and N more".
+    // name, what failed and why, then "and N more"; after them the notes, one a line.
     QString text() const;
     // The line of every file, as text() gives the first ones; empty when text() lists them all.
     QString details() const;
@@ -37,8 +41,10 @@ private:
     QString linesOf(qsizetype count) const;
     Entries entries_;
     QList<FileFailures> files_;
+    QStringList notes_;
 };
 
-// Shows the report in a box titled "Quorvane" with the warning icon, every file in its details
-// when the text cannot name them all; nothing when it is empty.
+// Shows the report in a box titled "Quorvane", with the warning icon when something failed (else
+// the information icon), every file in its details when the text cannot name them all; nothing
+// when it is empty.
 void ShowApplyReport(QWidget* parent, const ApplyReport& report);

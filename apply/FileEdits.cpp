@@ -60,6 +60,27 @@ bool staysHiddenByName(const PlannedChange& planned) {
     return !(asked & attr::Hidden) && (AttributesOfName(planned.path) & attr::Hidden);
 }
 
+QString twoDigits(int value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+QString dateText(const DateTimeFields& at) {
+    return QStringLiteral("%1-%2-%3")
+        .arg(at.year, 4, 10, QLatin1Char('0'))
+        .arg(twoDigits(at.month), twoDigits(at.day));
+}
+
+// The time of day to the minute, or finer where either time needs it to show what it is.
+QString clockText(const DateTimeFields& at, const DateTimeFields& other) {
+    QString text = twoDigits(at.hour) + QLatin1Char(':') + twoDigits(at.minute);
+    const bool milliseconds = at.millisecond != 0 || other.millisecond != 0;
+    if (milliseconds || at.second != 0 || other.second != 0)
+        text += QLatin1Char(':') + twoDigits(at.second);
+    if (milliseconds)
+        text += QStringLiteral(".%1").arg(at.millisecond, 3, 10, QLatin1Char('0'));
+    return text;
+}
+
 } // namespace
 
 TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker) {
@@ -128,4 +149,18 @@ bool ApplyEdits(const ShownEntry& shown, const FileEdits& edits, ApplyReport& re
     if (planned)
         MakeChange(*planned, report);
     return planned.has_value();
+}
+
+void NoteSkippedTimes(const WantedTimes& times, ApplyReport& report) {
+    for (const SkippedLocalTime& skipped : times.SkippedTimes()) {
+        const DateTimeFields asked = SplitDateTime(skipped.asked);
+        const DateTimeFields stored = SplitDateTime(skipped.storedAs);
+        QString storedText = clockText(stored, asked);
+        if (dateText(stored) != dateText(asked))
+            storedText = dateText(stored) + QLatin1Char(' ') + storedText;
+        report.note(QStringLiteral("%1 time %2 does not exist on %3 here (clocks go forward); "
+                                   "stored as %4")
+                        .arg(stampName(skipped.stamp), clockText(asked, stored), dateText(asked),
+                             storedText));
+    }
 }

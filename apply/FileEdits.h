@@ -60,3 +60,6 @@ ChangeOutcome MakeChange(PlannedChange& planned, ApplyReport& report);
 
 // Plans and makes the change of one entry; false when it was not the one shown.
 bool ApplyEdits(const ShownEntry& shown, const FileEdits& edits, ApplyReport& report);
+
+// Notes in the report each wanted time that the clocks skip here, and what it is stored as.
+void NoteSkippedTimes(const WantedTimes& times, ApplyReport& report);

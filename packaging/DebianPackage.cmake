@@ -24,10 +24,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # xdg-open starts a file's program ("Open Selected File"). Either theme has per-type icons. The
 # layout holds with DejaVu Sans where the Tahoma-compatible font is missing. Properties dialogs
-# come from a file manager that answers org.freedesktop.FileManager1's ShowItemProperties.
+# come from a file manager that answers org.freedesktop.FileManager1's ShowItemProperties. Qt's
+# own translations put the standard buttons in the user's language.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6svg6, xdg-utils, breeze-icon-theme | adwaita-icon-theme, fonts-liberation")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, qt6-wayland, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "nautilus | dolphin | nemo | caja")
 
 include(CPack)

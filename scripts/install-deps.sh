@@ -2,7 +2,8 @@
 # Installs with apt-get (through sudo when not root) what Quorvane needs on Debian 12. Only
 # missing packages are installed, and the package lists are refreshed only when some are.
 # Usage: scripts/install-deps.sh [SET...]
-#   always      building and running: compiler, CMake, Qt, giflib, the icon theme, fonts
+#   always      building and running: compiler, CMake, Qt and its translations, giflib, the icon
+#               theme, fonts
 #   display     a virtual display, for running the window on a machine without a screen
 #   package     building the Debian package and validating its desktop files
 #   test        everything the tests, benchmarks and the Windows build need (all of the above)
@@ -14,6 +15,8 @@ build_and_run=(
     cmake ninja-build g++ pkg-config
     # Qt 6 Widgets, SVG icons, a freedesktop icon theme, Tahoma/Arial metric fonts
     qt6-base-dev qt6-base-dev-tools libqt6svg6 libxkbcommon-dev breeze-icon-theme
+    # Qt's own texts (the standard buttons, the file dialog) in the user's language
+    qt6-translations-l10n
     fonts-wine fonts-liberation fonts-dejavu-core
     # the opener that starts a file's program
     xdg-utils

@@ -23,10 +23,13 @@ TDateTime FolderTime(const NativePath& path, TDateTime (*pick)(const EntryState&
 WantedTimes::Stamp::Stamp(TDateTime wanted) : value(wanted), instant(InstantOfLocal(wanted)) {
     try {
         local = LocalMillisecondsOf(wanted);
+        const auto instantLocal = instant ? LocalMillisecondsAt(*instant) : std::nullopt;
+        instantShowsValue = instantLocal && *instantLocal == *local;
+        if (instantLocal && !instantShowsValue)
+            storedAs = DateTimeFromLocalMilliseconds(*instantLocal);
     } catch (const DateTimeConversionError&) {
-        return;
+        // A value past the year 9999, or an instant whose local time lies past it.
     }
-    instantShowsValue = instant && LocalMillisecondsAt(*instant) == local;
 }
 
 bool WantedTimes::Stamp::Take(UtcMilliseconds current, std::optional<UtcMilliseconds>& out) const {
@@ -65,6 +68,16 @@ std::error_code WantedTimes::ChangeFor(const EntryState& state, EntryChange& cha
         return std::make_error_code(std::errc::invalid_argument);
     }
     return {};
+}
+
+std::vector<SkippedLocalTime> WantedTimes::SkippedTimes() const {
+    std::vector<SkippedLocalTime> skipped;
+    for (const auto& [kind, stamp] :
+         {std::pair{StampKind::Created, &created_}, std::pair{StampKind::Modified, &modified_},
+          std::pair{StampKind::Accessed, &accessed_}})
+        if (stamp->storedAs)
+            skipped.push_back({kind, stamp->value, *stamp->storedAs});
+    return skipped;
 }
 
 bool ReadFileDates(const NativePath& path, TDateTime& created, TDateTime& modified,

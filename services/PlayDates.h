@@ -6,6 +6,7 @@
 
 #include <system_error>
 #include <utility>
+#include <vector>
 
 // Times are local date-time values, always in the order created, modified, accessed. Each stamp is
 // converted with the local offset in force at its own date. Reading uses the file's metadata only
@@ -25,6 +26,14 @@ bool WriteFileDates(const NativePath& path, TDateTime created, TDateTime modifie
 bool WriteFileDates(const NativePath& path, TDateTime created, TDateTime modified,
                     TDateTime accessed, std::error_code& error);
 
+// A wanted local time that does not exist here because the clocks go forward over it. The entry is
+// given the instant as far after the change as the clock skipped, whose local time is `storedAs`.
+struct SkippedLocalTime {
+    StampKind stamp;
+    TDateTime asked;
+    TDateTime storedAs;
+};
+
 // Local times to give to entries, in the order created, modified, accessed: each is converted to
 // its instant once, for any number of entries.
 class WantedTimes {
@@ -40,6 +49,9 @@ public:
     // could not be read) the change holds no time at all.
     std::error_code ChangeFor(const EntryState& state, EntryChange& change) const;
 
+    // The wanted times that the clocks skip, in the order created, modified, accessed.
+    std::vector<SkippedLocalTime> SkippedTimes() const;
+
 private:
     struct Stamp {
         explicit Stamp(TDateTime wanted);
@@ -50,7 +62,8 @@ private:
         TDateTime value;
         std::optional<std::int64_t> local; // empty for a value past the year 9999
         std::optional<UtcMilliseconds> instant;
-        bool instantShowsValue = false; // not so for a time the clocks skipped
+        bool instantShowsValue = false;    // not so for a time the clocks skipped
+        std::optional<TDateTime> storedAs; // the local time of the instant, when it is another
         // The last stamp compared in local time, and whether it showed this value: entries
         // changed together mostly have the same stamps. (A WantedTimes is for one thread.)
         mutable std::optional<std::pair<UtcMilliseconds, bool>> lastCompared;

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -152,27 +153,19 @@ bool everyFileShowsPass(const std::vector<NativePath>& paths, int n) {
     return true;
 }
 
-// The status bar's progress as it was painted.
+// How often the status bar's progress bar was painted.
 class ProgressWatch : public QObject {
 public:
-    explicit ProgressWatch(QLabel* label) : label_(label) { label->installEventFilter(this); }
+    ProgressWatch() { qApp->installEventFilter(this); }
 
     int paints = 0;
-    QString firstText, lastText;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == label_ && event->type() == QEvent::Paint &&
-            label_->text().startsWith(QStringLiteral("Applying"))) {
-            if (paints++ == 0)
-                firstText = label_->text();
-            lastText = label_->text();
-        }
+        if (event->type() == QEvent::Paint && qobject_cast<QProgressBar*>(watched))
+            ++paints;
         return false;
     }
-
-private:
-    QLabel* label_;
 };
 
 // What one pass through the window saw of its boxes.
@@ -267,7 +260,7 @@ void ApplyToAll(benchmark::State& state) {
         for (const NativePath& path : paths)
             list << path << '\0';
     }
-    const ProgressWatch progress(form->StatusPanel1);
+    const ProgressWatch progress;
     int reads = 0;
     const QMetaObject::Connection counting = QObject::connect(
         form->ShellListView1->shellModel(), &QAbstractItemModel::modelReset, [&reads] { ++reads; });

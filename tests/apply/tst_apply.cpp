@@ -13,17 +13,22 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -149,6 +154,9 @@ private slots:
     void folderOutcomes();
     void dotNameStaysHiddenAndSaysWhy_data();
     void dotNameStaysHiddenAndSaysWhy();
+    void skippedLocalTimesAreToldOncePerStamp_data();
+    void skippedLocalTimesAreToldOncePerStamp();
+    void longApplyShowsItsProgressInABar();
 
 private:
     std::unique_ptr<TForm5> formOn(const QString& folderName, const QList<int>& rows);
@@ -524,6 +532,132 @@ void TestApply::dotNameStaysHiddenAndSaysWhy() {
     QVERIFY(shown.hidden->isChecked());
     QVERIFY(!shown.normal->isChecked());
     QCOMPARE(ReadAttributes(native(entry)) & attr::Hidden, attr::Hidden);
+}
+
+void TestApply::skippedLocalTimesAreToldOncePerStamp_data() {
+    QTest::addColumn<int>("tab");
+    QTest::newRow("single file") << 0;
+    QTest::newRow("multiple files") << 1;
+}
+
+// Local times of Europe/Berlin, which CTest pins with TZ: on 2026-03-29 the clocks go from 02:00
+// to 03:00, on 2026-10-25 from 03:00 back to 02:00.
+void TestApply::skippedLocalTimesAreToldOncePerStamp() {
+    QFETCH(int, tab);
+    if (QDateTime(QDate(2026, 3, 29), QTime(12, 0)).offsetFromUtc() != 7200 ||
+        QDateTime(QDate(2026, 1, 15), QTime(12, 0)).offsetFromUtc() != 3600)
+        QSKIP("the local time zone is not Europe/Berlin (CTest sets TZ)");
+    const QString name = QStringLiteral("gap%1").arg(tab);
+    const QString folder = folderWithFiles(name, {QStringLiteral("g1"), QStringLiteral("g2")});
+    const bool createdKept = userXattrsWork(folder);
+    auto form = formOn(name, tab == 1 ? QList<int>{0, 1} : QList<int>{0});
+    form->TabControl1->setCurrentIndex(tab);
+    PanelTimes times;
+    times.created = QDateTime(QDate(2026, 3, 29), QTime(2, 15, 30), Qt::UTC);
+    times.modified = QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::UTC);
+    times.accessed = QDateTime(QDate(2026, 10, 25), QTime(2, 30), Qt::UTC); // occurs twice
+    setPanelTimes(*form, times);
+
+    SeenBox report;
+    if (tab == 1) {
+        WhenModalBox([&report](QWidget* question) {
+            AnswerMessageBox(report, QMessageBox::Ok);
+            qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click();
+        });
+    } else {
+        AnswerMessageBox(report, QMessageBox::Ok);
+    }
+    pressApply(*form);
+
+    QTRY_VERIFY(!report.text.isEmpty());
+    const QString modifiedNote = QStringLiteral("modified time 02:30 does not exist on 2026-03-29 "
+                                                "here (clocks go forward); stored as 03:30");
+    if (createdKept) {
+        QCOMPARE(report.text, QStringLiteral("created time 02:15:30 does not exist on 2026-03-29 "
+                                             "here (clocks go forward); stored as 03:15:30\n") +
+                                  modifiedNote);
+        QCOMPARE(report.icon, QMessageBox::Information);
+    } else {
+        // The creation time fails on each file; the moved time is still told, once.
+        QVERIFY2(report.text.endsWith(QLatin1String("\n\n") + modifiedNote),
+                 qPrintable(report.text));
+    }
+    const QStringList files =
+        tab == 1 ? QStringList{QStringLiteral("g1"), QStringLiteral("g2")} : QStringList{"g1"};
+    for (const QString& file : files) {
+        TDateTime created, modified, accessed;
+        QVERIFY(
+            ReadFileDates(native(folder + QLatin1Char('/') + file), created, modified, accessed));
+        QCOMPARE(plainOf(modified), QDateTime(QDate(2026, 3, 29), QTime(3, 30), Qt::UTC));
+        QCOMPARE(plainOf(accessed), times.accessed);
+        if (createdKept)
+            QCOMPARE(plainOf(created), QDateTime(QDate(2026, 3, 29), QTime(3, 15, 30), Qt::UTC));
+    }
+}
+
+namespace {
+
+// What the status bar showed each time a progress bar in it was painted.
+class ProgressSeen : public QObject {
+public:
+    explicit ProgressSeen(QLabel* status) : status_(status) { qApp->installEventFilter(this); }
+
+    struct Paint {
+        int value, maximum;
+        QString status;
+    };
+    QList<Paint> paints;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* bar = qobject_cast<QProgressBar*>(watched); bar && event->type() == QEvent::Paint)
+            paints.append({bar->value(), bar->maximum(), status_->text()});
+        return false;
+    }
+
+private:
+    QLabel* status_;
+};
+
+} // namespace
+
+void TestApply::longApplyShowsItsProgressInABar() {
+    // Enough files that applying to them takes well over a moment, even on a quick machine.
+    const int files = 100000;
+    const QString folder = desktop().newFolder(QStringLiteral("many"));
+    for (int i = 0; i < files; ++i) {
+        const QByteArray name = QFile::encodeName(folder + QStringLiteral("/f%1").arg(i));
+        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    auto form = formOn(QStringLiteral("many"), {0});
+    form->TabControl1->setCurrentIndex(1);
+    form->SelectEveryItem();
+    QCOMPARE(form->SelectedCount(), files);
+    const QString statusBefore = form->StatusPanel1->text();
+    const ProgressSeen seen(form->StatusPanel1);
+    SeenBox warning;
+    AnswerMessageBox(warning, QMessageBox::Yes);
+    QElapsedTimer clock;
+    clock.start();
+    pressApply(*form);
+    qInfo("applied to %d files in %lld ms, the progress bar painted %lld times", files,
+          clock.elapsed(), seen.paints.size());
+
+    QVERIFY(seen.paints.size() >= 2);
+    int last = 0;
+    for (const ProgressSeen::Paint& paint : seen.paints) {
+        QCOMPARE(paint.maximum, files);
+        QVERIFY(paint.value >= last && paint.value <= files);
+        QCOMPARE(paint.status, QStringLiteral("Applying to 100000 files"));
+        last = paint.value;
+    }
+    QVERIFY(seen.paints.front().value > 0 && seen.paints.back().value > seen.paints.front().value);
+    // Afterwards the bar is gone and the status bar says what it said before.
+    QVERIFY(form->StatusBar1->findChildren<QProgressBar*>().isEmpty());
+    QCOMPARE(form->StatusPanel1->text(), statusBefore);
+    QDir(folder).removeRecursively();
 }
 
 QUORVANE_TEST_MAIN(TestApply)

@@ -94,6 +94,8 @@ private slots:
     void firstFilesInTheTextEveryFileInTheDetails_data();
     void firstFilesInTheTextEveryFileInTheDetails();
     void hugeReportShowsAtOnceAndCopiesWhole();
+    void notesFollowTheFailures_data();
+    void notesFollowTheFailures();
 };
 
 void TestApplyReport::initTestCase() {
@@ -173,6 +175,29 @@ void TestApplyReport::hugeReportShowsAtOnceAndCopiesWhole() {
     QVERIFY2(openedAfter >= 0 && openedAfter < moment, qPrintable(QString::number(openedAfter)));
     QVERIFY2(longestPause >= 0 && longestPause < moment / 2,
              qPrintable(QString::number(longestPause)));
+}
+
+void TestApplyReport::notesFollowTheFailures_data() {
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("icon");
+    const QString note = QStringLiteral("a note");
+    QTest::newRow("a note alone") << 0 << note << int(QMessageBox::Information);
+    QTest::newRow("after a failure")
+        << 1 << QStringLiteral("1 file could not be fully changed:\n") + lineOf(1) + "\n\n" + note
+        << int(QMessageBox::Warning);
+}
+
+void TestApplyReport::notesFollowTheFailures() {
+    QFETCH(int, files);
+    QFETCH(QString, text);
+    QFETCH(int, icon);
+    ApplyReport report = reportOf(files);
+    report.note(QStringLiteral("a note"));
+    const ShownReport shown = show(report);
+    QCOMPARE(shown.text, text);
+    QCOMPARE(int(shown.icon), icon);
+    QVERIFY(!shown.hasDetailsView);
 }
 
 QUORVANE_TEST_MAIN(TestApplyReport)

@@ -160,6 +160,52 @@ TEST_F(PlayDates, WantedTimesLeaveAloneOnlyTheStampsThatShowThem) {
     }
 }
 
+TEST_F(PlayDates, WantedTimesNameOnlyTheTimesTheClocksSkip) {
+    if (!LocalTimeIsBerlin())
+        GTEST_SKIP() << "the local time zone is not Europe/Berlin (CTest sets TZ)";
+    // On 2026-03-29 the clocks go from 02:00 to 03:00; on 2026-10-25 from 03:00 back to 02:00.
+    struct Case {
+        const char* name;
+        TDateTime wanted;
+        std::optional<TDateTime> storedAs;
+    };
+    const Case cases[] = {
+        {"the first moment skipped", At(2026, 3, 29, 2, 0, 0, 0), At(2026, 3, 29, 3, 0, 0, 0)},
+        {"the middle of the skipped hour", At(2026, 3, 29, 2, 30, 0, 0),
+         At(2026, 3, 29, 3, 30, 0, 0)},
+        {"the last moment skipped", At(2026, 3, 29, 2, 59, 59, 999),
+         At(2026, 3, 29, 3, 59, 59, 999)},
+        {"just before the change", At(2026, 3, 29, 1, 59, 59, 999), std::nullopt},
+        {"just after it", At(2026, 3, 29, 3, 0, 0, 0), std::nullopt},
+        {"the hour that occurs twice is no gap", At(2026, 10, 25, 2, 30, 0, 0), std::nullopt},
+        {"summer", At(2026, 7, 1, 12, 0, 0, 0), std::nullopt},
+        {"winter", At(2026, 1, 15, 2, 30, 0, 0), std::nullopt},
+    };
+    const NativePath file = folder.AddFile("a.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WantedTimes times(CreatedOf(file), c.wanted, c.wanted);
+        const std::vector<SkippedLocalTime> skipped = times.SkippedTimes();
+        if (!c.storedAs) {
+            EXPECT_TRUE(skipped.empty());
+        } else {
+            ASSERT_EQ(skipped.size(), 2u);
+            for (const auto& [index, kind] :
+                 {std::pair{0, StampKind::Modified}, std::pair{1, StampKind::Accessed}}) {
+                EXPECT_EQ(skipped[index].stamp, kind);
+                EXPECT_EQ(SplitDateTime(skipped[index].asked), SplitDateTime(c.wanted));
+                EXPECT_EQ(SplitDateTime(skipped[index].storedAs), SplitDateTime(*c.storedAs));
+            }
+        }
+        // What the file reads back is what the wanted times said it would be.
+        ASSERT_TRUE(WriteFileDates(file, CreatedOf(file), c.wanted, c.wanted));
+        TDateTime created, modified, accessed;
+        ASSERT_TRUE(ReadFileDates(file, created, modified, accessed));
+        EXPECT_EQ(SplitDateTime(modified), SplitDateTime(c.storedAs.value_or(c.wanted)));
+        EXPECT_EQ(SplitDateTime(accessed), SplitDateTime(c.storedAs.value_or(c.wanted)));
+    }
+}
+
 TEST_F(PlayDates, ReadOnlyFileTakesNewTimes) {
     const NativePath file = folder.AddFile("locked.txt", "x");
     std::error_code error;

@@ -1,0 +1,93 @@
+// On X11 under a window manager (CTest runs this on a virtual display with openbox), what lay
+// under a closed box is lost until the window draws it again. After Yes the asker often goes on
+// with long work that lets no event in: the screen must show the window where the box was before
+// AskYesNo returns, not the box.
+#include "app/MessageBoxes.h"
+#include "app/TForm5.h"
+#include "tests/support/ModalBox.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/WindowFixture.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+
+namespace {
+
+// The screen's picture of an area, as the X server holds it; handles no event.
+QImage screenAt(const QRect& area) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The share of pixels that differ clearly between two pictures of the same size.
+double differingShare(const QImage& a, const QImage& b) {
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q)) >
+                48)
+                ++differing;
+        }
+    return double(differing) / (qint64(a.width()) * a.height());
+}
+
+} // namespace
+
+class TestBoxRepaint : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void windowShowsWhereTheBoxWasWhenYesReturns();
+
+private:
+    TestDesktop desktop_;
+};
+
+void TestBoxRepaint::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+}
+
+void TestBoxRepaint::windowShowsWhereTheBoxWasWhenYesReturns() {
+    auto form = StartedForm();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::qWait(500); // the window manager's frame and the window's first paints settle
+    QRect boxArea;
+    QImage before;
+    WhenModalBox([&](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QTest::qWait(300); // framed and drawn on the screen
+        boxArea = box->frameGeometry() & form->geometry();
+        before = screenAt(boxArea);
+        box->button(QMessageBox::Yes)->click();
+    });
+    const QImage shownBefore = screenAt(form->geometry());
+    QVERIFY(AskYesNo(form.get(), QStringLiteral("Warning"), QMessageBox::Warning,
+                     QStringLiteral("Warning!\rThis Will Apply These Setting To ALL OF THE "
+                                    "SELECTED FILES\rDo You Want To Continue")));
+    // Long work now, as the asker's: nothing is handled until it ends.
+    QThread::msleep(500);
+    const QImage after = screenAt(boxArea);
+    QVERIFY(!boxArea.isEmpty());
+    const QImage windowThere =
+        shownBefore.copy(QRect(boxArea.topLeft() - form->geometry().topLeft(), boxArea.size()));
+    // Sanity: the box was on the screen, and looked otherwise than the window there.
+    QVERIFY(differingShare(before, windowThere) > 0.1);
+    const double share = differingShare(after, windowThere);
+    if (share > 0.02) {
+        after.save(QStringLiteral("box-repaint-after.png"));
+        windowThere.save(QStringLiteral("box-repaint-window.png"));
+    }
+    QVERIFY2(share <= 0.02, qPrintable(QStringLiteral("%1% of the area still differs from the "
+                                                      "window (pictures saved)")
+                                           .arg(share * 100, 0, 'f', 1)));
+}
+
+QUORVANE_TEST_MAIN(TestBoxRepaint)
+#include "tst_boxrepaint.moc"

@@ -10,17 +10,17 @@
 
 namespace {
 
-// Half a second without a sign of progress is where waiting begins to feel long; after that the
-// bar moves ten times a second, as often as anyone can follow it: each paint costs as much as
-// changing a few files.
-const qint64 progressAfterMs = 500;
+// Once shown, the bar moves ten times a second, as often as anyone can follow it: each paint
+// costs as much as changing a few files.
 const qint64 progressEveryMs = 100;
 const int barWidth = 240;
 
 } // namespace
 
+qint64 ApplyProgress::shownAfterMs = 500;
+
 ApplyProgress::ApplyProgress(QStatusBar* bar, QLabel* text, std::size_t total)
-    : statusBar_(bar), text_(text), total_(total), nextPaintMs_(progressAfterMs) {
+    : statusBar_(bar), text_(text), total_(total), nextPaintMs_(shownAfterMs) {
     clock_.start();
 }
 

@@ -22,6 +22,11 @@ public:
     // Hears how many files are done; painted at once, since no event runs while applying.
     void done(std::size_t count);
 
+    // How long an apply runs before the bar is shown: half a second without a sign of progress
+    // is where waiting begins to feel long. (A test of the bar shortens it, so that the bar does
+    // not depend on how quick the machine is.)
+    static qint64 shownAfterMs;
+
 private:
     // The bar, with `done` files done, and the text beside it.
     void show(int done);

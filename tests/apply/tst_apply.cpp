@@ -2,6 +2,7 @@
 #include "app/ControlRoles.h"
 #include "app/Controls.h"
 #include "app/TForm5.h"
+#include "apply/ApplyProgress.h"
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeView.h"
 #include "services/FileAttributes.h"
@@ -21,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
@@ -622,7 +624,11 @@ private:
 } // namespace
 
 void TestApply::longApplyShowsItsProgressInABar() {
-    // Enough files that applying to them takes well over a moment, even on a quick machine.
+    // The bar from the start, and enough files that it moves several times on any machine.
+    const qint64 shownAfterMs = ApplyProgress::shownAfterMs;
+    ApplyProgress::shownAfterMs = 0;
+    const auto restore =
+        qScopeGuard([shownAfterMs] { ApplyProgress::shownAfterMs = shownAfterMs; });
     const int files = 100000;
     const QString folder = desktop().newFolder(QStringLiteral("many"));
     for (int i = 0; i < files; ++i) {

@@ -24,9 +24,17 @@ mkdir -p "$out/windows"
 
 if [ "$out" != "$packaging" ]; then
     cd "$packaging"
-    for file in icons/*/quorvane.png windows/quorvane.ico; do
-        cmp -s "$out/$file" "$packaging/$file" ||
-            { echo "packaging/$file is out of date: run scripts/render-icons.sh" >&2; exit 1; }
+    stale() { echo "packaging/$1 is out of date: run scripts/render-icons.sh" >&2; exit 1; }
+    for file in icons/*/quorvane.png; do
+        cmp -s "$out/$file" "$packaging/$file" || stale "$file"
+    done
+    # The .ico by its pictures, not its bytes: ImageMagick versions store the same pictures
+    # differently (the 256-pixel one as PNG or as a bitmap).
+    ico=windows/quorvane.ico
+    frames=$(identify -format '%wx%h ' "$ico" 2>/dev/null) || stale "$ico"
+    [ "$frames" = "$(identify -format '%wx%h ' "$out/$ico")" ] || stale "$ico"
+    for ((i = 0; i < $(wc -w <<<"$frames"); i++)); do
+        [ "$(compare -metric AE "$ico[$i]" "$out/$ico[$i]" null: 2>&1)" = 0 ] || stale "$ico"
     done
     echo "The rendered icons match packaging/quorvane.svg."
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build under Wine on a virtual display, driven by real mouse and key input, as the
 # Linux build is in apply_end_to_end.sh: the window shows, titled "Quorvane", at the layout's
-# size; "Open Selected File" opens a file in the program registered for it; a file on the
+# size; "Open Selected File" opens a file in the program registered for it; the Properties
+# button says that Wine has no such dialog; a file on the
 # shell's Desktop, selected, shows its own times; five years off its modified date, "Hidden", a
 # new name and "Apply!" change it, as Linux sees it; "System File" on the "Multiple Files" tab
 # changes both selected files; "Hidden Folder" on the "Folders" tab changes the folder chosen in
@@ -35,9 +36,25 @@ click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.4; }
 ctrl_click() { xdotool keydown ctrl; click "$@"; xdotool keyup ctrl; }
 # Wine keeps hidden and system in the same extended attribute as Samba and the Linux build.
 dos_attrib() { getfattr --only-values -n user.DOSATTRIB "$1" 2>/dev/null | tr -d '\0'; }
-# wait_for_window TITLE: the first visible window of that title, within ten seconds.
-wait_for_window() {
-    timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n 1
+# wait_for_box TITLE: the first visible window of that title besides the main one, within ten
+# seconds.
+wait_for_box() {
+    for _ in $(seq 40); do
+        xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "$window" | head -n 1 &&
+            return 0
+        sleep 0.25
+    done
+}
+# click_until_gone BOX X Y: with no window manager, Wine hands a newly shown box the clicks only
+# after a moment and a click of its own, so the button at X Y of BOX is clicked until it goes.
+click_until_gone() {
+    xdotool mousemove --window "$1" "$2" "$3"
+    for _ in $(seq 10); do
+        sleep 0.5
+        xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
+        xdotool click 1
+    done
+    fail "the box $(xdotool getwindowname "$1") did not go"
 }
 
 # With no window manager, Wine leaves the title bar to one and shows the client area. Qt counts
@@ -54,6 +71,13 @@ notepad=$(timeout 20 xdotool search --sync --onlyvisible --name '^notes.ini - No
 xdotool windowclose "$notepad"
 for _ in $(seq 40); do xdotool search --onlyvisible --name Notepad >/dev/null || break; sleep 0.25; done
 
+# "Open Properties Dialog For Selected File" asks the shell, and Wine has no such dialog: the
+# program says so.
+click 656 441 # "Open Properties Dialog For Selected File"
+told=$(wait_for_box '^Quorvane$')
+[ -n "$told" ] || fail "the Properties button neither showed a dialog nor said why"
+click_until_gone "$told" 160 46 # "OK" of "No Properties dialog is available."
+
 # "Multiple Files": x1.txt and x2.txt selected, "Normal File" off, "System File", "Apply!", and
 # "Yes" on the warning that it changes every selected file.
 click 606 26 # the "Multiple Files" tab
@@ -62,16 +86,9 @@ ctrl_click 282 87 # x2.txt, fourth row
 click 515 325 # "Normal File" off
 click 730 323 # "System File"
 click 656 373 # "Apply!"
-warning=$(wait_for_window '^Warning$')
+warning=$(wait_for_box '^Warning$')
 [ -n "$warning" ] || fail "Multiple Files applied without a warning"
-# With no window manager, Wine lets a new window take clicks only once it is active, which
-# takes a click of its own and a moment: "Yes" is clicked until the box goes.
-xdotool mousemove --window "$warning" 249 73 # "Yes"
-for _ in $(seq 10); do
-    sleep 0.5
-    xdotool search --onlyvisible --name '^Warning$' >/dev/null || break
-    xdotool click 1
-done
+click_until_gone "$warning" 249 73 # "Yes"
 sleep 1
 for name in x1.txt x2.txt; do
     [ "$(dos_attrib "$desktop/$name")" = "0x4" ] ||
@@ -114,7 +131,7 @@ sleep 1
 # Its icon through "Save Icon To Image File": the typed extension decides the format.
 icon="$work/folder.ico"
 click 687 104 # "Save Icon To Image File"
-[ -n "$(wait_for_window '^Save As$')" ] || fail "Save Icon To Image File showed no dialog"
+[ -n "$(wait_for_box '^Save As$')" ] || fail "Save Icon To Image File showed no dialog"
 # The dialog opens under the pointer, its name field taking the keys.
 xdotool type "$(winepath -w "$icon" 2>/dev/null)"
 xdotool key Return
@@ -124,6 +141,6 @@ format=$(identify -format '%m %wx%h\n' "$icon" 2>/dev/null | head -n 1)
 [[ $format == "ICO "* ]] || fail "the saved icon is not an .ico file: $(file -b "$icon")"
 
 exit_through_button
-echo "PASS: 840x513 client area; Notepad opened notes.ini; x1.txt and x2.txt are system;" \
+echo "PASS: 840x513 client area; Notepad opened notes.ini; no Properties dialog, and said; x1.txt and x2.txt are system;" \
     "renamed.txt is hidden, modified 2006-06-15 10:20:30, content intact; the folder is hidden" \
     "and its icon saved as an .ico file ($format); Exit asked and ended the program with status 0"

@@ -38,7 +38,7 @@ if qt=$("$root/scripts/build-qt-windows.sh" --prefix); then
     done
 else
     echo "The Windows window was not built: there is no Qt for Windows in $qt" \
-        "(bash scripts/build-qt-windows.sh makes it, in about 4 minutes with 6 jobs)."
+        "(bash scripts/build-qt-windows.sh makes it: 4 minutes with 6 jobs on 15 cores, about 40 on 2)."
     scope=(-DQUORVANE_FS_ONLY=ON)
 fi
 cmake -S "$root" -B "$build" -G Ninja \

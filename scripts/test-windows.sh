@@ -9,6 +9,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(realpath -m "${1:-$root/build-win}")"
 
+# Wine turns file names into bytes through the locale's character set: under the C locale (no
+# LANG, as on a fresh system) a name outside ASCII cannot be made. C.UTF-8 always exists.
+export LC_ALL=C.UTF-8
 # Wine's prefix lives in the build tree, never in the home folder.
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
@@ -35,12 +38,14 @@ if qt=$("$root/scripts/build-qt-windows.sh" --prefix); then
     done
 else
     echo "The Windows window was not built: there is no Qt for Windows in $qt" \
-        "(scripts/build-qt-windows.sh makes it, in 40 to 90 minutes on 2 cores)."
+        "(bash scripts/build-qt-windows.sh makes it: 4 minutes with 6 jobs on 15 cores, about 40 on 2)."
     scope=(-DQUORVANE_FS_ONLY=ON)
 fi
 cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" "${scope[@]}"
-cmake --build "$build"
+# The machine is shared: as many jobs as it has cores, at most 6.
+cores=$(nproc)
+cmake --build "$build" --parallel "$((cores < 6 ? cores : 6))"
 
 cd "$build"
 ctest --output-on-failure --timeout 300 </dev/null

@@ -3,7 +3,8 @@
 # $work/runtime), start_virtual_display (sets DISPLAY), start_window_manager (openbox, which
 # frames the windows), start_quorvane ENV... PROGRAM (sets $app_pid and $window once the
 # window shows; its output goes to $work/quorvane.log), start_quorvane_under_wine for the
-# Windows build, frame_of WINDOW, and the clean-up of all of it at exit.
+# Windows build, exit_through_button (leaves as a user does), frame_of WINDOW, and the clean-up
+# of all of it at exit.
 
 work=$(mktemp -d)
 mkdir -p "$work/runtime"
@@ -54,7 +55,7 @@ frame_of() {
 start_quorvane() {
     env XDG_RUNTIME_DIR="$work/runtime" "$@" >"$work/quorvane.log" 2>&1 &
     app_pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1)
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1) || true
     [ -n "$window" ] || { echo "the Quorvane window did not show" >&2; exit 1; }
     sleep 2 # start-up hands over and the list fills
 }
@@ -69,8 +70,28 @@ start_quorvane_under_wine() {
     wine_desktop_was=$(readlink "$wine_desktop")
     ln -sfn "$1" "$wine_desktop"
     wineserver -p || { echo "a Wine server already runs in $WINEPREFIX: end it first" >&2; exit 1; }
+    # Wine makes file names from the locale's character set: a UTF-8 one, whatever the caller's.
     start_quorvane WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d;winemenubuilder.exe=d" \
-        wine "$2"
+        LC_ALL=C.UTF-8 wine "$2"
+}
+
+# exit_through_button: "Exit", then "Yes" on "Are You Sure?"; succeeds when the program then ends
+# with status 0, else says why and fails.
+exit_through_button() {
+    xdotool mousemove --window "$window" 700 477 click 1 # "Exit"
+    timeout 10 xdotool search --sync --onlyvisible --name '^Confirm$' >/dev/null ||
+        { echo "FAIL: Exit asked nothing"; return 1; }
+    xdotool key y
+    for _ in $(seq 40); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.25; done
+    kill -0 "$app_pid" 2>/dev/null &&
+        { echo "FAIL: the program is still running after Exit and Yes"; return 1; }
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=
+    [ "$status" = 0 ] || {
+        echo "FAIL: the program ended with status $status; its output: $(cat "$work/quorvane.log")"
+        return 1
+    }
 }
 
 # make_demo_desktop: a home folder in $work with a desktop of sample files and folders (one

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine: a silent install (/S) puts the program, its licence, the
-# uninstaller, a Start menu entry and an entry under "Apps" in place; a silent uninstall removes
-# them all and leaves the prefix's files and registry as they were before.
-# Usage: windows_installer.sh <setup.exe>   (in $WINEPREFIX, with a Wine server running)
+# uninstaller, a Start menu entry and an entry under "Apps" in place; the program started from
+# its Start menu entry shows its window on a virtual display and ends through "Exit"; a silent
+# uninstall removes it all and leaves the prefix's files and registry as they were before.
+# Usage: windows_installer.sh <setup.exe>   (in $WINEPREFIX)
 set -euo pipefail
 installer=$(realpath "$1")
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/../../scripts/virtual-display.sh"
+scratch="$work/scratch"
+mkdir -p "$scratch"
 fail() { echo "FAIL: $*"; exit 1; }
 
 drive_c="$WINEPREFIX/drive_c"
@@ -31,11 +33,23 @@ for file in quorvane.exe LICENSE.txt uninstall.exe; do
     [ -f "$folder/$file" ] || fail "no $file in $folder"
 done
 cmp -s "$folder/LICENSE.txt" "$(dirname "$0")/../../LICENSE" || fail "LICENSE.txt differs"
-[ -f "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvane.lnk" ] ||
-    fail "no Start menu entry for all users"
+shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvane.lnk"
+[ -f "$shortcut" ] || fail "no Start menu entry for all users"
 entry=$(wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r') || fail "no uninstall entry"
 grep -q 'QuietUninstallString.*uninstall.exe" /S' <<<"$entry" ||
     fail "the uninstall entry has no silent uninstall: $entry"
+
+# The entry starts the installed program. Wine 8.0 cannot open the shortcut itself ("File not
+# found" from ShellExecuteEx), so its target is read and started, on a display, by a Wine
+# started afresh there.
+target='C:\Program Files\Quorvane\quorvane.exe'
+grep -aqF "$target" "$shortcut" || fail "the Start menu entry does not start $target"
+wineserver -k 2>/dev/null || true
+wineserver -w
+start_virtual_display
+start_quorvane WINEDEBUG=-all wine "$target"
+exit_through_button
+wineserver -w
 
 # The uninstaller runs from a copy of itself in the temporary folder and returns at once.
 wine "$folder/uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstaller did not start"
@@ -48,4 +62,5 @@ for part in machine user; do
     diff -u "$scratch/before.$part.reg" "$scratch/after.$part.reg" ||
         fail "the registry ($part) differs after the uninstall"
 done
-echo "PASS: the silent install put everything in place; the uninstall left the prefix as it was"
+echo "PASS: the silent install put everything in place; the program its Start menu entry names" \
+    "started and ended through Exit with status 0; the uninstall left the prefix as it was"

@@ -464,7 +464,8 @@ bool ReadHeldEntry(const NativePath& path, EntryKind shownKind, HeldEntry& held,
     // itself only.
     thread_local NativePath lastFolder;
     thread_local bool lastFolderPlain = false;
-    const NativePath folder = FolderOf(path);
+    // The folder with its last separator, looked at in place: this runs for every entry.
+    const std::string_view folder = std::string_view(path).substr(0, path.find_last_of('/') + 1);
     const bool plainOpen = shownKind == EntryKind::File && lastFolderPlain && folder == lastFolder;
 
     held.held = std::make_unique<HeldEntry::Held>();
@@ -488,7 +489,8 @@ bool ReadHeldEntry(const NativePath& path, EntryKind shownKind, HeldEntry& held,
     }
     const bool fileOrFolder = state.kind == EntryKind::File || state.kind == EntryKind::Folder;
     if (state.kind == EntryKind::File) {
-        lastFolder = folder;
+        if (folder != lastFolder)
+            lastFolder.assign(folder);
         lastFolderPlain = state.keepsWhatItIsGiven;
     }
     if (state.keepsWhatItIsGiven && fileOrFolder) {

@@ -70,6 +70,10 @@ std::int64_t OffsetMilliseconds(bool earlier, std::int64_t days, std::int64_t ho
 bool InTimeRange(UtcMilliseconds instant) {
     if (instant < FirstInstant || instant >= EndInstant)
         return false;
+    // No local time is a day or more from UTC: away from the ends, the local year is in range
+    // too, without working it out (this runs for every stamp of every file).
+    if (instant >= FirstInstant + MillisecondsPerDay && instant < EndInstant - MillisecondsPerDay)
+        return true;
     const std::optional<std::int64_t> local = LocalMillisecondsAt(instant);
     if (!local)
         return false;

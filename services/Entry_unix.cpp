@@ -106,8 +106,8 @@ timespec TimespecOf(const ExactTime& time) {
     return {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)};
 }
 
-timespec TimespecOf(const std::optional<UtcMilliseconds>& stamp) {
-    return stamp ? TimespecOf(ExactTimeOf(*stamp)) : timespec{0, UTIME_OMIT};
+timespec TimespecOf(const std::optional<UtcMilliseconds>& stamp, std::int32_t finer) {
+    return stamp ? TimespecOf(ExactTimeOf(*stamp, finer)) : timespec{0, UTIME_OMIT};
 }
 
 // What the stored record and the permissions are to become, and how to get there and back.
@@ -335,7 +335,8 @@ ChangeOutcome ChangeOpened(const OpenEntry& entry, const NativePath& path, const
     const bool link = seen.kind == EntryKind::Link;
     bool stampsWritten = false;
     if (change.modified || change.accessed) {
-        timespec times[2] = {TimespecOf(change.accessed), TimespecOf(change.modified)};
+        timespec times[2] = {TimespecOf(change.accessed, change.finer.accessed),
+                             TimespecOf(change.modified, change.finer.modified)};
         // Some FUSE drivers (FAT's) take a time left out as "now": there the other one is
         // written as it was read.
         if (!seen.keepsWhatItIsGiven) {
@@ -566,11 +567,11 @@ EntryState ExpectedAfter(const EntryState& before, const EntryChange& change) {
     after.metadataChanged = {};
     if (change.modified) {
         after.modified = *change.modified;
-        after.modifiedExact = ExactTimeOf(*change.modified);
+        after.modifiedExact = ExactTimeOf(*change.modified, change.finer.modified);
     }
     if (change.accessed) {
         after.accessed = *change.accessed;
-        after.accessedExact = ExactTimeOf(*change.accessed);
+        after.accessedExact = ExactTimeOf(*change.accessed, change.finer.accessed);
     }
     const std::optional<UtcMilliseconds> created =
         change.created && FitsRecord(*change.created) ? change.created : std::nullopt;

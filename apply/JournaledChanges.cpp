@@ -39,6 +39,8 @@ std::error_code MakeJournaledChanges(std::size_t count, const PlanAt& plan, Appl
                                      const std::function<void(std::size_t)>& progress,
                                      const std::function<bool()>& stop) {
     done.clear();
+    // Kept whole for "Undo Last Change": grown once, not moved at each doubling.
+    done.reserve(count);
     // Entries are held open from their read to their change, so a batch is as many as may be
     // held; each batch costs the journal one flush to disk.
     const std::size_t batchSize = EntriesHeldAtOnce();

@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 
 build=build
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target services_bench panel_bench browse_bench apply_bench
+cmake --build "$build" --target services_bench panel_bench browse_bench apply_bench \
+    changetimes_bench
 
 source scripts/virtual-display.sh
 if command -v Xvfb >/dev/null; then
@@ -34,6 +35,7 @@ run services/services_bench ReadOneFile WriteOneFile
 run panel/panel_bench UpdateOneFile
 run browse/browse_bench ListFolder SelectAllAfterOutsideChange StartUp
 run apply/apply_bench ApplyToAll
+run changetimes/changetimes_bench ShiftModified DateTakenOfPhotos Preview
 
 echo
 echo "Quorvane against the bare system calls: $(date -u +%Y-%m-%d), $(nproc) cores, $shown"
@@ -51,13 +53,23 @@ $1 == "name" { split("", column); for (i = 1; i <= NF; i++) column[clean($i)] = 
     else if (part[1] == "SelectAllAfterOutsideChange") what = "outside change, re-read, Select All"
     else if (part[1] == "ApplyToAll") what = "applying times + Hidden to all (Yes to answering)"
     else if (part[1] == "StartUp") what = "start-up (launch to window answering)"
+    else if (part[1] == "ShiftModified") what = "Change Times: modified time +1 h (Apply to answering)"
+    else if (part[1] == "DateTakenOfPhotos") what = "Change Times: date taken of small JPEGs (Apply to answering)"
+    else if (part[1] == "Preview") what = "Change Times: preview (menu to preview drawn)"
     else next
+    if (part[1] == "DateTakenOfPhotos") files = 10000
     floor = part[1] == "ReadOneFile" ? "statx + getxattr" \
           : part[1] == "ApplyToAll" ? "chmod + utimensat + setxattr each" \
+          : part[1] == "ShiftModified" ? "statx + utimensat each" \
+          : part[1] == "DateTakenOfPhotos" ? "libexiv2 open + read date, utimensat each" \
           : "readdir + statx each"
     note = ""
     if (part[1] == "ApplyToAll")
         note = sprintf("touch -d: %s ms (ratio %.2f); with the reads before: %s ms (ratio %.2f)", figure($column["touch_ms"]), $column["ratio_to_touch"], figure($column["checked_ms"]), $column["ratio_to_checked"])
+    if (part[1] == "ShiftModified")
+        note = sprintf("with the calls a safe change makes (open, statx, getxattr; statx, futimens, close): %s ms (ratio %.2f)", figure($column["checked_ms"]), $column["ratio_to_checked"])
+    if (part[1] == "Preview")
+        note = sprintf("one key in the offset to the preview drawn again: %s ms; %d files read", figure($column["key_ms"]), $column["files_read"])
     if (part[1] == "ListFolder")
         note = sprintf("peak memory %.1f MB", $column["peak_rss_MB"])
     if (part[1] == "SelectAllAfterOutsideChange")

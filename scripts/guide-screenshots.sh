@@ -30,10 +30,22 @@ shoot multiple-files.png
 xdotool key ctrl+t
 sleep 1
 dialog=$(timeout 10 xdotool search --sync --name '^Change Times$' | head -n 1)
+shoot_dialog() {
+    sleep 1
+    import -window "$dialog" "$out/$1"
+    echo "saved $out/$1"
+}
 xdotool key --delay 300 alt+f Tab Tab Up Tab 3 0
-sleep 1
-import -window "$dialog" "$out/change-times.png"
-echo "saved $out/change-times.png"
+shoot_dialog change-times.png
+# The other ways on the same files: the date taken (none of them holds one), the creation time
+# copied from the modified time, and the times of budget.xls typed as the reference file.
+xdotool key --delay 300 alt+d
+shoot_dialog change-times-date-taken.png
+xdotool key --delay 300 alt+o alt+m alt+c
+shoot_dialog change-times-copy.png
+xdotool key --delay 300 alt+c alt+m alt+r Tab
+xdotool type --delay 20 "$work/home/Desktop/budget.xls"
+shoot_dialog change-times-reference.png
 xdotool key Escape
 
 click_in_window 684 26         # the "Folders" tab

@@ -34,8 +34,8 @@ testing=(
     "${display[@]}" "${package[@]}" clang-format
     # tests and benchmarks
     googletest libgtest-dev libbenchmark-dev attr dbus
-    # writes the photos' metadata that the date-taken tests read
-    exiv2
+    # writes the photos' metadata that the date-taken tests read, and HEIF/AVIF photos
+    exiv2 libheif-examples
     # a compiler cache, so that a second build of the same sources is quick
     ccache
     # independent readers of the saved metafiles, for the icon export tests

@@ -31,9 +31,13 @@ std::error_code EntryChangedSince(bool shownAsFolder, const EntryIdentity& shown
     return {};
 }
 
-ExactTime ExactTimeOf(std::int64_t utcMilliseconds) {
+ExactTime ExactTimeOf(std::int64_t utcMilliseconds, std::int32_t subMilliseconds) {
     const std::int64_t seconds = utcMilliseconds / 1000 - (utcMilliseconds % 1000 < 0 ? 1 : 0);
-    return {seconds, (utcMilliseconds - seconds * 1000) * 1'000'000};
+    return {seconds, (utcMilliseconds - seconds * 1000) * 1'000'000 + subMilliseconds};
+}
+
+std::int32_t SubMillisecondsOf(const ExactTime& time) {
+    return static_cast<std::int32_t>(time.nanoseconds % 1'000'000);
 }
 
 namespace {

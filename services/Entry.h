@@ -36,7 +36,19 @@ struct ExactTime {
     friend bool operator==(const ExactTime&, const ExactTime&) = default;
 };
 
-ExactTime ExactTimeOf(std::int64_t utcMilliseconds);
+// A time to the millisecond, and the nanoseconds past it (0 to 999,999).
+ExactTime ExactTimeOf(std::int64_t utcMilliseconds, std::int32_t subMilliseconds = 0);
+
+// The nanoseconds of a time past its millisecond.
+std::int32_t SubMillisecondsOf(const ExactTime& time);
+
+// For each stamp, the nanoseconds past its millisecond (0 to 999,999).
+struct SubMilliseconds {
+    std::int32_t created = 0;
+    std::int32_t modified = 0;
+    std::int32_t accessed = 0;
+    friend bool operator==(const SubMilliseconds&, const SubMilliseconds&) = default;
+};
 
 enum class EntryKind { File, Folder, Link, Other };
 
@@ -83,6 +95,9 @@ struct EntryChange {
     std::optional<UtcMilliseconds> accessed;
     // The settable attribute set to make exact (attr::Normal for none of them).
     std::optional<std::uint32_t> attributes;
+    // What a time worked out from another (shifted, copied) keeps of the file system's finer
+    // precision; a typed time has none. Written where the volume keeps the stamp that finely.
+    SubMilliseconds finer;
 };
 
 bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& error);

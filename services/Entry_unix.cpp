@@ -106,8 +106,8 @@ timespec TimespecOf(const ExactTime& time) {
     return {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)};
 }
 
-timespec TimespecOf(const std::optional<UtcMilliseconds>& stamp) {
-    return stamp ? TimespecOf(ExactTimeOf(*stamp)) : timespec{0, UTIME_OMIT};
+timespec TimespecOf(const std::optional<UtcMilliseconds>& stamp, std::int32_t finer) {
+    return stamp ? TimespecOf(ExactTimeOf(*stamp, finer)) : timespec{0, UTIME_OMIT};
 }
 
 // What the stored record and the permissions are to become, and how to get there and back.
@@ -335,7 +335,8 @@ ChangeOutcome ChangeOpened(const OpenEntry& entry, const NativePath& path, const
     const bool link = seen.kind == EntryKind::Link;
     bool stampsWritten = false;
     if (change.modified || change.accessed) {
-        timespec times[2] = {TimespecOf(change.accessed), TimespecOf(change.modified)};
+        timespec times[2] = {TimespecOf(change.accessed, change.finer.accessed),
+                             TimespecOf(change.modified, change.finer.modified)};
         // Some FUSE drivers (FAT's) take a time left out as "now": there the other one is
         // written as it was read.
         if (!seen.keepsWhatItIsGiven) {
@@ -464,7 +465,8 @@ bool ReadHeldEntry(const NativePath& path, EntryKind shownKind, HeldEntry& held,
     // itself only.
     thread_local NativePath lastFolder;
     thread_local bool lastFolderPlain = false;
-    const NativePath folder = FolderOf(path);
+    // The folder with its last separator, looked at in place: this runs for every entry.
+    const std::string_view folder = std::string_view(path).substr(0, path.find_last_of('/') + 1);
     const bool plainOpen = shownKind == EntryKind::File && lastFolderPlain && folder == lastFolder;
 
     held.held = std::make_unique<HeldEntry::Held>();
@@ -488,7 +490,8 @@ bool ReadHeldEntry(const NativePath& path, EntryKind shownKind, HeldEntry& held,
     }
     const bool fileOrFolder = state.kind == EntryKind::File || state.kind == EntryKind::Folder;
     if (state.kind == EntryKind::File) {
-        lastFolder = folder;
+        if (folder != lastFolder)
+            lastFolder.assign(folder);
         lastFolderPlain = state.keepsWhatItIsGiven;
     }
     if (state.keepsWhatItIsGiven && fileOrFolder) {
@@ -564,11 +567,11 @@ EntryState ExpectedAfter(const EntryState& before, const EntryChange& change) {
     after.metadataChanged = {};
     if (change.modified) {
         after.modified = *change.modified;
-        after.modifiedExact = ExactTimeOf(*change.modified);
+        after.modifiedExact = ExactTimeOf(*change.modified, change.finer.modified);
     }
     if (change.accessed) {
         after.accessed = *change.accessed;
-        after.accessedExact = ExactTimeOf(*change.accessed);
+        after.accessedExact = ExactTimeOf(*change.accessed, change.finer.accessed);
     }
     const std::optional<UtcMilliseconds> created =
         change.created && FitsRecord(*change.created) ? change.created : std::nullopt;

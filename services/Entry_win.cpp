@@ -67,12 +67,14 @@ void Fill(const Metadata& metadata, EntryState& state) {
         state.size = metadata.size;
 }
 
-// Zero leaves a time as it is, so the very first instant of 1601 cannot be set either.
-bool StampOf(UtcMilliseconds instant, LARGE_INTEGER& ticks) {
+// Zero leaves a time as it is, so the very first instant of 1601 cannot be set either. `finer`
+// is kept to the system's 100 nanoseconds.
+bool StampOf(UtcMilliseconds instant, std::int32_t finer, LARGE_INTEGER& ticks) {
     FILETIME stamp;
     if (!FileTimeOf(instant, stamp))
         return false;
     ticks = TicksOf(stamp);
+    ticks.QuadPart += finer / 100;
     return ticks.QuadPart > 0;
 }
 
@@ -80,10 +82,12 @@ bool StampOf(UtcMilliseconds instant, LARGE_INTEGER& ticks) {
 // one of them cannot be stored.
 std::error_code StampsInto(const EntryChange& change, FILE_BASIC_INFO& basic) {
     FILE_BASIC_INFO stamps{};
-    if (change.created && !StampOf(*change.created, stamps.CreationTime))
+    if (change.created && !StampOf(*change.created, change.finer.created, stamps.CreationTime))
         return EntryError::CreationTimeOutOfRange;
-    if ((change.modified && !StampOf(*change.modified, stamps.LastWriteTime)) ||
-        (change.accessed && !StampOf(*change.accessed, stamps.LastAccessTime)))
+    if ((change.modified &&
+         !StampOf(*change.modified, change.finer.modified, stamps.LastWriteTime)) ||
+        (change.accessed &&
+         !StampOf(*change.accessed, change.finer.accessed, stamps.LastAccessTime)))
         return std::make_error_code(std::errc::invalid_argument);
     basic.CreationTime = stamps.CreationTime;
     basic.LastWriteTime = stamps.LastWriteTime;
@@ -222,18 +226,19 @@ ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
 EntryState ExpectedAfter(const EntryState& before, const EntryChange& change) {
     EntryState after = before;
     after.metadataChanged = {};
-    const auto take = [](const std::optional<UtcMilliseconds>& asked, UtcMilliseconds& shown,
-                         ExactTime& exact) {
+    // The system keeps a time to 100 nanoseconds.
+    const auto take = [](const std::optional<UtcMilliseconds>& asked, std::int32_t finer,
+                         UtcMilliseconds& shown, ExactTime& exact) {
         if (asked) {
             shown = *asked;
-            exact = ExactTimeOf(*asked);
+            exact = ExactTimeOf(*asked, finer / 100 * 100);
         }
     };
-    take(change.modified, after.modified, after.modifiedExact);
-    take(change.accessed, after.accessed, after.accessedExact);
+    take(change.modified, change.finer.modified, after.modified, after.modifiedExact);
+    take(change.accessed, change.finer.accessed, after.accessed, after.accessedExact);
     if (change.created) {
         after.created = change.created;
-        after.createdExact = ExactTimeOf(*change.created);
+        after.createdExact = ExactTimeOf(*change.created, change.finer.created / 100 * 100);
     }
     if (change.attributes && before.attributes) {
         const DWORD written = AttributesToWrite(*change.attributes, *before.attributes);

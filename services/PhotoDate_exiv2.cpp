@@ -6,13 +6,15 @@
 
 namespace {
 
-// The library writes its warnings to the standard error stream unless told not to.
-void muteLibraryOnce() {
-    static const bool muted = [] {
+// The library writes its warnings to the standard error stream unless told not to, and reads
+// HEIF and AVIF (ISO media files) only once asked to, where it was built to.
+void setUpLibraryOnce() {
+    static const bool setUp = [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::enableBMFF(true);
         return true;
     }();
-    (void)muted;
+    (void)setUp;
 }
 
 std::string textOf(const Exiv2::ExifData& exif, const char* key) {
@@ -45,7 +47,7 @@ bool ReadsDateTaken() {
 }
 
 DateTaken ReadDateTaken(const NativePath& path) {
-    muteLibraryOnce();
+    setUpLibraryOnce();
     DateTaken taken;
     try {
         const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);

@@ -41,10 +41,27 @@ bool digitsAt(const std::string& text, std::size_t at, std::size_t digits, int& 
     return error == std::errc() && end == first + digits;
 }
 
+std::int32_t FinerOf(const SubMilliseconds& finer, StampKind stamp) {
+    switch (stamp) {
+    case StampKind::Created:
+        return finer.created;
+    case StampKind::Modified:
+        return finer.modified;
+    case StampKind::Accessed:
+        return finer.accessed;
+    }
+    return 0;
+}
+
 } // namespace
 
 StampTimes StampTimesOf(const EntryState& state) {
-    return {state.created, state.modified, state.accessed, state.storedProblem};
+    return {state.created,
+            state.modified,
+            state.accessed,
+            state.storedProblem,
+            {SubMillisecondsOf(state.createdExact), SubMillisecondsOf(state.modifiedExact),
+             SubMillisecondsOf(state.accessedExact)}};
 }
 
 std::optional<UtcMilliseconds> StampOf(const StampTimes& times, StampKind stamp) {
@@ -70,6 +87,10 @@ std::int64_t OffsetMilliseconds(bool earlier, std::int64_t days, std::int64_t ho
 bool InTimeRange(UtcMilliseconds instant) {
     if (instant < FirstInstant || instant >= EndInstant)
         return false;
+    // No local time is a day or more from UTC: away from the ends, the local year is in range
+    // too, without working it out (this runs for every stamp of every file).
+    if (instant >= FirstInstant + MillisecondsPerDay && instant < EndInstant - MillisecondsPerDay)
+        return true;
     const std::optional<std::int64_t> local = LocalMillisecondsAt(instant);
     if (!local)
         return false;
@@ -90,19 +111,24 @@ TimesAfter NewTimes(const TimeRule& rule, const StampTimes& now, const DateTaken
         after.skipped = unreadable(now, rule.copyFrom);
         return after;
     }
-    // The new value of one stamp, or empty with `after.skipped` set.
-    const auto newValue = [&](StampKind stamp) -> std::optional<UtcMilliseconds> {
+    // The new value of one stamp and its part past the millisecond, or empty with
+    // `after.skipped` set.
+    const auto newValue = [&](StampKind stamp,
+                              std::int32_t& finer) -> std::optional<UtcMilliseconds> {
         std::optional<UtcMilliseconds> from;
         std::int64_t offset = 0;
+        finer = 0;
         switch (rule.source) {
         case TimeSource::Shift:
             from = StampOf(now, stamp);
+            finer = FinerOf(now.finer, stamp);
             offset = rule.offsetMilliseconds;
             if (!from)
                 after.skipped = unreadable(now, stamp);
             break;
         case TimeSource::Copy:
             from = StampOf(now, rule.copyFrom);
+            finer = FinerOf(now.finer, rule.copyFrom);
             break;
         case TimeSource::DateTaken:
             from = taken.instant;
@@ -111,6 +137,7 @@ TimesAfter NewTimes(const TimeRule& rule, const StampTimes& now, const DateTaken
         case TimeSource::Reference: {
             const StampKind source = rule.referenceAllFrom.value_or(stamp);
             from = StampOf(rule.reference, source);
+            finer = FinerOf(rule.reference.finer, source);
             if (!from)
                 after.skipped = unreadable(rule.reference, source, "the reference file's");
             break;
@@ -126,16 +153,20 @@ TimesAfter NewTimes(const TimeRule& rule, const StampTimes& now, const DateTaken
         }
         return result;
     };
-    const auto take = [&](bool chosen, StampKind stamp, std::optional<UtcMilliseconds>& out) {
+    const auto take = [&](bool chosen, StampKind stamp, std::optional<UtcMilliseconds>& out,
+                          std::int32_t& finer) {
         if (!chosen || !after.skipped.empty())
             return;
-        out = newValue(stamp);
-        if (out && out == StampOf(now, stamp))
+        out = newValue(stamp, finer);
+        if (out && out == StampOf(now, stamp) && finer == FinerOf(now.finer, stamp)) {
             out.reset();
+            finer = 0;
+        }
     };
-    take(rule.stamps.created, StampKind::Created, after.change.created);
-    take(rule.stamps.accessed, StampKind::Accessed, after.change.accessed);
-    take(rule.stamps.modified, StampKind::Modified, after.change.modified);
+    SubMilliseconds& finer = after.change.finer;
+    take(rule.stamps.created, StampKind::Created, after.change.created, finer.created);
+    take(rule.stamps.accessed, StampKind::Accessed, after.change.accessed, finer.accessed);
+    take(rule.stamps.modified, StampKind::Modified, after.change.modified, finer.modified);
     if (!after.skipped.empty())
         after.change = {};
     return after;

@@ -19,12 +19,14 @@ struct StampChoice {
 };
 
 // A file's three stamps as read; `created` is empty when it could not be read, and
-// `createdProblem` says why.
+// `createdProblem` says why. `finer` holds what the file system keeps past the millisecond (the
+// creation time's only where it is a stamp of the file system's own, as on Windows).
 struct StampTimes {
     std::optional<UtcMilliseconds> created;
     UtcMilliseconds modified = 0;
     UtcMilliseconds accessed = 0;
     std::error_code createdProblem;
+    SubMilliseconds finer;
 };
 
 StampTimes StampTimesOf(const EntryState& state);
@@ -65,7 +67,8 @@ bool InTimeRange(UtcMilliseconds instant);
 
 // What a file's stamps become under the rule: the change to make, or, when the file is to be
 // skipped, why (a stamp it needs cannot be read, no date taken, a result out of range). A stamp
-// that would not move is left out of the change.
+// that would not move is left out of the change. A shifted or copied stamp keeps the part past
+// the millisecond of the stamp it comes from: +1 h is exactly an hour, a copy is exact.
 struct TimesAfter {
     EntryChange change;
     std::string skipped;

@@ -75,7 +75,7 @@ void WriteOneFile(benchmark::State& state) {
             ReadEntryState(file.path, seen, error);
             const UtcMilliseconds when = days[i & 1];
             benchmark::DoNotOptimize(
-                ChangeEntry(file.path, seen, {when, when, when, values[i & 1]}));
+                ChangeEntry(file.path, seen, {when, when, when, values[i & 1], {}}));
         }));
         turns.floorMs.push_back(msPerCall([&](int i) {
             ChmodUtimensatSetxattr(file.path.c_str(), 0644, times[i & 1], stored[i & 1]);
@@ -96,9 +96,9 @@ void JournalOf100000Files(benchmark::State& state) {
     EntryState hidden;
     std::error_code error;
     ReadEntryState(file.path, hidden, error);
-    ChangeEntry(file.path, hidden, {1577930645006, 1577930645006, 1577930645006, attr::Hidden});
+    ChangeEntry(file.path, hidden, {1577930645006, 1577930645006, 1577930645006, attr::Hidden, {}});
     ReadEntryState(file.path, hidden, error);
-    const EntryChange change{1625728211012, 1625728211012, 1625728211012, attr::Normal};
+    const EntryChange change{1625728211012, 1625728211012, 1625728211012, attr::Normal, {}};
     std::vector<std::pair<NativePath, EntryState>> planned;
     for (int i = 0; i < files; ++i) {
         planned.emplace_back((file.folder / ("file-" + std::to_string(i) + ".txt")).native(),

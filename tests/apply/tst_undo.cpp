@@ -359,8 +359,11 @@ void TestUndo::startUpOffer() {
     const QString folder =
         folderWithFiles(QStringLiteral("cutshort"), {QStringLiteral("c1"), QStringLiteral("c2")});
     const FactsByName before = factsIn(folder);
-    const EntryChange change{981'173'106'789, 1'000'000'000'123, 1'100'000'000'456,
-                             userXattrsWork(folder) ? attr::Hidden : attr::Normal};
+    const EntryChange change{981'173'106'789,
+                             1'000'000'000'123,
+                             1'100'000'000'456,
+                             userXattrsWork(folder) ? attr::Hidden : attr::Normal,
+                             {}};
     std::vector<JournalEntry> journaled;
     for (const QString& name : {QStringLiteral("c1"), QStringLiteral("c2")}) {
         JournalEntry entry{native(folder + QLatin1Char('/') + name), {}, {}, {}};
@@ -371,7 +374,7 @@ void TestUndo::startUpOffer() {
     }
     QVERIFY(ChangeEntry(journaled[0].path, journaled[0].before, change).succeeded());
     QVERIFY(ChangeEntry(journaled[1].path, journaled[1].before,
-                        {std::nullopt, change.modified, change.accessed, std::nullopt})
+                        {std::nullopt, change.modified, change.accessed, std::nullopt, {}})
                 .succeeded());
     QDir().mkpath(journalFolder());
     QFile left(journalFolder() + QStringLiteral("/change-1.journal"));

@@ -205,7 +205,7 @@ void TestChangeTimes::shiftAcrossTheNightsTheClocksChangeThenUndo() {
     for (int i = 0; i < 3; ++i) {
         paths << folder + QStringLiteral("/f%1").arg(i);
         MakeFile(paths.last());
-        setTimes(paths.last(), {starts[i], 250'000'000});
+        setTimes(paths.last(), {starts[i], 250'123'456});
     }
     QList<Stamps> before;
     for (const QString& path : paths)
@@ -238,7 +238,8 @@ void TestChangeTimes::shiftAcrossTheNightsTheClocksChangeThenUndo() {
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
     for (int i = 0; i < 3; ++i) {
         const Stamps now = stampsOf(paths[i]);
-        QCOMPARE(now.modified, at(starts[i] - 5400, 250'000'000));
+        // Exactly 90 minutes: what lies past the millisecond is kept.
+        QCOMPARE(now.modified, at(starts[i] - 5400, 250'123'456));
         QCOMPARE(now.accessed, before[i].accessed);
     }
     QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (3 files)"));
@@ -252,7 +253,8 @@ void TestChangeTimes::copyOneStampToAnother() {
     const QString folder = desktop().newFolder(QStringLiteral("ctcopy"));
     const QString path = folder + QStringLiteral("/c");
     MakeFile(path);
-    setTimes(path, {1'600'000'000, 123'000'000}, {1'500'000'000, 456'000'000});
+    // The accessed time differs only past the millisecond: the copy still changes it.
+    setTimes(path, {1'600'000'000, 123'456'789}, {1'600'000'000, 123'000'001});
     auto form = formOn(QStringLiteral("ctcopy"), {0});
     const BoxCatcher boxes;
     // Accessed := Modified, then Created := Accessed where a creation time can be stored.
@@ -266,8 +268,8 @@ void TestChangeTimes::copyOneStampToAnother() {
                  previewText(dialog, 0, TimesPreviewModel::ModifiedBefore));
         pressEnter(dialog, dialog.copyFrom);
     });
-    QCOMPARE(stampsOf(path).accessed, at(1'600'000'000, 123'000'000));
-    QCOMPARE(stampsOf(path).modified, at(1'600'000'000, 123'000'000));
+    QCOMPARE(stampsOf(path).accessed, at(1'600'000'000, 123'456'789));
+    QCOMPARE(stampsOf(path).modified, at(1'600'000'000, 123'456'789));
     if (!userXattrsWork(folder))
         QSKIP("this file system keeps no user extended attributes, so no creation time");
     withDialog(*form, [&](ChangeTimesDialog& dialog) {

@@ -1,18 +1,24 @@
-// The date taken, read from JPEGs whose metadata libexiv2 itself wrote in the test.
+// The date taken, read from photos whose metadata libexiv2 itself wrote in the test, and from
+// each kind of image the library reads, made here with Debian's own tools.
 #include "PhotoDate.h"
 #include "TempFolder.h"
 #include "tests/support/TestPhotos.h"
 
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace {
 
 // 2024-07-15 12:00:00 UTC; 14:00 in Berlin (CEST), which CTest pins with TZ.
 constexpr UtcMilliseconds NoonUtc = 1'721'044'800'000;
 
-using Tags = std::vector<std::pair<std::string, std::string>>;
+using Tags = ExifTags;
 
 TEST(PhotoDate, FromTheTagsThePhotoHas) {
     if (UtcOffsetMillisecondsAt(NoonUtc) != 7'200'000)
@@ -106,5 +112,86 @@ TEST(PhotoDate, DamagedOrOtherFilesHaveNoneAndSayWhy) {
     EXPECT_FALSE(gone.instant);
     EXPECT_EQ(gone.whyNone, "it cannot be read: No such file or directory");
 }
+
+// Runs a command quietly: empty when it ran and succeeded, else what went wrong.
+std::string run(std::vector<std::string> command) {
+    std::vector<char*> argv;
+    for (std::string& part : command)
+        argv.push_back(part.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0)
+        return command[0] + " is not installed";
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : command[0] + " failed";
+}
+
+// 14:00 at +02:00, whatever the local time zone.
+const Tags takenAtNoonUtc = {{"Exif.Photo.DateTimeOriginal", "2024:07:15 14:00:00"},
+                             {"Exif.Photo.OffsetTimeOriginal", "+02:00"}};
+
+struct ImageKind {
+    const char* name;
+    const char* extension;
+    // A small image with the date taken at `path`, or why it cannot be made here.
+    std::string (*make)(const std::string& path);
+};
+
+std::string withLibraryTags(const std::string& path) {
+    if (std::string why = run({"convert", "-size", "16x16", "xc:gray", path}); !why.empty())
+        return why + ": ImageMagick cannot write " + path;
+    GiveExif(path, takenAtNoonUtc);
+    return {};
+}
+
+// The library does not write HEIF or AVIF: libheif's encoder carries the EXIF of a JPEG over.
+// The image is one tile (64 x 64) so that it needs no grid.
+std::string fromJpegByLibheif(const std::string& path) {
+    const std::string source = path + ".jpg";
+    if (std::string why = run({"convert", "-size", "64x64", "xc:gray", source}); !why.empty())
+        return why;
+    GiveExif(source, takenAtNoonUtc);
+    return run({"heif-enc", "-q", "50", source, "-o", path});
+}
+
+const ImageKind imageKinds[] = {
+    {"JPEG", "jpg",
+     [](const std::string& path) {
+         MakePhoto(path, takenAtNoonUtc);
+         return std::string();
+     }},
+    {"TIFF", "tif", withLibraryTags},
+    {"PNG", "png", withLibraryTags},
+    {"WebP", "webp", withLibraryTags},
+    {"HEIF", "heic", fromJpegByLibheif},
+    {"AVIF", "avif", fromJpegByLibheif},
+};
+
+void PrintTo(const ImageKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
+class PhotoDateOfKind : public testing::TestWithParam<ImageKind> {};
+
+TEST_P(PhotoDateOfKind, ReadsTheDateTaken) {
+    TempFolder folder;
+    const NativePath image = folder.Path(std::string("photo.") + GetParam().extension);
+    if (const std::string why = GetParam().make(image); !why.empty())
+        GTEST_SKIP() << GetParam().name << " cannot be made here: " << why;
+    const DateTaken taken = ReadDateTaken(image);
+    EXPECT_EQ(taken.instant, NoonUtc) << taken.whyNone;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, PhotoDateOfKind, testing::ValuesIn(imageKinds),
+                         [](const testing::TestParamInfo<ImageKind>& kind) {
+                             return std::string(kind.param.name);
+                         });
 
 } // namespace

@@ -44,7 +44,8 @@ OnDisk OnDiskOf(const NativePath& path) {
 }
 
 // Hidden with its creation time, and every time to the nanosecond.
-const EntryChange HiddenIn2001{981'173'106'789, 1'000'000'000'123, 1'100'000'000'456, attr::Hidden};
+const EntryChange HiddenIn2001{
+    981'173'106'789, 1'000'000'000'123, 1'100'000'000'456, attr::Hidden, {}};
 
 class PutBack : public testing::Test {
 protected:
@@ -173,7 +174,7 @@ TEST_F(PutBack, ACutShortChangeIsPutBackFromAnyPointButNotOverAnotherChange) {
     const Case cases[] = {
         {"nothing", {}, false},
         {"times",
-         {std::nullopt, HiddenIn2001.modified, HiddenIn2001.accessed, std::nullopt},
+         {std::nullopt, HiddenIn2001.modified, HiddenIn2001.accessed, std::nullopt, {}},
          false},
         {"all but the name", HiddenIn2001, false},
         {"all", HiddenIn2001, true},
@@ -215,7 +216,7 @@ TEST_F(PutBack, AReadOnlyFileCutShortWithItsLentPermissionIsMadeReadOnlyAgain) {
     // permission lent for the moment. Cut short there, the file has that permission.
     const NativePath path = MadeFile("lent.txt");
     const OnDisk before = OnDiskOf(path);
-    const EntryChange keptReadOnly{981'173'106'789, std::nullopt, std::nullopt, attr::ReadOnly};
+    const EntryChange keptReadOnly{981'173'106'789, std::nullopt, std::nullopt, attr::ReadOnly, {}};
     JournalEntry journaled{path, {}, StateOf(path), {}};
     journaled.after = ExpectedAfter(journaled.before, keptReadOnly);
     ASSERT_EQ(journaled.after.mode, 0444u);

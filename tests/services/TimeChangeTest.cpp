@@ -72,7 +72,7 @@ TEST(TimeChange, ShiftIsElapsedTimeAcrossTheNightsTheClocksChange) {
     };
     for (const ShiftCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const TimesAfter after = NewTimes(ShiftOfModified(c.offset), {0, c.from, 0, {}});
+        const TimesAfter after = NewTimes(ShiftOfModified(c.offset), {0, c.from, 0, {}, {}});
         ASSERT_TRUE(after.skipped.empty()) << after.skipped;
         ASSERT_TRUE(after.change.modified);
         EXPECT_EQ(*after.change.modified, c.from + c.offset);
@@ -98,7 +98,7 @@ TEST(TimeChange, ResultsOutsideTheRangeAreToldNeverWrapped) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " + " << c.offset);
-        const TimesAfter after = NewTimes(ShiftOfModified(c.offset), {0, c.from, 0, {}});
+        const TimesAfter after = NewTimes(ShiftOfModified(c.offset), {0, c.from, 0, {}, {}});
         if (c.kept) {
             ASSERT_TRUE(after.skipped.empty()) << after.skipped;
             EXPECT_EQ(after.change.modified, c.from + c.offset);
@@ -113,7 +113,7 @@ TEST(TimeChange, ResultsOutsideTheRangeAreToldNeverWrapped) {
 TEST(TimeChange, OneStampOutOfRangeSkipsTheWholeFile) {
     TimeRule rule = ShiftOfModified(-Day);
     rule.stamps = {true, true, true};
-    const TimesAfter after = NewTimes(rule, {Local(2020, 1, 1, 0, 0), Day, First + Hour, {}});
+    const TimesAfter after = NewTimes(rule, {Local(2020, 1, 1, 0, 0), Day, First + Hour, {}, {}});
     EXPECT_NE(after.skipped.find("accessed"), std::string::npos) << after.skipped;
     EXPECT_FALSE(after.change.created || after.change.modified || after.change.accessed);
 }
@@ -122,17 +122,17 @@ TEST(TimeChange, ShiftOfAnUnreadableCreationTimeSkipsTheFile) {
     TimeRule rule = ShiftOfModified(Hour);
     rule.stamps = {true, false, true};
     const TimesAfter after =
-        NewTimes(rule, {std::nullopt, 1000, 2000, EntryError::StoredFormUnknown});
+        NewTimes(rule, {std::nullopt, 1000, 2000, EntryError::StoredFormUnknown, {}});
     EXPECT_EQ(after.skipped, "its creation time could not be read (its stored attributes are in "
                              "a form this program does not read)");
     EXPECT_FALSE(after.change.modified);
     // Not asked for, it is no reason to skip.
     rule.stamps = {false, false, true};
-    EXPECT_EQ(NewTimes(rule, {std::nullopt, 1000, 2000, {}}).change.modified, 1000 + Hour);
+    EXPECT_EQ(NewTimes(rule, {std::nullopt, 1000, 2000, {}, {}}).change.modified, 1000 + Hour);
 }
 
 TEST(TimeChange, CopyBetweenEachPairOfStamps) {
-    const StampTimes now{111'000, 222'000, 333'000, {}};
+    const StampTimes now{111'000, 222'000, 333'000, {}, {}};
     const StampKind kinds[] = {StampKind::Created, StampKind::Modified, StampKind::Accessed};
     for (const StampKind from : kinds)
         for (const StampKind to : kinds) {
@@ -159,7 +159,7 @@ TEST(TimeChange, CopyFromAnUnreadableCreationTimeSkipsTheFile) {
     TimeRule rule;
     rule.source = TimeSource::Copy;
     rule.copyFrom = StampKind::Created;
-    const TimesAfter after = NewTimes(rule, {std::nullopt, 1000, 2000, {}});
+    const TimesAfter after = NewTimes(rule, {std::nullopt, 1000, 2000, {}, {}});
     EXPECT_EQ(after.skipped, "its creation time could not be read");
 }
 
@@ -168,7 +168,7 @@ TEST(TimeChange, DateTakenPlusTheExtraOffsetOrSkippedWithTheReason) {
     rule.source = TimeSource::DateTaken;
     rule.stamps = {true, false, true};
     rule.offsetMilliseconds = -Hour;
-    const StampTimes now{5, 6, 7, {}};
+    const StampTimes now{5, 6, 7, {}, {}};
     const TimesAfter after = NewTimes(rule, now, {10 * Hour, {}});
     EXPECT_EQ(after.change.created, 9 * Hour);
     EXPECT_EQ(after.change.modified, 9 * Hour);
@@ -181,8 +181,8 @@ TEST(TimeChange, ReferenceStampsEachToTheSameOrAllToOne) {
     TimeRule rule;
     rule.source = TimeSource::Reference;
     rule.stamps = {true, true, true};
-    rule.reference = {100'000, 200'000, 300'000, {}};
-    const StampTimes now{1, 2, 3, {}};
+    rule.reference = {100'000, 200'000, 300'000, {}, {}};
+    const StampTimes now{1, 2, 3, {}, {}};
     TimesAfter after = NewTimes(rule, now);
     EXPECT_EQ(after.change.created, 100'000);
     EXPECT_EQ(after.change.modified, 200'000);
@@ -196,6 +196,47 @@ TEST(TimeChange, ReferenceStampsEachToTheSameOrAllToOne) {
     rule.reference.created.reset();
     rule.referenceAllFrom = StampKind::Created;
     EXPECT_EQ(NewTimes(rule, now).skipped, "the reference file's creation time could not be read");
+}
+
+// A shifted or copied stamp keeps the nanoseconds past the millisecond of the stamp it comes
+// from; a date taken has none. A copy between stamps that differ only past the millisecond is a
+// change.
+TEST(TimeChange, ShiftsAndCopiesKeepWhatLiesPastTheMillisecond) {
+    const StampTimes now{1'000, 2'000, 2'000, {}, {111'111, 222'222, 333'333}};
+    const auto rule = [](TimeSource source, StampKind from = StampKind::Modified) {
+        TimeRule made;
+        made.source = source;
+        made.stamps = {false, true, true};
+        made.offsetMilliseconds = source == TimeSource::Copy ? 0 : Hour;
+        made.copyFrom = from;
+        made.reference = {5'000, 6'000, 7'000, {}, {444'444, 555'555, 666'666}};
+        made.referenceAllFrom = from;
+        return made;
+    };
+    const struct {
+        const char* what;
+        TimeRule rule;
+        std::optional<UtcMilliseconds> modified, accessed;
+        SubMilliseconds finer;
+    } cases[] = {
+        {"shift", rule(TimeSource::Shift), 2'000 + Hour, 2'000 + Hour, {0, 222'222, 333'333}},
+        {"copy from modified", rule(TimeSource::Copy), std::nullopt, 2'000, {0, 0, 222'222}},
+        {"copy from created",
+         rule(TimeSource::Copy, StampKind::Created),
+         1'000,
+         1'000,
+         {0, 111'111, 111'111}},
+        {"date taken", rule(TimeSource::DateTaken), 9'000 + Hour, 9'000 + Hour, {}},
+        {"reference", rule(TimeSource::Reference), 6'000, 6'000, {0, 555'555, 555'555}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TimesAfter after = NewTimes(c.rule, now, {9'000, {}});
+        ASSERT_TRUE(after.skipped.empty()) << after.skipped;
+        EXPECT_EQ(after.change.modified, c.modified);
+        EXPECT_EQ(after.change.accessed, c.accessed);
+        EXPECT_EQ(after.change.finer, c.finer);
+    }
 }
 
 TEST(TimeChange, OffsetFromItsParts) {

@@ -26,11 +26,13 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
         throw std::runtime_error("cannot write " + path);
 }
 
-void MakePhoto(const std::string& path,
-               const std::vector<std::pair<std::string, std::string>>& tags) {
+void MakePhoto(const std::string& path, const ExifTags& tags) {
     WriteBytes(path, PlainJpeg());
-    if (tags.empty())
-        return;
+    if (!tags.empty())
+        GiveExif(path, tags);
+}
+
+void GiveExif(const std::string& path, const ExifTags& tags) {
     const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
     Exiv2::ExifData exif;
     for (const auto& [key, text] : tags)

@@ -1,0 +1,314 @@
+// "Change Times..." through the real dialog, in turns with the least any program pays for the
+// same work:
+// - ShiftModified: +1 h on the modified time of every file of a folder, from the click on
+//   Apply to the window answering again, against statx + utimensat per file, and beside it the
+//   calls that a safe change makes;
+// - DateTakenOfPhotos: the modified time of small JPEGs set to their date taken, against a loop
+// that
+//   opens each file with libexiv2, reads the date and sets the time;
+// - Preview: from the menu's "Change Times..." to the preview drawn, and from one key in the
+//   offset to the preview drawn again, beside readdir + statx of the whole folder (what a
+//   preview that read every file would pay at least).
+#include "app/TForm5.h"
+#include "browse/ShellListView.h"
+#include "changetimes/ChangeTimesDialog.h"
+
+#include "bench/support/BenchWindow.h"
+#include "bench/support/Floors.h"
+#include "tests/support/TestPhotos.h"
+
+#include <benchmark/benchmark.h>
+#include <exiv2/exiv2.hpp>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+BenchDesktop* desktop = nullptr;
+TForm5* form = nullptr;
+constexpr int PhotoCount = 10000;
+
+QString photoFolder() {
+    return desktop->path() + QStringLiteral("/photos %1").arg(PhotoCount);
+}
+
+// Small JPEGs whose EXIF names the moment they were taken, each a minute after the one before.
+void makePhotos() {
+    QDir().mkpath(photoFolder());
+    const std::string model = QFile::encodeName(photoFolder() + "/model.jpg").toStdString();
+    MakePhoto(model, {{"Exif.Photo.DateTimeOriginal", "2019:06:01 10:00:00"}});
+    std::string bytes;
+    {
+        std::ifstream in(model, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::remove(model.c_str());
+    const std::size_t date = bytes.find("2019:06:01 10:00:00");
+    if (date == std::string::npos) {
+        std::fprintf(stderr, "the model photo holds no date\n");
+        std::exit(1);
+    }
+    for (int n = 0; n < PhotoCount; ++n) {
+        char when[20];
+        std::snprintf(when, sizeof when, "2019:06:%02d %02d:%02d:00", 1 + n / 1440, n / 60 % 24,
+                      n % 60);
+        bytes.replace(date, 19, when);
+        WriteBytes(
+            QFile::encodeName(photoFolder() + QStringLiteral("/photo%1.jpg").arg(n)).toStdString(),
+            bytes);
+    }
+}
+
+// Every file of the folder selected (again after a change, whose re-read of the list keeps only
+// the selection it can see).
+std::vector<NativePath> selectAll(int files) {
+    form->SelectEveryItem();
+    QCoreApplication::processEvents();
+    std::vector<NativePath> paths = form->SelectedFilePaths();
+    if (static_cast<int>(paths.size()) != files) {
+        std::fprintf(stderr, "%zu files selected, not %d\n", paths.size(), files);
+        std::exit(1);
+    }
+    return paths;
+}
+
+std::vector<NativePath> showAndSelectAll(const QString& folder, int files) {
+    form->ShellListView1->showFolder(
+        ShellItem{QFile::encodeName(folder).toStdString(), QFileInfo(folder).fileName(), true, {}});
+    QCoreApplication::processEvents();
+    return selectAll(files);
+}
+
+// Counts the preview's paints, whichever dialog holds it.
+class PreviewPaints : public QObject {
+public:
+    PreviewPaints() { qApp->installEventFilter(this); }
+    ~PreviewPaints() override { qApp->removeEventFilter(this); }
+    int painted = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->parent() &&
+            watched->parent()->objectName() == QLatin1String("Preview"))
+            // Counted once the paint has ended.
+            QTimer::singleShot(0, this, [this] { ++painted; });
+        return false;
+    }
+};
+
+void waitFor(const std::function<bool()>& done) {
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Opens "Change Times..." on the selected files as the menu does and runs `act` on the dialog
+// once its preview is drawn; gives the time from the opening to the preview drawn.
+double withDialog(const std::function<void(ChangeTimesDialog&)>& act) {
+    PreviewPaints paints;
+    QElapsedTimer clock;
+    double drawnMs = 0;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<ChangeTimesDialog*>(QApplication::activeModalWidget());
+        if (!dialog || paints.painted == 0)
+            return;
+        poll.stop();
+        drawnMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        act(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    poll.start();
+    clock.start();
+    form->ChangeTimes1Click();
+    return drawnMs;
+}
+
+// Clicks Apply and gives the time until the window answers input again after the run (the
+// dialog itself answers all along, every 50 ms, for its Cancel).
+double applyMs(ChangeTimesDialog& dialog) {
+    if (!dialog.apply->isEnabled()) {
+        std::fprintf(stderr, "Apply is disabled\n");
+        std::exit(1);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    dialog.apply->click();
+    MsUntilAnswering([] {});
+    return MsSince(start);
+}
+
+struct timespec modifiedOf(const char* path) {
+    struct statx facts;
+    statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, STATX_MTIME, &facts);
+    return {facts.stx_mtime.tv_sec, facts.stx_mtime.tv_nsec};
+}
+
+// The floor of a shift: statx and utimensat per file, the modified time moved by `seconds`.
+void shiftBarely(const std::vector<NativePath>& paths, long seconds) {
+    for (const NativePath& path : paths) {
+        struct statx facts;
+        statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &facts);
+        const timespec times[2] = {
+            {0, UTIME_OMIT},
+            {facts.stx_mtime.tv_sec + seconds, static_cast<long>(facts.stx_mtime.tv_nsec)}};
+        utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
+}
+
+// Beside it: the same with the calls a safe change makes, a batch of files at a time as the
+// program holds them: each file opened, its metadata and stored attributes read, then, after
+// the whole batch was read, looked at once more (unchanged since?), written and closed.
+void shiftWithChecks(const std::vector<NativePath>& paths, long seconds) {
+    constexpr std::size_t batch = 4096;
+    std::vector<int> held;
+    for (std::size_t first = 0; first < paths.size(); first += batch) {
+        held.clear();
+        for (std::size_t i = first; i < std::min(paths.size(), first + batch); ++i) {
+            const int entry =
+                open(paths[i].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            struct statx facts;
+            statx(entry, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &facts);
+            char value[256];
+            benchmark::DoNotOptimize(fgetxattr(entry, StoredAttributesName, value, sizeof value));
+            held.push_back(entry);
+        }
+        for (const int entry : held) {
+            struct statx facts;
+            statx(entry, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_BTIME | STATX_CTIME,
+                  &facts);
+            const timespec times[2] = {
+                {0, UTIME_OMIT},
+                {facts.stx_mtime.tv_sec + seconds, static_cast<long>(facts.stx_mtime.tv_nsec)}};
+            futimens(entry, times);
+            close(entry);
+        }
+    }
+}
+
+void ShiftModified(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    const std::vector<NativePath> paths = showAndSelectAll(desktop->folder(files), files);
+    Turns turns;
+    std::vector<double> checkedMs;
+    for (auto _ : state) {
+        const timespec before = modifiedOf(paths.back().c_str());
+        turns.floorMs.push_back(TimedMs([&] { shiftBarely(paths, 3600); }));
+        checkedMs.push_back(TimedMs([&] { shiftWithChecks(paths, 3600); }));
+        selectAll(files);
+        withDialog([&](ChangeTimesDialog& dialog) {
+            dialog.hours->setValue(1);
+            turns.programMs.push_back(applyMs(dialog));
+        });
+        if (modifiedOf(paths.back().c_str()).tv_sec != before.tv_sec + 3 * 3600) {
+            state.SkipWithError("the last file was not shifted by the floor and the program");
+            break;
+        }
+        state.SetIterationTime(turns.programMs.back() / 1000);
+    }
+    turns.report(state);
+    const double checked = Median(checkedMs);
+    state.counters["checked_ms"] = checked;
+    state.counters["ratio_to_checked"] = checked > 0 ? Median(turns.programMs) / checked : 0;
+}
+
+// The floor of the date taken: each file opened with libexiv2, its date read (as local time)
+// and given to its modified time.
+void dateTakenBarely(const std::vector<NativePath>& paths, long extraSeconds) {
+    const Exiv2::ExifKey key("Exif.Photo.DateTimeOriginal");
+    for (const NativePath& path : paths) {
+        const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
+        image->readMetadata();
+        const auto found = image->exifData().findKey(key);
+        if (found == image->exifData().end())
+            continue;
+        std::tm fields{};
+        if (!strptime(found->toString().c_str(), "%Y:%m:%d %H:%M:%S", &fields))
+            continue;
+        fields.tm_isdst = -1;
+        const timespec times[2] = {{0, UTIME_OMIT}, {std::mktime(&fields) + extraSeconds, 0}};
+        utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
+}
+
+void DateTakenOfPhotos(benchmark::State& state) {
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    const std::vector<NativePath> paths = showAndSelectAll(photoFolder(), PhotoCount);
+    Turns turns;
+    // Every turn gives other times, so that no pass finds a stamp it can leave alone.
+    int pass = 0;
+    for (auto _ : state) {
+        turns.floorMs.push_back(TimedMs([&] { dateTakenBarely(paths, ++pass); }));
+        selectAll(PhotoCount);
+        ++pass;
+        withDialog([&](ChangeTimesDialog& dialog) {
+            dialog.dateTaken->click();
+            dialog.seconds->setValue(pass);
+            turns.programMs.push_back(applyMs(dialog));
+        });
+        if (modifiedOf(paths.front().c_str()).tv_sec % 60 != pass) {
+            state.SkipWithError("the first photo does not have its date taken");
+            break;
+        }
+        state.SetIterationTime(turns.programMs.back() / 1000);
+    }
+    turns.report(state);
+}
+
+void Preview(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    showAndSelectAll(desktop->folder(files), files);
+    const QByteArray folder = QFile::encodeName(desktop->folder(files));
+    Turns turns;
+    std::vector<double> keyMs;
+    std::size_t filesRead = 0;
+    for (auto _ : state) {
+        turns.floorMs.push_back(TimedMs([&] { ReaddirAndStatx(folder.constData()); }));
+        turns.programMs.push_back(withDialog([&](ChangeTimesDialog& dialog) {
+            dialog.hours->setFocus();
+            QCoreApplication::processEvents();
+            PreviewPaints paints;
+            QElapsedTimer clock;
+            clock.start();
+            QTest::keyClick(dialog.hours, Qt::Key_Up);
+            waitFor([&] { return paints.painted > 0; });
+            keyMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            filesRead = dialog.preview()->filesRead();
+        }));
+        state.SetIterationTime(turns.programMs.back() / 1000);
+    }
+    turns.report(state);
+    state.counters["key_ms"] = Median(keyMs);
+    state.counters["files_read"] = static_cast<double>(filesRead);
+}
+
+} // namespace
+
+BENCHMARK(ShiftModified)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DateTakenOfPhotos)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Preview)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    BenchDesktop made;
+    desktop = &made;
+    made.makeFolder(100000);
+    makePhotos();
+    UseHomeForBenchmark(made.home.path());
+    return RunBenchmarksOnWindow(argc, argv, form);
+}

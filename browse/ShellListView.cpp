@@ -234,7 +234,16 @@ void TShellListView::fitColumnsToNames() {
         initViewItemOption(&option);
         needed = itemDelegate()->sizeHint(option, model_->index(widestRow)).width();
     }
+    namesNeed_ = needed;
     setGridSize(QSize(qMin(needed, viewport()->width()), qMax(icon, metrics.height()) + 4));
+}
+
+void TShellListView::resizeEvent(QResizeEvent* event) {
+    // The first read comes before the list has its size: columns are capped by the list's
+    // width as it is now.
+    if (namesNeed_ > 0 && gridSize().width() != qMin(namesNeed_, viewport()->width()))
+        setGridSize(QSize(qMin(namesNeed_, viewport()->width()), gridSize().height()));
+    QListView::resizeEvent(event);
 }
 
 void TShellListView::refreshAfterChange() {

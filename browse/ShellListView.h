@@ -88,6 +88,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     QRegion visualRegionForSelection(const QItemSelection& selection) const override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
@@ -120,6 +121,8 @@ private:
 
     ShellListModel* model_;
     AutoRefresh* autoRefresh_;
+    // How wide a column must be for the widest name of the last read.
+    int namesNeed_ = 0;
     ShellItem folder_;
     // Changes made by a read itself are reported once, when it ends.
     bool reading_ = false;

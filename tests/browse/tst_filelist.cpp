@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPaintEngine>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -143,6 +144,7 @@ private slots:
     void typingInFolderNameChangesNothing();
     void folderThatCannotBeReadIsToldUntilItCanAgain();
     void namesAreDrawnWholeInColumns();
+    void namesListedAtStartUpAreDrawnWhole();
     void testDesktopLeavesNothingBehind();
 };
 
@@ -537,6 +539,25 @@ void TestFileList::namesAreDrawnWholeInColumns() {
                      qPrintable(QStringLiteral("%1 cut short after %2: %3")
                                     .arg(name, after, drawn.texts.join(QLatin1Char(' ')))));
     }
+}
+
+void TestFileList::namesListedAtStartUpAreDrawnWhole() {
+    // The desktop is read before the window is laid out: its names must still fit once it is.
+    const QStringList names = {QStringLiteral("a name longer at start-up.txt"),
+                               QStringLiteral("another start-up name.txt")};
+    for (const QString& name : names)
+        MakeFile(desktop().path() + QLatin1Char('/') + name);
+    const auto removed = qScopeGuard([&names] {
+        for (const QString& name : names)
+            QFile::remove(desktop().path() + QLatin1Char('/') + name);
+    });
+    const auto form = StartedForm();
+    TShellListView* list = form->ShellListView1;
+    QVERIFY(ListedNames(list).contains(names.first()));
+    DrawnTexts drawn(*list->viewport());
+    list->viewport()->render(&drawn);
+    for (const QString& name : names)
+        QVERIFY2(drawn.texts.contains(name), qPrintable(drawn.texts.join(QLatin1Char(' '))));
 }
 
 void TestFileList::testDesktopLeavesNothingBehind() {

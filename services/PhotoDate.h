@@ -11,6 +11,8 @@ bool ReadsDateTaken();
 
 // The date taken: EXIF DateTimeOriginal, else DateTimeDigitized (CreateDate), each with its
 // sub-seconds and its own offset tag when present, otherwise read as local time. Only the
-// metadata is read, never the image data. Without one, `whyNone` says why (no such date, not an
-// image, a damaged file, ...).
+// metadata is read, never the image data, and the file's last-access time stays as it was. Only
+// a regular file is read, never a link's target; a file of another owner, whose times this user
+// cannot set, is not read either. Without a date, `whyNone` says why (no such date, not an
+// image, a damaged file, not yours, ...).
 DateTaken ReadDateTaken(const NativePath& path);

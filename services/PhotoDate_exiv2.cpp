@@ -1,8 +1,15 @@
 #include "PhotoDate.h"
 
+#include "ExivDescriptorIo.h"
+
 #include <exiv2/exiv2.hpp>
 
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,22 +29,37 @@ std::string textOf(const Exiv2::ExifData& exif, const char* key) {
     return found == exif.end() ? std::string() : found->toString();
 }
 
-std::string whyUnread(const NativePath& path, const Exiv2::AnyError& error) {
-    std::error_code missing;
-    if (!std::filesystem::exists(path, missing))
-        return "it cannot be read: " +
-               (missing ? missing : std::make_error_code(std::errc::no_such_file_or_directory))
-                   .message();
-    // Telling the kind reads the first bytes of each kind in turn: a file shorter than some
-    // kind's signature is not one either.
-    bool known = false;
-    try {
-        known = Exiv2::ImageFactory::getType(path) != Exiv2::ImageType::none;
-    } catch (const Exiv2::AnyError&) {
+// The file opened for reading without marking it accessed, or why it is not read. The kernel
+// allows that only to the file's owner (or a process allowed to act as any owner): anyone else
+// cannot set its times either. A link is not followed and no FIFO or device is waited on.
+std::unique_ptr<ExivDescriptorIo> openUntouched(const NativePath& path, std::string& whyNot) {
+    const int descriptor =
+        open(path.c_str(), O_RDONLY | O_NOATIME | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        const int error = errno;
+        whyNot = error == EPERM   ? "it is not yours, so its times cannot be changed"
+                 : error == ELOOP ? "it is a symbolic link, and links are not followed"
+                                  : "it cannot be read: " + std::string(std::strerror(error));
+        return nullptr;
     }
-    if (!known)
-        return "it is not an image of a kind that holds a date taken";
-    return std::string("its metadata cannot be read: ") + error.what();
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        whyNot = "it is not a regular file";
+        return nullptr;
+    }
+    return std::make_unique<ExivDescriptorIo>(descriptor, status.st_size, path);
+}
+
+// The image of the kind the file's first bytes tell, or none. The library tells the kind by
+// reading the first bytes of each kind in turn and throws where a file is shorter than some
+// kind's signature: such a file is not one either.
+Exiv2::Image::AutoPtr imageIn(std::unique_ptr<ExivDescriptorIo> file) {
+    try {
+        return Exiv2::ImageFactory::open(Exiv2::BasicIo::AutoPtr(file.release()));
+    } catch (const Exiv2::AnyError&) {
+        return Exiv2::Image::AutoPtr();
+    }
 }
 
 } // namespace
@@ -49,8 +71,15 @@ bool ReadsDateTaken() {
 DateTaken ReadDateTaken(const NativePath& path) {
     setUpLibraryOnce();
     DateTaken taken;
+    std::unique_ptr<ExivDescriptorIo> file = openUntouched(path, taken.whyNone);
+    if (!file)
+        return taken;
+    const Exiv2::Image::AutoPtr image = imageIn(std::move(file));
+    if (!image.get()) {
+        taken.whyNone = "it is not an image of a kind that holds a date taken";
+        return taken;
+    }
     try {
-        const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
         image->readMetadata();
         const Exiv2::ExifData& exif = image->exifData();
         for (const auto& [date, subSeconds, offset] :
@@ -65,7 +94,7 @@ DateTaken ReadDateTaken(const NativePath& path) {
         taken.whyNone =
             exif.empty() ? "it holds no EXIF data" : "its EXIF data holds no date taken";
     } catch (const Exiv2::AnyError& error) {
-        taken.whyNone = whyUnread(path, error);
+        taken.whyNone = std::string("its metadata cannot be read: ") + error.what();
     }
     return taken;
 }

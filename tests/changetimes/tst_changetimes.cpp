@@ -122,6 +122,7 @@ private slots:
     void shiftAcrossTheNightsTheClocksChangeThenUndo();
     void copyOneStampToAnother();
     void dateTakenSkipsFilesWithoutOne();
+    void dateTakenLeavesTheAccessTimeAlone();
     void referenceFileThatIsALinkAFolderOrGone();
     void resultOutOfRangeIsToldAndNothingWrapped();
     void timeTheFileSystemCannotKeepIsTold();
@@ -326,6 +327,39 @@ void TestChangeTimes::dateTakenSkipsFilesWithoutOne() {
     QVERIFY2(reports[0].contains(QStringLiteral("3 text.jpg: skipped: it is not an image")),
              qPrintable(reports[0]));
     QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
+}
+
+// Reading the date taken, for the preview and for the change, marks no photo accessed, so the
+// journal keeps the access time the photo had and "Undo Last Change" leaves it so.
+void TestChangeTimes::dateTakenLeavesTheAccessTimeAlone() {
+    const QString folder = desktop().newFolder(QStringLiteral("ctuntouched"));
+    if (!PlainReadMarksAccess(encoded(folder).toStdString()))
+        QSKIP("this file system does not mark reads (noatime)");
+    const QString path = folder + QStringLiteral("/photo.jpg");
+    const std::string photo = encoded(path).toStdString();
+    MakePhoto(photo, {{"Exif.Photo.DateTimeOriginal", "2023:08:01 09:15:30"},
+                      {"Exif.Photo.OffsetTimeOriginal", "+00:00"}});
+    const qint64 modified = stampsOf(path).modified;
+    const qint64 accessed = AgeAccessTime(photo);
+    auto form = formOn(QStringLiteral("ctuntouched"), {0});
+    const BoxCatcher boxes;
+    withDialog(*form, [&](ChangeTimesDialog& dialog) {
+        dialog.dateTaken->click();
+        QCOMPARE(previewText(dialog, 0, TimesPreviewModel::ModifiedAfter),
+                 QStringLiteral("2023-08-01 11:15:30.000"));
+    });
+    QCOMPARE(AccessTimeOf(photo), accessed);
+    withDialog(*form, [&](ChangeTimesDialog& dialog) {
+        dialog.dateTaken->click();
+        pressEnter(dialog, dialog.dateTaken);
+    });
+    QCOMPARE(stampsOf(path).modified,
+             at(QDateTime(QDate(2023, 8, 1), QTime(9, 15, 30), Qt::UTC).toSecsSinceEpoch()));
+    QCOMPARE(AccessTimeOf(photo), accessed);
+    form->Undo1->trigger();
+    QCOMPARE(stampsOf(path).modified, modified);
+    QCOMPARE(AccessTimeOf(photo), accessed);
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
 }
 
 void TestChangeTimes::referenceFileThatIsALinkAFolderOrGone() {

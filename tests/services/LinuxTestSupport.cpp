@@ -34,13 +34,13 @@ mode_t ModeOf(const NativePath& path) {
     return status.st_mode & 07777;
 }
 
-bool AsOrdinaryOwner(const std::vector<NativePath>& paths, const std::function<bool()>& check) {
-    if (geteuid() != 0)
-        return check();
-    const uid_t nobody = 65534;
-    for (const NativePath& path : paths)
-        if (lchown(path.c_str(), nobody, nobody) != 0)
-            return false;
+namespace {
+
+const uid_t nobody = 65534;
+
+} // namespace
+
+bool AsNobody(const std::function<bool()>& check) {
     const pid_t child = fork();
     if (child == 0) {
         if (setgid(nobody) != 0 || setuid(nobody) != 0)
@@ -53,6 +53,15 @@ bool AsOrdinaryOwner(const std::vector<NativePath>& paths, const std::function<b
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool AsOrdinaryOwner(const std::vector<NativePath>& paths, const std::function<bool()>& check) {
+    if (geteuid() != 0)
+        return check();
+    for (const NativePath& path : paths)
+        if (lchown(path.c_str(), nobody, nobody) != 0)
+            return false;
+    return AsNobody(check);
 }
 
 namespace {

@@ -16,6 +16,10 @@ std::string StoredValue(const NativePath& path);
 void Store(const NativePath& path, const std::string& value);
 mode_t ModeOf(const NativePath& path);
 
+// Runs `check` in a child as the ordinary user nobody: false where it fails or cannot change users
+// (only root can).
+bool AsNobody(const std::function<bool()>& check);
+
 // Runs `check` as an ordinary user who owns `paths`: root would be allowed everything anyway.
 bool AsOrdinaryOwner(const std::vector<NativePath>& paths, const std::function<bool()>& check);
 

@@ -1,6 +1,8 @@
 // The date taken, read from photos whose metadata libexiv2 itself wrote in the test, and from
-// each kind of image the library reads, made here with Debian's own tools.
+// each kind of image the library reads, made here with Debian's own tools; reading it never
+// changes a file's last-access time.
 #include "PhotoDate.h"
+#include "LinuxTestSupport.h"
 #include "TempFolder.h"
 #include "tests/support/TestPhotos.h"
 
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -19,6 +22,13 @@ namespace {
 constexpr UtcMilliseconds NoonUtc = 1'721'044'800'000;
 
 using Tags = ExifTags;
+
+// 14:00 at +02:00, whatever the local time zone.
+const Tags& takenAtNoonUtc() {
+    static const Tags tags = {{"Exif.Photo.DateTimeOriginal", "2024:07:15 14:00:00"},
+                              {"Exif.Photo.OffsetTimeOriginal", "+02:00"}};
+    return tags;
+}
 
 TEST(PhotoDate, FromTheTagsThePhotoHas) {
     if (UtcOffsetMillisecondsAt(NoonUtc) != 7'200'000)
@@ -113,6 +123,63 @@ TEST(PhotoDate, DamagedOrOtherFilesHaveNoneAndSayWhy) {
     EXPECT_EQ(gone.whyNone, "it cannot be read: No such file or directory");
 }
 
+// Where no photo of this user's own is, nothing is read: a link is not followed, a FIFO is not
+// waited on, a folder is not opened as an image.
+TEST(PhotoDate, OnlyARegularFileIsRead) {
+    TempFolder folder;
+    const NativePath photo = folder.Path("photo.jpg");
+    MakePhoto(photo, {{"Exif.Photo.DateTimeOriginal", "2024:07:15 14:00:00"}});
+    const std::int64_t photoAccessed = AgeAccessTime(photo);
+    const NativePath link = folder.Path("link.jpg");
+    ASSERT_EQ(symlink(photo.c_str(), link.c_str()), 0);
+    const NativePath fifo = folder.Path("fifo.jpg");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const struct {
+        NativePath path;
+        const char* whyNone;
+    } cases[] = {
+        {link, "it is a symbolic link, and links are not followed"},
+        {fifo, "it is not a regular file"},
+        {folder.AddFolder("folder.jpg"), "it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const DateTaken taken = ReadDateTaken(c.path);
+        EXPECT_FALSE(taken.instant);
+        EXPECT_EQ(taken.whyNone, c.whyNone);
+    }
+    EXPECT_EQ(AccessTimeOf(photo), photoAccessed) << "the link was followed";
+}
+
+// Reading marks nothing, also for an ordinary user reading a photo of their own. Another user's
+// photo, whose times this user cannot set, is not read at all.
+TEST(PhotoDate, ReadingLeavesTheAccessTimeAlone) {
+    TempFolder folder;
+    if (!PlainReadMarksAccess(folder.Path()))
+        GTEST_SKIP() << "this file system does not mark reads (noatime)";
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    const NativePath photo = folder.Path("photo.jpg");
+    MakePhoto(photo, takenAtNoonUtc());
+    std::int64_t accessed = AgeAccessTime(photo);
+    EXPECT_EQ(ReadDateTaken(photo).instant, NoonUtc);
+    EXPECT_EQ(AccessTimeOf(photo), accessed);
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can read as another user";
+
+    // Root's photo, read by nobody.
+    EXPECT_TRUE(AsNobody([&] {
+        const DateTaken taken = ReadDateTaken(photo);
+        return !taken.instant && taken.whyNone == "it is not yours, so its times cannot be changed";
+    }));
+    EXPECT_EQ(AccessTimeOf(photo), accessed);
+
+    // Nobody's own photo.
+    ASSERT_EQ(chown(photo.c_str(), 65534, 65534), 0);
+    accessed = AgeAccessTime(photo);
+    EXPECT_TRUE(AsNobody([&] { return ReadDateTaken(photo).instant == NoonUtc; }));
+    EXPECT_EQ(AccessTimeOf(photo), accessed);
+}
+
 // Runs a command quietly: empty when it ran and succeeded, else what went wrong.
 std::string run(std::vector<std::string> command) {
     std::vector<char*> argv;
@@ -133,10 +200,6 @@ std::string run(std::vector<std::string> command) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : command[0] + " failed";
 }
 
-// 14:00 at +02:00, whatever the local time zone.
-const Tags takenAtNoonUtc = {{"Exif.Photo.DateTimeOriginal", "2024:07:15 14:00:00"},
-                             {"Exif.Photo.OffsetTimeOriginal", "+02:00"}};
-
 struct ImageKind {
     const char* name;
     const char* extension;
@@ -147,7 +210,7 @@ struct ImageKind {
 std::string withLibraryTags(const std::string& path) {
     if (std::string why = run({"convert", "-size", "16x16", "xc:gray", path}); !why.empty())
         return why + ": ImageMagick cannot write " + path;
-    GiveExif(path, takenAtNoonUtc);
+    GiveExif(path, takenAtNoonUtc());
     return {};
 }
 
@@ -157,14 +220,14 @@ std::string fromJpegByLibheif(const std::string& path) {
     const std::string source = path + ".jpg";
     if (std::string why = run({"convert", "-size", "64x64", "xc:gray", source}); !why.empty())
         return why;
-    GiveExif(source, takenAtNoonUtc);
+    GiveExif(source, takenAtNoonUtc());
     return run({"heif-enc", "-q", "50", source, "-o", path});
 }
 
 const ImageKind imageKinds[] = {
     {"JPEG", "jpg",
      [](const std::string& path) {
-         MakePhoto(path, takenAtNoonUtc);
+         MakePhoto(path, takenAtNoonUtc());
          return std::string();
      }},
     {"TIFF", "tif", withLibraryTags},
@@ -185,8 +248,12 @@ TEST_P(PhotoDateOfKind, ReadsTheDateTaken) {
     const NativePath image = folder.Path(std::string("photo.") + GetParam().extension);
     if (const std::string why = GetParam().make(image); !why.empty())
         GTEST_SKIP() << GetParam().name << " cannot be made here: " << why;
+    const std::int64_t accessed = AgeAccessTime(image);
     const DateTaken taken = ReadDateTaken(image);
     EXPECT_EQ(taken.instant, NoonUtc) << taken.whyNone;
+    if (!PlainReadMarksAccess(folder.Path()))
+        GTEST_SKIP() << "this file system does not mark reads (noatime)";
+    EXPECT_EQ(AccessTimeOf(image), accessed);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, PhotoDateOfKind, testing::ValuesIn(imageKinds),

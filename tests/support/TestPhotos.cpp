@@ -2,8 +2,11 @@
 
 #include <exiv2/exiv2.hpp>
 
+#include <fcntl.h>
 #include <fstream>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 const std::string& PlainJpeg() {
     static const std::string bytes(
@@ -39,4 +42,39 @@ void GiveExif(const std::string& path, const ExifTags& tags) {
         exif[key] = text;
     image->setExifData(exif);
     image->writeMetadata();
+}
+
+namespace {
+
+std::int64_t nanoseconds(const timespec& time) {
+    return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+}
+
+} // namespace
+
+std::int64_t AccessTimeOf(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0)
+        throw std::runtime_error("cannot read the times of " + path);
+    return nanoseconds(status.st_atim);
+}
+
+std::int64_t AgeAccessTime(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0)
+        throw std::runtime_error("cannot read the times of " + path);
+    const timespec times[2] = {{status.st_mtim.tv_sec - 86'400, 123'456'789}, status.st_mtim};
+    if (utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        throw std::runtime_error("cannot set the times of " + path);
+    return nanoseconds(times[0]);
+}
+
+bool PlainReadMarksAccess(const std::string& folder) {
+    const std::string probe = folder + "/access-probe";
+    WriteBytes(probe, "probe");
+    const std::int64_t before = AgeAccessTime(probe);
+    std::ifstream(probe).get();
+    const std::int64_t after = AccessTimeOf(probe);
+    unlink(probe.c_str());
+    return after != before;
 }

@@ -1,6 +1,7 @@
 // Small photos made at run time, with the EXIF tags a test wants written by libexiv2 itself.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,3 +20,14 @@ void GiveExif(const std::string& path, const ExifTags& tags);
 // Writes a plain JPEG at `path`, then gives it these EXIF tags (key and text, e.g.
 // {"Exif.Photo.DateTimeOriginal", "2024:07:15 14:00:00"}); none for a JPEG without EXIF.
 void MakePhoto(const std::string& path, const ExifTags& tags = {});
+
+// The file's last-access time in nanoseconds since 1970.
+std::int64_t AccessTimeOf(const std::string& path);
+
+// Sets the file's last-access time a day before its modified time, where Linux marks the next
+// read of it, and gives that time back.
+std::int64_t AgeAccessTime(const std::string& path);
+
+// Whether a plain read of a file in `folder` changes its last-access time there: without that
+// (a file system mounted with noatime) a test that reads cannot tell that nothing was marked.
+bool PlainReadMarksAccess(const std::string& folder);

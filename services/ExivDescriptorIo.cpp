@@ -1,0 +1,141 @@
+#include "ExivDescriptorIo.h"
+
+#include <exiv2/error.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
+
+ExivDescriptorIo::ExivDescriptorIo(int descriptor, long long size, std::string path)
+    : descriptor_(descriptor), size_(size), path_(std::move(path)) {}
+
+ExivDescriptorIo::~ExivDescriptorIo() {
+    munmap();
+    ::close(descriptor_);
+}
+
+int ExivDescriptorIo::open() {
+    opened_ = true;
+    position_ = 0;
+    atEnd_ = false;
+    error_ = 0;
+    return 0;
+}
+
+int ExivDescriptorIo::close() {
+    opened_ = false;
+    return munmap();
+}
+
+long ExivDescriptorIo::read(Exiv2::byte* buffer, long count) {
+    if (count < 0 || error_)
+        return 0;
+    long done = 0;
+    while (done < count) {
+        const ssize_t got = pread(descriptor_, buffer + done, static_cast<size_t>(count - done),
+                                  static_cast<off_t>(position_));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            error_ = errno;
+        if (got <= 0)
+            break;
+        done += got;
+        position_ += got;
+    }
+    if (done < count)
+        atEnd_ = true;
+    return done;
+}
+
+Exiv2::DataBuf ExivDescriptorIo::read(long count) {
+    // A length read from a damaged file may be far past its end: never more than is left.
+    const long left = static_cast<long>(std::max(0LL, size_ - position_));
+    Exiv2::DataBuf buffer(std::clamp(count, 0L, left));
+    buffer.size_ = read(buffer.pData_, buffer.size_);
+    if (count > left)
+        atEnd_ = true;
+    if (error_)
+        throw Exiv2::Error(Exiv2::kerInputDataReadFailed);
+    return buffer;
+}
+
+int ExivDescriptorIo::getb() {
+    Exiv2::byte byte = 0;
+    return read(&byte, 1) == 1 ? byte : EOF;
+}
+
+int ExivDescriptorIo::seek(long offset, Position from) {
+    const long long base = from == beg ? 0 : from == cur ? position_ : size_;
+    const long long to = base + offset;
+    if (to < 0 || to > size_) {
+        atEnd_ = to > size_;
+        return 1;
+    }
+    position_ = to;
+    atEnd_ = false;
+    return 0;
+}
+
+long ExivDescriptorIo::tell() const {
+    return static_cast<long>(position_);
+}
+
+size_t ExivDescriptorIo::size() const {
+    return static_cast<size_t>(size_);
+}
+
+bool ExivDescriptorIo::isopen() const {
+    return opened_;
+}
+
+int ExivDescriptorIo::error() const {
+    return error_;
+}
+
+bool ExivDescriptorIo::eof() const {
+    return atEnd_;
+}
+
+std::string ExivDescriptorIo::path() const {
+    return path_;
+}
+
+Exiv2::byte* ExivDescriptorIo::mmap(bool isWriteable) {
+    if (isWriteable)
+        throw Exiv2::Error(Exiv2::kerFunctionNotSupported, "writing to " + path_);
+    if (!mapped_) {
+        void* mapped =
+            ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_PRIVATE, descriptor_, 0);
+        if (mapped == MAP_FAILED)
+            throw Exiv2::Error(Exiv2::kerCallFailed, path_, std::strerror(errno), "mmap");
+        mapped_ = mapped;
+    }
+    return static_cast<Exiv2::byte*>(mapped_);
+}
+
+int ExivDescriptorIo::munmap() {
+    if (!mapped_)
+        return 0;
+    const int unmapped = ::munmap(mapped_, static_cast<size_t>(size_));
+    mapped_ = nullptr;
+    return unmapped == 0 ? 0 : 1;
+}
+
+long ExivDescriptorIo::write(const Exiv2::byte*, long) {
+    return 0;
+}
+
+long ExivDescriptorIo::write(Exiv2::BasicIo&) {
+    return 0;
+}
+
+int ExivDescriptorIo::putb(Exiv2::byte) {
+    return EOF;
+}
+
+void ExivDescriptorIo::transfer(Exiv2::BasicIo&) {
+    throw Exiv2::Error(Exiv2::kerFunctionNotSupported, "writing to " + path_);
+}

@@ -1,0 +1,51 @@
+// What libexiv2 reads an image through: a descriptor this program opened itself, so that the
+// open can ask the kernel to leave the file's last-access time alone. Read only: every write
+// fails.
+#pragma once
+
+#include <exiv2/basicio.hpp>
+
+#include <string>
+
+class ExivDescriptorIo : public Exiv2::BasicIo {
+public:
+    // Takes `descriptor` over (closing it when destroyed); `path` only names it in messages.
+    ExivDescriptorIo(int descriptor, long long size, std::string path);
+    ~ExivDescriptorIo() override;
+    ExivDescriptorIo(const ExivDescriptorIo&) = delete;
+    ExivDescriptorIo& operator=(const ExivDescriptorIo&) = delete;
+
+    // The library opens and closes an image several times while reading it: these rewind and
+    // leave the descriptor open.
+    int open() override;
+    int close() override;
+
+    long read(Exiv2::byte* buffer, long count) override;
+    Exiv2::DataBuf read(long count) override;
+    int getb() override;
+    int seek(long offset, Position from) override;
+    long tell() const override;
+    size_t size() const override;
+    bool isopen() const override;
+    int error() const override;
+    bool eof() const override;
+    std::string path() const override;
+    // A private read-only mapping: its pages are read as the library touches them.
+    Exiv2::byte* mmap(bool isWriteable = false) override;
+    int munmap() override;
+
+    long write(const Exiv2::byte* data, long count) override;
+    long write(Exiv2::BasicIo& source) override;
+    int putb(Exiv2::byte data) override;
+    void transfer(Exiv2::BasicIo& source) override;
+
+private:
+    int descriptor_;
+    long long size_;
+    std::string path_;
+    long long position_ = 0;
+    bool opened_ = false;
+    bool atEnd_ = false;
+    int error_ = 0;
+    void* mapped_ = nullptr;
+};

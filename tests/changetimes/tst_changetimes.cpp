@@ -55,13 +55,28 @@ void setTimes(const QString& path, timespec modified, timespec accessed = {1'000
     QCOMPARE(utimensat(AT_FDCWD, encoded(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
-// Nanoseconds since 1970.
-constexpr qint64 at(qint64 seconds, qint64 nanoseconds = 0) {
-    return seconds * 1'000'000'000 + nanoseconds;
+// A stamp to the nanosecond as the file system keeps it, in seconds and nanoseconds since 1970:
+// years past 2262 do not fit in one 64-bit count of nanoseconds.
+struct Stamp {
+    qint64 seconds = 0, nanoseconds = 0;
+    friend bool operator==(const Stamp&, const Stamp&) = default;
+    friend Stamp operator-(const Stamp& a, const Stamp& b) {
+        const qint64 nanoseconds = a.nanoseconds - b.nanoseconds;
+        const qint64 borrow = nanoseconds < 0 ? 1 : 0;
+        return {a.seconds - b.seconds - borrow, nanoseconds + borrow * 1'000'000'000};
+    }
+    friend char* toString(const Stamp& stamp) {
+        return QTest::toString(
+            QStringLiteral("%1 s %2 ns").arg(stamp.seconds).arg(stamp.nanoseconds));
+    }
+};
+
+constexpr Stamp at(qint64 seconds, qint64 nanoseconds = 0) {
+    return {seconds, nanoseconds};
 }
 
 struct Stamps {
-    qint64 modified = 0, accessed = 0;
+    Stamp modified, accessed;
 };
 
 Stamps stampsOf(const QString& path) {
@@ -171,7 +186,10 @@ void TestChangeTimes::menuItemKeysAndNames() {
         QVERIFY(dialog.explanation->text().contains(QStringLiteral("elapsed time")));
         // Every control is reached with Tab and has a name a screen reader says.
         QSet<QWidget*> reached;
+        // The dialog may be shown before the window system has made it the active window.
+        QApplication::setActiveWindow(&dialog);
         dialog.created->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), dialog.created);
         for (int i = 0; i < 60; ++i) {
             reached << QApplication::focusWidget();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -339,7 +357,7 @@ void TestChangeTimes::dateTakenLeavesTheAccessTimeAlone() {
     const std::string photo = encoded(path).toStdString();
     MakePhoto(photo, {{"Exif.Photo.DateTimeOriginal", "2023:08:01 09:15:30"},
                       {"Exif.Photo.OffsetTimeOriginal", "+00:00"}});
-    const qint64 modified = stampsOf(path).modified;
+    const Stamp modified = stampsOf(path).modified;
     const qint64 accessed = AgeAccessTime(photo);
     auto form = formOn(QStringLiteral("ctuntouched"), {0});
     const BoxCatcher boxes;
@@ -529,7 +547,7 @@ void TestChangeTimes::cancelHalfWayThenUndo() {
     }
     int changed = 0;
     for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-        const qint64 modified = stampsOf(folder + QLatin1Char('/') + name).modified;
+        const Stamp modified = stampsOf(folder + QLatin1Char('/') + name).modified;
         if (modified == at(start.tv_sec + 3 * 3600))
             ++changed;
         else

@@ -21,6 +21,7 @@ function(quorvane_qt_test name)
     add_executable(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE quorvane_ui Qt6::Test)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_precompile_headers(${name} REUSE_FROM quorvane_ui)
     quorvane_offscreen_plugin(${name})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
@@ -36,3 +37,4 @@ file(CHMOD ${CMAKE_BINARY_DIR}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNE
 add_library(window_fixture STATIC ${CMAKE_CURRENT_LIST_DIR}/WindowFixture.cpp)
 target_link_libraries(window_fixture PUBLIC quorvane_ui Qt6::Test)
 target_include_directories(window_fixture PUBLIC ${PROJECT_SOURCE_DIR})
+target_precompile_headers(window_fixture REUSE_FROM quorvane_ui)

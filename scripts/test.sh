@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Quorvane and runs every test: the Windows build of the file services under Wine, the
-# fuzz targets, the Linux build under CTest, then the Linux tests once more, built with
+# fuzz targets, the program's own checks (its installed files, the real window) in a plain Linux
+# build that also builds the benchmarks, then every Linux test, those checks included, built with
 # AddressSanitizer and UndefinedBehaviorSanitizer. Ends with one line that names the runs that
-# failed, if any.
+# failed, if any, and says how long each run took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,19 +20,34 @@ linux_tests() {
 }
 
 failed=()
+times=()
+# timed NAME COMMAND...: runs the command, notes its minutes and seconds, and NAME when it fails.
+timed() {
+    local name=$1 start=$SECONDS
+    shift
+    "$@" || failed+=("$name")
+    times+=("$name $(((SECONDS - start) / 60))m$(((SECONDS - start) % 60))s")
+}
 if [ -x scripts/test-windows.sh ]; then
-    scripts/test-windows.sh || failed+=("Windows under Wine")
+    timed "Windows under Wine" scripts/test-windows.sh
 fi
-bash scripts/fuzz.sh || failed+=("fuzz targets")
-linux_tests build || failed+=("Linux")
+timed "fuzz targets" bash scripts/fuzz.sh
+# Compiling is most of the time: the unit and window tests are built and run once, in the
+# sanitizer build below.
+timed "Linux" linux_tests build -DQUORVANE_PROGRAM_CHECKS_ONLY=ON
 
 # Any finding stops the test that shows it. Leaks are reported except those inside system
 # libraries that the suppressions file names.
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan-suppressions.txt:print_suppressions=0"
-linux_tests build-sanitize -DQUORVANE_SANITIZE=ON || failed+=("Linux with sanitizers")
+# -Og and line tables (-g1), which is all a finding's stack trace needs, compile in half the time
+# of -O2 -g; the sanitizers find at least as much in code that is less optimised.
+timed "Linux with sanitizers" linux_tests build-sanitize -DQUORVANE_SANITIZE=ON \
+    -DQUORVANE_PROGRAM_CHECKS_ONLY=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG"
 
+printf -v list '%s, ' "${times[@]}"
+echo "Times: ${list%, }."
 if [ ${#failed[@]} -eq 0 ]; then
     echo "All test runs passed: Windows under Wine, fuzz targets, Linux, Linux with sanitizers."
 else

@@ -21,6 +21,11 @@ function(quorvane_qt_test name)
     add_executable(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE quorvane_ui Qt6::Test)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_precompile_headers(${name} REUSE_FROM quorvane_ui)
+    # The test includes its moc output itself: moc's file of the target is empty, and loading the
+    # precompiled headers would be all its compile time.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     quorvane_offscreen_plugin(${name})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
@@ -36,3 +41,4 @@ file(CHMOD ${CMAKE_BINARY_DIR}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNE
 add_library(window_fixture STATIC ${CMAKE_CURRENT_LIST_DIR}/WindowFixture.cpp)
 target_link_libraries(window_fixture PUBLIC quorvane_ui Qt6::Test)
 target_include_directories(window_fixture PUBLIC ${PROJECT_SOURCE_DIR})
+target_precompile_headers(window_fixture REUSE_FROM quorvane_ui)

@@ -118,6 +118,11 @@ protected:
         state = root / "state";
         fs::create_directories(state);
         fs::permissions(root, fs::perms::owner_all | fs::perms::others_exec);
+        // A copy of the driver that `nobody` can run, wherever the build folder is.
+        driver = root / "journal_kill_driver";
+        fs::copy_file(KILL_DRIVER, driver);
+        fs::permissions(driver,
+                        fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
         const char probe = '1';
         fs::create_directories(files);
         if (setxattr(files.c_str(), "user.quorvane-probe", &probe, 1, 0) != 0)
@@ -180,11 +185,11 @@ protected:
         if (GetParam().asNobody &&
             (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0))
             _exit(100);
-        std::vector<char*> argv{const_cast<char*>(KILL_DRIVER)};
+        std::vector<char*> argv{const_cast<char*>(driver.c_str())};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        execv(KILL_DRIVER, argv.data());
+        execv(driver.c_str(), argv.data());
         _exit(101);
     }
 
@@ -229,7 +234,7 @@ protected:
         return false;
     }
 
-    fs::path root, files, state;
+    fs::path root, files, state, driver;
 };
 
 TEST_P(JournalKill, EveryKillIsPutRightByTheRecovery) {

@@ -24,21 +24,6 @@ QString stampName(StampKind stamp) {
     return {};
 }
 
-QString localText(UtcMilliseconds instant) {
-    try {
-        const DateTimeFields at = SplitDateTime(LocalDateTimeAt(instant));
-        return QStringLiteral("%1-%2-%3 %4:%5:%6")
-            .arg(at.year, 4, 10, QLatin1Char('0'))
-            .arg(at.month, 2, 10, QLatin1Char('0'))
-            .arg(at.day, 2, 10, QLatin1Char('0'))
-            .arg(at.hour, 2, 10, QLatin1Char('0'))
-            .arg(at.minute, 2, 10, QLatin1Char('0'))
-            .arg(at.second, 2, 10, QLatin1Char('0'));
-    } catch (const DateTimeConversionError&) {
-        return QStringLiteral("a time after the year 9999");
-    }
-}
-
 // What a report says the entry is left with when putting it back failed.
 QString leftAsText(const std::optional<std::uint32_t>& attributes) {
     if (!attributes)
@@ -82,6 +67,24 @@ QString clockText(const DateTimeFields& at, const DateTimeFields& other) {
 }
 
 } // namespace
+
+QString LocalTimeText(UtcMilliseconds instant, bool withMilliseconds) {
+    try {
+        const DateTimeFields at = SplitDateTime(LocalDateTimeAt(instant));
+        QString text = QStringLiteral("%1-%2-%3 %4:%5:%6")
+                           .arg(at.year, 4, 10, QLatin1Char('0'))
+                           .arg(at.month, 2, 10, QLatin1Char('0'))
+                           .arg(at.day, 2, 10, QLatin1Char('0'))
+                           .arg(at.hour, 2, 10, QLatin1Char('0'))
+                           .arg(at.minute, 2, 10, QLatin1Char('0'))
+                           .arg(at.second, 2, 10, QLatin1Char('0'));
+        if (withMilliseconds)
+            text += QStringLiteral(".%1").arg(at.millisecond, 3, 10, QLatin1Char('0'));
+        return text;
+    } catch (const DateTimeConversionError&) {
+        return QStringLiteral("a time after the year 9999");
+    }
+}
 
 TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker) {
     const QDate date = datePicker.date();
@@ -130,8 +133,8 @@ ChangeOutcome MakeChange(PlannedChange& planned, ApplyReport& report) {
         report.fail(name, ApplyReport::Step::CreationTime, outcome.created);
     for (const StampNotKept& stamp : outcome.notKept)
         report.fail(name, QStringLiteral("%1 time stored as %2, not %3")
-                              .arg(stampName(stamp.stamp), localText(stamp.stored),
-                                   localText(stamp.asked)));
+                              .arg(stampName(stamp.stamp), LocalTimeText(stamp.stored, false),
+                                   LocalTimeText(stamp.asked, false)));
     if (outcome.attributes && outcome.putBack)
         report.fail(name, QStringLiteral("attributes not changed (%1); putting back %2 also "
                                          "failed (%3): %4")

@@ -49,6 +49,10 @@ struct PlannedChange {
     NativePath renamedTo;
 };
 
+// A local time as the report and the preview show it: "2024-03-31 03:30:00", with ".123" when
+// asked for the milliseconds.
+QString LocalTimeText(UtcMilliseconds instant, bool withMilliseconds);
+
 // Reads the entry once; when it is still the one shown (and, with a panel state, unchanged since)
 // gives the change to make, else reports why it is not changed at all and gives nothing.
 std::optional<PlannedChange> PlanEdits(const ShownEntry& shown, const FileEdits& edits,

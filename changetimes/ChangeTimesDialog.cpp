@@ -61,7 +61,7 @@ QString stampsText(const StampTimes& times) {
     QStringList parts;
     for (const StampKind stamp : stampOfIndex) {
         const std::optional<UtcMilliseconds> value = StampOf(times, stamp);
-        parts << QStringLiteral("%1 %2").arg(stampTitle(stamp), value ? LocalTimeText(*value)
+        parts << QStringLiteral("%1 %2").arg(stampTitle(stamp), value ? LocalTimeText(*value, true)
                                                                       : QStringLiteral("unknown"));
     }
     return parts.join(QStringLiteral(", "));

@@ -22,22 +22,6 @@ std::optional<UtcMilliseconds> changedStamp(const EntryChange& change, StampKind
 
 } // namespace
 
-QString LocalTimeText(UtcMilliseconds instant) {
-    try {
-        const DateTimeFields at = SplitDateTime(LocalDateTimeAt(instant));
-        return QStringLiteral("%1-%2-%3 %4:%5:%6.%7")
-            .arg(at.year, 4, 10, QLatin1Char('0'))
-            .arg(at.month, 2, 10, QLatin1Char('0'))
-            .arg(at.day, 2, 10, QLatin1Char('0'))
-            .arg(at.hour, 2, 10, QLatin1Char('0'))
-            .arg(at.minute, 2, 10, QLatin1Char('0'))
-            .arg(at.second, 2, 10, QLatin1Char('0'))
-            .arg(at.millisecond, 3, 10, QLatin1Char('0'));
-    } catch (const DateTimeConversionError&) {
-        return QStringLiteral("after the year 9999");
-    }
-}
-
 TimesPreviewModel::TimesPreviewModel(std::vector<ShownEntry> entries, QObject* parent)
     : QAbstractTableModel(parent), entries_(std::move(entries)), rows_(entries_.size()) {}
 
@@ -100,15 +84,15 @@ QVariant TimesPreviewModel::data(const QModelIndex& index, int role) const {
     const std::optional<UtcMilliseconds> before = StampOf(row.times, stamp);
     const bool afterColumn = (column - CreatedBefore) % 2 == 1;
     if (!afterColumn)
-        return before ? LocalTimeText(*before) : QStringLiteral("unknown");
+        return before ? LocalTimeText(*before, true) : QStringLiteral("unknown");
     if (!chosen(rule_.stamps, stamp))
         return {};
     if (!after.skipped.empty())
         return QStringLiteral("-");
     const std::optional<UtcMilliseconds> changed = changedStamp(after.change, stamp);
     if (changed)
-        return LocalTimeText(*changed);
-    return before ? LocalTimeText(*before) : QStringLiteral("unknown");
+        return LocalTimeText(*changed, true);
+    return before ? LocalTimeText(*before, true) : QStringLiteral("unknown");
 }
 
 QVariant TimesPreviewModel::headerData(int section, Qt::Orientation orientation, int role) const {

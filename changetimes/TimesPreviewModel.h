@@ -10,9 +10,6 @@
 
 #include <vector>
 
-// A time as the preview shows it: local time to the millisecond.
-QString LocalTimeText(UtcMilliseconds instant);
-
 class TimesPreviewModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -108,24 +108,13 @@ timespec timespecOf(UtcMilliseconds ms) {
     return {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000 * 1'000'000)};
 }
 
-std::vector<NativePath> selectEveryFile(int files) {
-    form->SelectEveryItem();
-    QCoreApplication::processEvents();
-    std::vector<NativePath> paths = form->SelectedFilePaths();
-    if (static_cast<int>(paths.size()) != files) {
-        std::fprintf(stderr, "%zu files selected, not %d\n", paths.size(), files);
-        std::exit(1);
-    }
-    return paths;
-}
-
 // The folder's files in list order, all set to the values of the current pass.
 std::vector<NativePath> preparedFolder(int files) {
     const QString folder = desktop->folder(files);
     form->ShellListView1->showFolder(
         ShellItem{QFile::encodeName(folder).toStdString(), QFileInfo(folder).fileName(), true, {}});
     QCoreApplication::processEvents();
-    std::vector<NativePath> paths = selectEveryFile(files);
+    std::vector<NativePath> paths = SelectEveryFile(*form, files);
     const FileEdits edits = editsOf(pass);
     ApplyReport report;
     for (const NativePath& path : paths)
@@ -278,7 +267,7 @@ void ApplyToAll(benchmark::State& state) {
         checkedMs.push_back(TimedMs([&] { writeBarelyWithChecks(paths, ++pass); }));
 
         // Selecting shows the lowest file's values in the panel; the pass's values replace them.
-        selectEveryFile(files);
+        SelectEveryFile(*form, files);
         setPanelTimes(++pass);
         chooseHidden();
         if (!form->Button1->isEnabled()) {

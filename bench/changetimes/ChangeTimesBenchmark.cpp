@@ -71,24 +71,11 @@ void makePhotos() {
     }
 }
 
-// Every file of the folder selected (again after a change, whose re-read of the list keeps only
-// the selection it can see).
-std::vector<NativePath> selectAll(int files) {
-    form->SelectEveryItem();
-    QCoreApplication::processEvents();
-    std::vector<NativePath> paths = form->SelectedFilePaths();
-    if (static_cast<int>(paths.size()) != files) {
-        std::fprintf(stderr, "%zu files selected, not %d\n", paths.size(), files);
-        std::exit(1);
-    }
-    return paths;
-}
-
 std::vector<NativePath> showAndSelectAll(const QString& folder, int files) {
     form->ShellListView1->showFolder(
         ShellItem{QFile::encodeName(folder).toStdString(), QFileInfo(folder).fileName(), true, {}});
     QCoreApplication::processEvents();
-    return selectAll(files);
+    return SelectEveryFile(*form, files);
 }
 
 // Counts the preview's paints, whichever dialog holds it.
@@ -207,7 +194,7 @@ void ShiftModified(benchmark::State& state) {
         const timespec before = modifiedOf(paths.back().c_str());
         turns.floorMs.push_back(TimedMs([&] { shiftBarely(paths, 3600); }));
         checkedMs.push_back(TimedMs([&] { shiftWithChecks(paths, 3600); }));
-        selectAll(files);
+        SelectEveryFile(*form, files);
         withDialog([&](ChangeTimesDialog& dialog) {
             dialog.hours->setValue(1);
             turns.programMs.push_back(applyMs(dialog));
@@ -251,7 +238,7 @@ void DateTakenOfPhotos(benchmark::State& state) {
     int pass = 0;
     for (auto _ : state) {
         turns.floorMs.push_back(TimedMs([&] { dateTakenBarely(paths, ++pass); }));
-        selectAll(PhotoCount);
+        SelectEveryFile(*form, PhotoCount);
         ++pass;
         withDialog([&](ChangeTimesDialog& dialog) {
             dialog.dateTaken->click();

@@ -22,6 +22,7 @@
 #include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 // A home of the benchmark's own, whose desktop holds folders "files N" of N empty files with
 // a mix of extensions ("file0.txt", "file1.jpg", ...).
@@ -91,6 +92,20 @@ inline int RunBenchmarksOnWindow(int argc, char** argv, TForm5*& form,
     benchmark::Shutdown();
     form = nullptr;
     return 0;
+}
+
+// Selects every file of the list shown and gives their paths; `files` is how many there must be.
+// (Selected again after each change: a change's re-read of the list keeps only the selection it
+// can see.)
+inline std::vector<NativePath> SelectEveryFile(TForm5& form, int files) {
+    form.SelectEveryItem();
+    QCoreApplication::processEvents();
+    std::vector<NativePath> paths = form.SelectedFilePaths();
+    if (static_cast<int>(paths.size()) != files) {
+        std::fprintf(stderr, "%zu files selected, not %d\n", paths.size(), files);
+        std::exit(1);
+    }
+    return paths;
 }
 
 // Runs `action` as input of the user would, and gives the time until the window answers input

@@ -29,21 +29,46 @@ int ExivDescriptorIo::close() {
     return munmap();
 }
 
+namespace {
+
+constexpr std::size_t WindowBytes = 16 * 1024;
+
+} // namespace
+
 long ExivDescriptorIo::read(Exiv2::byte* buffer, long count) {
     if (count < 0 || error_)
         return 0;
     long done = 0;
     while (done < count) {
-        const ssize_t got = pread(descriptor_, buffer + done, static_cast<size_t>(count - done),
-                                  static_cast<off_t>(position_));
+        const long long inWindow = position_ - windowAt_;
+        if (inWindow >= 0 && inWindow < static_cast<long long>(windowSize_)) {
+            const long taken = static_cast<long>(
+                std::min<long long>(count - done, static_cast<long long>(windowSize_) - inWindow));
+            std::memcpy(buffer + done, window_.data() + inWindow, static_cast<std::size_t>(taken));
+            done += taken;
+            position_ += taken;
+            continue;
+        }
+        // A large read goes straight into the caller's buffer; a small one fills the window.
+        const bool direct = static_cast<std::size_t>(count - done) >= WindowBytes;
+        if (!direct)
+            window_.resize(WindowBytes);
+        Exiv2::byte* into = direct ? buffer + done : window_.data();
+        const std::size_t wanted = direct ? static_cast<std::size_t>(count - done) : WindowBytes;
+        const ssize_t got = pread(descriptor_, into, wanted, static_cast<off_t>(position_));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             error_ = errno;
         if (got <= 0)
             break;
-        done += got;
-        position_ += got;
+        if (direct) {
+            done += got;
+            position_ += got;
+        } else {
+            windowAt_ = position_;
+            windowSize_ = static_cast<std::size_t>(got);
+        }
     }
     if (done < count)
         atEnd_ = true;

@@ -5,7 +5,9 @@
 
 #include <exiv2/basicio.hpp>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 class ExivDescriptorIo : public Exiv2::BasicIo {
 public:
@@ -48,4 +50,9 @@ private:
     bool atEnd_ = false;
     int error_ = 0;
     void* mapped_ = nullptr;
+    // What was read last, so that the library's many small reads near one place (it looks for
+    // each format's signature, then walks the segments) cost one system call, not one each.
+    std::vector<Exiv2::byte> window_;
+    long long windowAt_ = 0;
+    std::size_t windowSize_ = 0;
 };

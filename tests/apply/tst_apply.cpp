@@ -134,6 +134,19 @@ void pressApply(TForm5& form) {
     form.Button1->click();
 }
 
+// Keeps the report box that an apply shows; on Multiple Files "Yes" is the answer to the question
+// that comes first.
+void catchReport(SeenBox& report, bool asked) {
+    if (!asked) {
+        AnswerMessageBox(report, QMessageBox::Ok);
+        return;
+    }
+    WhenModalBox([&report](QWidget* question) {
+        AnswerMessageBox(report, QMessageBox::Ok);
+        qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click();
+    });
+}
+
 } // namespace
 
 class TestApply : public QObject {
@@ -512,15 +525,7 @@ void TestApply::dotNameStaysHiddenAndSaysWhy() {
         choose(*form, Choice(choice));
 
     SeenBox report;
-    if (tab == 1) {
-        // "Yes" to the question first; the report comes after it.
-        WhenModalBox([&report](QWidget* question) {
-            AnswerMessageBox(report, QMessageBox::Ok);
-            qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click();
-        });
-    } else {
-        AnswerMessageBox(report, QMessageBox::Ok);
-    }
+    catchReport(report, tab == 1);
     (onFolder ? form->Button15 : form->Button1)->click();
 
     QTRY_VERIFY(!report.text.isEmpty());
@@ -561,14 +566,7 @@ void TestApply::skippedLocalTimesAreToldOncePerStamp() {
     setPanelTimes(*form, times);
 
     SeenBox report;
-    if (tab == 1) {
-        WhenModalBox([&report](QWidget* question) {
-            AnswerMessageBox(report, QMessageBox::Ok);
-            qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click();
-        });
-    } else {
-        AnswerMessageBox(report, QMessageBox::Ok);
-    }
+    catchReport(report, tab == 1);
     pressApply(*form);
 
     QTRY_VERIFY(!report.text.isEmpty());

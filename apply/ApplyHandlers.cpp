@@ -57,23 +57,15 @@ FileEdits timesFromFilePanel(const TForm5& form) {
     return edits;
 }
 
-// Makes the planned changes under a journal; they become the change to undo, unless none was
-// made: the change before stays undoable. False when the journal could not be written: nothing
-// was changed, and the user has been told why. A wanted time that the clocks skip is noted once
-// when any entry was changed.
+// Makes the planned changes as the change to undo (see MakeChangeToUndo). A wanted time that
+// the clocks skip is noted once when any entry was changed.
 bool makeJournaled(TForm5& form, std::size_t count, const PlanAt& plan, const FileEdits& edits,
                    ApplyReport& report, const std::function<void(std::size_t)>& progress = {}) {
-    std::vector<JournalEntry> done;
-    if (const std::error_code error = MakeJournaledChanges(count, plan, report, done, progress)) {
-        ShowJournalNotWritten(&form, error);
-        return false;
-    }
-    if (done.empty())
-        return true;
-    if (edits.times)
+    const std::optional<std::size_t> made =
+        MakeChangeToUndo(form, &form, count, plan, report, progress);
+    if (made && *made > 0 && edits.times)
         NoteSkippedTimes(*edits.times, report);
-    form.SetLastChange(std::move(done));
-    return true;
+    return made.has_value();
 }
 
 void applyToSelectedFile(TForm5& form) {

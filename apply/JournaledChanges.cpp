@@ -1,6 +1,7 @@
 #include "apply/JournaledChanges.h"
 
 #include "app/MessageBoxes.h"
+#include "app/TForm5.h"
 #include "services/PutBack.h"
 #include "services/Rename.h"
 #include "services/shell/PathText.h"
@@ -87,4 +88,20 @@ void ShowJournalNotWritten(QWidget* parent, const std::error_code& reason) {
                  QStringLiteral("Nothing was changed: the journal that lets an interrupted "
                                 "change be put back could not be written in %1 (%2).")
                      .arg(TextOf(JournalFolder()), QString::fromStdString(reason.message())));
+}
+
+std::optional<std::size_t> MakeChangeToUndo(TForm5& form, QWidget* parent, std::size_t count,
+                                            const PlanAt& plan, ApplyReport& report,
+                                            const std::function<void(std::size_t)>& progress,
+                                            const std::function<bool()>& stop) {
+    std::vector<JournalEntry> done;
+    if (const std::error_code error =
+            MakeJournaledChanges(count, plan, report, done, progress, stop)) {
+        ShowJournalNotWritten(parent, error);
+        return std::nullopt;
+    }
+    const std::size_t made = done.size();
+    if (made > 0)
+        form.SetLastChange(std::move(done));
+    return made;
 }

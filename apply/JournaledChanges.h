@@ -29,6 +29,15 @@ std::error_code MakeJournaledChanges(std::size_t count, const PlanAt& plan, Appl
                                      const std::function<bool()>& stop = {});
 
 class QWidget;
+class TForm5;
 
 // Tells the user that nothing was changed because the journal could not be written.
 void ShowJournalNotWritten(QWidget* parent, const std::error_code& reason);
+
+// Makes the changes as MakeJournaledChanges does; those made become the window's change to undo,
+// unless none was made: the change before stays undoable. Gives how many were made, or nothing
+// when the journal could not be written: nothing was changed, and `parent` has told the user why.
+std::optional<std::size_t> MakeChangeToUndo(TForm5& form, QWidget* parent, std::size_t count,
+                                            const PlanAt& plan, ApplyReport& report,
+                                            const std::function<void(std::size_t)>& progress = {},
+                                            const std::function<bool()>& stop = {});

@@ -401,21 +401,15 @@ void ChangeTimesDialog::applyChanges() {
         planned->change = after.change;
         return planned;
     };
-    std::vector<JournalEntry> done;
-    const std::error_code notJournaled = MakeJournaledChanges(
-        entries.size(), plan, report, done,
+    const std::optional<std::size_t> changed = MakeChangeToUndo(
+        form_, this, entries.size(), plan, report,
         [&](std::size_t count) { keepAnswering(count, QStringLiteral("Changing %v of %m")); },
         [this] { return stopAsked_; });
     running_ = false;
-    if (notJournaled) {
-        ShowJournalNotWritten(this, notJournaled);
+    if (!changed) {
         QDialog::reject();
         return;
     }
-    const std::size_t changed = done.size();
-    // A run that changed nothing leaves the change before it undoable.
-    if (!done.empty())
-        form_.SetLastChange(std::move(done));
     form_.ShellListView1->refreshAfterWrite();
     accept();
     if (stopAsked_)
@@ -423,7 +417,7 @@ void ChangeTimesDialog::applyChanges() {
                          QStringLiteral("Cancelled: %1 of %2 files were changed; the others were "
                                         "left as they are. \"Undo Last Change\" puts back the "
                                         "changed ones.")
-                             .arg(changed)
+                             .arg(*changed)
                              .arg(entries.size()));
     ShowApplyReport(&form_, report);
 }

@@ -41,16 +41,22 @@ bool digitsAt(const std::string& text, std::size_t at, std::size_t digits, int& 
     return error == std::errc() && end == first + digits;
 }
 
-std::int32_t FinerOf(const SubMilliseconds& finer, StampKind stamp) {
+// The one of a stamp's three values that belongs to `stamp`.
+template <class Value>
+Value ForStamp(StampKind stamp, Value created, Value modified, Value accessed) {
     switch (stamp) {
     case StampKind::Created:
-        return finer.created;
+        return created;
     case StampKind::Modified:
-        return finer.modified;
+        return modified;
     case StampKind::Accessed:
-        return finer.accessed;
+        return accessed;
     }
-    return 0;
+    return {};
+}
+
+std::int32_t FinerOf(const SubMilliseconds& finer, StampKind stamp) {
+    return ForStamp(stamp, finer.created, finer.modified, finer.accessed);
 }
 
 } // namespace
@@ -65,15 +71,8 @@ StampTimes StampTimesOf(const EntryState& state) {
 }
 
 std::optional<UtcMilliseconds> StampOf(const StampTimes& times, StampKind stamp) {
-    switch (stamp) {
-    case StampKind::Created:
-        return times.created;
-    case StampKind::Modified:
-        return times.modified;
-    case StampKind::Accessed:
-        return times.accessed;
-    }
-    return std::nullopt;
+    return ForStamp<std::optional<UtcMilliseconds>>(stamp, times.created, times.modified,
+                                                    times.accessed);
 }
 
 std::int64_t OffsetMilliseconds(bool earlier, std::int64_t days, std::int64_t hours,

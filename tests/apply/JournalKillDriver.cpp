@@ -11,13 +11,16 @@
 #include "services/PutBack.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 namespace {
 
-int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool rename) {
+// `pause`: stopped (SIGSTOP) once the first file has been changed, for the test to change the
+// world before it goes on.
+int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool rename, bool pause) {
     std::vector<NativePath> paths;
     for (const auto& item : std::filesystem::directory_iterator(folder))
         paths.push_back(item.path().native());
@@ -37,10 +40,12 @@ int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool re
         return planned;
     };
     std::vector<JournalEntry> done;
-    const auto tellFirst = [](std::size_t made) {
+    const auto tellFirst = [pause](std::size_t made) {
         if (made == 1) {
             std::fputs("changing\n", stdout);
             std::fflush(stdout);
+            if (pause)
+                raise(SIGSTOP);
         }
     };
     if (const std::error_code error =
@@ -83,11 +88,12 @@ int Recover() {
 
 int main(int argc, char* argv[]) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "apply" && argc == 5)
+    if (command == "apply" && (argc == 5 || (argc == 6 && std::string(argv[5]) == "pause")))
         return Apply(argv[2], static_cast<std::uint32_t>(std::stoul(argv[3])),
-                     std::string(argv[4]) == "rename");
+                     std::string(argv[4]) == "rename", argc == 6);
     if (command == "recover" && argc == 2)
         return Recover();
-    std::fprintf(stderr, "usage: %s apply FOLDER ATTRIBUTES rename|keep | recover\n", argv[0]);
+    std::fprintf(stderr, "usage: %s apply FOLDER ATTRIBUTES rename|keep [pause] | recover\n",
+                 argv[0]);
     return 2;
 }

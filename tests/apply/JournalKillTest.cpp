@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include <ostream>
 #include <random>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -169,12 +172,15 @@ protected:
             }
     }
 
-    // Starts the driver as the scenario's user, its output to `output` when given, else nowhere.
-    pid_t Start(const std::vector<std::string>& arguments, int output = -1) {
+    // Starts the driver as the scenario's user, its output to `output` when given, else nowhere,
+    // and its messages to `errors` when given.
+    pid_t Start(const std::vector<std::string>& arguments, int output = -1, int errors = -1) {
         const pid_t child = fork();
         if (child != 0)
             return child;
         dup2(output >= 0 ? output : open("/dev/null", O_WRONLY), STDOUT_FILENO);
+        if (errors >= 0)
+            dup2(errors, STDERR_FILENO);
         setenv("XDG_STATE_HOME", state.c_str(), 1);
         // Few descriptors, so that the change is journaled in many blocks and a kill comes
         // between them.
@@ -307,6 +313,71 @@ TEST_P(JournalKill, EveryKillIsPutRightByTheRecovery) {
                 "ended; %d left a file with lent write permission; a whole run took %ld us\n",
                 scenario.name, cutShort, notBegun, ended, lentSeen, wholeMicroseconds);
     EXPECT_GT(cutShort, 0) << "no kill came in the middle of the change";
+}
+
+// A block of the journal that cannot be written (its file system full) is a refusal of the
+// block's files: they are told and left alone, and the blocks before it stay changed.
+TEST_P(JournalKill, ABlockThatCannotBeJournaledLeavesItsFilesAlone) {
+    ASSERT_NO_FATAL_FAILURE(MakeFiles());
+    const Snapshot before = SnapshotOf(files);
+    ASSERT_EQ(ExitCode(Start(ApplyArguments())), 0);
+    const Snapshot after = SnapshotOf(files);
+    ASSERT_NO_FATAL_FAILURE(MakeFiles());
+
+    // The journal's folder on a small file system of its own, filled once the first block is
+    // on it and the first file changed.
+    const uid_t owner = GetParam().asNobody ? Nobody : 0;
+    const std::string options =
+        "size=1m,mode=0700,uid=" + std::to_string(owner) + ",gid=" + std::to_string(owner);
+    if (mount("quorvane-state", state.c_str(), "tmpfs", 0, options.c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        const fs::path& at;
+        ~Unmount() { umount(at.c_str()); }
+    } unmount{state};
+    std::vector<std::string> arguments = ApplyArguments();
+    arguments.push_back("pause");
+    int errorEnds[2];
+    ASSERT_EQ(pipe(errorEnds), 0);
+    const pid_t child = Start(arguments, -1, errorEnds[1]);
+    close(errorEnds[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    const fs::path filler = state / "filler";
+    {
+        std::ofstream fill(filler, std::ios::binary);
+        const std::string chunk(64 * 1024, 'x');
+        for (int i = 0; i < 64 && fill.write(chunk.data(), chunk.size()); ++i)
+            fill.flush();
+    }
+    ::kill(child, SIGCONT);
+    const std::string messages = OutputOf(errorEnds[0]);
+    EXPECT_EQ(ExitCode(child), 4) << messages;
+    fs::remove(filler);
+    EXPECT_FALSE(JournalLeft());
+
+    // The first block's files as the change leaves them, every other file as it was.
+    const std::size_t block = DriverDescriptors / 2;
+    Snapshot wanted;
+    std::size_t index = 0;
+    for (const auto& [name, facts] : before) {
+        const auto changed = after.find(GetParam().rename ? name + ".moved" : name);
+        ASSERT_NE(changed, after.end()) << name;
+        if (index++ < block)
+            wanted[changed->first] = changed->second;
+        else
+            wanted[name] = facts;
+    }
+    const Snapshot now = SnapshotOf(files);
+    EXPECT_TRUE(now == wanted) << Differences(now, wanted);
+    // The report counts them all and names them, the first of the second block first.
+    const std::string told = std::to_string(before.size() - block) +
+                             " files could not be fully changed:\n" +
+                             std::next(before.begin(), static_cast<long>(block))->first +
+                             ": not changed: the journal could not be written (No space left on "
+                             "device)\n";
+    EXPECT_EQ(messages.rfind(told, 0), 0u) << messages.substr(0, 500);
 }
 
 INSTANTIATE_TEST_SUITE_P(

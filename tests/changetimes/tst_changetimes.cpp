@@ -28,6 +28,8 @@
 #include <QScopeGuard>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -77,6 +79,7 @@ constexpr Stamp at(qint64 seconds, qint64 nanoseconds = 0) {
 
 struct Stamps {
     Stamp modified, accessed;
+    friend bool operator==(const Stamps&, const Stamps&) = default;
 };
 
 Stamps stampsOf(const QString& path) {
@@ -84,6 +87,20 @@ Stamps stampsOf(const QString& path) {
     lstat(encoded(path).constData(), &status);
     return {at(status.st_mtim.tv_sec, status.st_mtim.tv_nsec),
             at(status.st_atim.tv_sec, status.st_atim.tv_nsec)};
+}
+
+// Sets or clears the immutable flag, which refuses every change even to root; false where the
+// file system has no such flag.
+bool setImmutable(const QString& path, bool immutable) {
+    const int fd = ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    const bool done =
+        fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+        ::ioctl(fd, FS_IOC_SETFLAGS,
+                &(flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL)) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return done;
 }
 
 bool userXattrsWork(const QString& folder) {
@@ -141,6 +158,7 @@ private slots:
     void referenceFileThatIsALinkAFolderOrGone();
     void resultOutOfRangeIsToldAndNothingWrapped();
     void timeTheFileSystemCannotKeepIsTold();
+    void filesReplacedOrRefusedAreToldAndLeftAlone();
     void cancelHalfWayThenUndo();
 
 private:
@@ -507,6 +525,54 @@ void TestChangeTimes::timeTheFileSystemCannotKeepIsTold() {
              qPrintable(reports[0]));
     QVERIFY2(reports[0].contains(QStringLiteral("not 2446-05-12 12:00:00")),
              qPrintable(reports[0]));
+}
+
+// Between the dialog's opening and Apply another program puts a new file in one's place, and
+// another file refuses every change: both are told and left as they are; the rest is changed.
+void TestChangeTimes::filesReplacedOrRefusedAreToldAndLeftAlone() {
+    const QString folder = desktop().newFolder(QStringLiteral("ctrefused"));
+    const QString kept = folder + QStringLiteral("/kept");
+    const QString replaced = folder + QStringLiteral("/replaced");
+    const QString locked = folder + QStringLiteral("/locked");
+    for (const QString& path : {kept, replaced, locked}) {
+        MakeFile(path);
+        setTimes(path, {1'500'000'000, 0});
+    }
+    auto form = formOn(QStringLiteral("ctrefused"), {0, 1, 2});
+    Stamps replacedBefore, lockedBefore;
+    bool lockable = false;
+    const auto unlock = qScopeGuard([&] { setImmutable(locked, false); });
+    QStringList reports;
+    {
+        const BoxCatcher boxes;
+        withDialog(*form, [&](ChangeTimesDialog& dialog) {
+            dialog.hours->setValue(1);
+            QFile::remove(replaced);
+            MakeFile(replaced);
+            setTimes(replaced, {1'600'000'000, 0});
+            replacedBefore = stampsOf(replaced);
+            lockable = setImmutable(locked, true);
+            lockedBefore = stampsOf(locked);
+            pressEnter(dialog, dialog.hours);
+        });
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        reports = boxes.texts();
+    }
+    QCOMPARE(stampsOf(kept).modified, at(1'500'003'600));
+    QCOMPARE(stampsOf(replaced), replacedBefore);
+    QVERIFY2(reports[0].contains(QStringLiteral("replaced: not changed: it is now another file")),
+             qPrintable(reports[0]));
+    if (lockable) {
+        QCOMPARE(stampsOf(locked), lockedBefore);
+        QVERIFY2(reports[0].contains(QStringLiteral("locked: ")) &&
+                     reports[0].contains(QStringLiteral("Operation not permitted")),
+                 qPrintable(reports[0]));
+    }
+    // The change to undo holds what was changed or tried; the file put in another's place is
+    // not in it.
+    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (2 files)"));
+    if (!lockable)
+        QSKIP("this file system has no immutable flag: only the replaced file was tried");
 }
 
 void TestChangeTimes::cancelHalfWayThenUndo() {

@@ -59,10 +59,10 @@ FileEdits timesFromFilePanel(const TForm5& form) {
 
 // Makes the planned changes as the change to undo (see MakeChangeToUndo). A wanted time that
 // the clocks skip is noted once when any entry was changed.
-bool makeJournaled(TForm5& form, std::size_t count, const PlanAt& plan, const FileEdits& edits,
-                   ApplyReport& report, const std::function<void(std::size_t)>& progress = {}) {
+bool makeJournaled(TForm5& form, const std::vector<ShownEntry>& entries, const PlanFor& plan,
+                   const FileEdits& edits, ApplyReport& report, const ProgressOf& progress = {}) {
     const std::optional<std::size_t> made =
-        MakeChangeToUndo(form, &form, count, plan, report, progress);
+        MakeChangeToUndo(form, &form, entries, plan, report, progress);
     if (made && *made > 0 && edits.times)
         NoteSkippedTimes(*edits.times, report);
     return made.has_value();
@@ -86,14 +86,13 @@ void applyToSelectedFile(TForm5& form) {
                                    {AttributeChoice::ReadOnly, AttributeChoice::Hidden,
                                     AttributeChoice::System, AttributeChoice::Normal});
     ApplyReport report;
-    const auto plan = [&](std::size_t) {
-        std::optional<PlannedChange> planned =
-            PlanEdits(shownEntryOf(*item, form.ShownFileState), edits, report);
-        if (planned && newName.changed)
-            planned->renamedTo = ChildOf(FolderOf(path), newName.name);
-        return planned;
+    const auto plan = [&](std::size_t, PlannedChange& planned) {
+        PlanEdits(edits, planned);
+        if (newName.changed)
+            planned.renamedTo = ChildOf(FolderOf(path), newName.name);
+        return true;
     };
-    if (!makeJournaled(form, 1, plan, edits, report))
+    if (!makeJournaled(form, {shownEntryOf(*item, form.ShownFileState)}, plan, edits, report))
         return;
     NativePath selectAfter = path;
     if (!form.LastChange.empty() && !form.LastChange.front().renamedTo.empty())
@@ -118,9 +117,16 @@ void applyToSelectedFiles(TForm5& form) {
     {
         ApplyProgress progress(form.StatusBar1, form.StatusPanel1, entries.size());
         made = makeJournaled(
-            form, entries.size(),
-            [&](std::size_t index) { return PlanEdits(entries[index], edits, report); }, edits,
-            report, [&progress](std::size_t done) { progress.done(done); });
+            form, entries,
+            [&](std::size_t, PlannedChange& planned) {
+                PlanEdits(edits, planned);
+                return true;
+            },
+            edits, report,
+            [&progress](std::size_t done, Stage stage) {
+                if (stage == Stage::Changing)
+                    progress.done(done);
+            });
     }
     if (!made)
         return;
@@ -151,10 +157,11 @@ void TForm5::Button15Click() {
         edits.attributes = lastChecked(FolderAttributeControls(*this),
                                        {AttributeChoice::Normal, AttributeChoice::Hidden,
                                         AttributeChoice::System, AttributeChoice::ReadOnly});
-        const auto plan = [&](std::size_t) {
-            return PlanEdits(shownEntryOf(*folder, ShownFolderState), edits, report);
+        const auto plan = [&](std::size_t, PlannedChange& planned) {
+            PlanEdits(edits, planned);
+            return true;
         };
-        if (!makeJournaled(*this, 1, plan, edits, report))
+        if (!makeJournaled(*this, {shownEntryOf(*folder, ShownFolderState)}, plan, edits, report))
             return;
     } else {
         report.fail(folder ? folder->displayName : QString(), ApplyReport::Step::Attributes,

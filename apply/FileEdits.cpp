@@ -93,38 +93,43 @@ TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker) 
                             time.second(), time.msec()});
 }
 
-std::optional<PlannedChange> PlanEdits(const ShownEntry& shown, const FileEdits& edits,
-                                       ApplyReport& report) {
-    PlannedChange planned{shown.path, {}, {}, {}, {}, {}};
+std::error_code ReadAsShown(const ShownEntry& shown, PlannedChange& planned) {
     std::error_code error;
     if (ReadHeldEntry(shown.path, shown.kind, planned.held, planned.before, error))
         error = EntryChangedSince(shown.isFolder, shown.identity, planned.before);
     if (!error && shown.panelState && !UnchangedSince(*shown.panelState, planned.before))
         error = EntryError::ChangedSince;
-    if (error) {
-        report.fail(NameOf(shown.path), QStringLiteral("not changed: %1").arg(reasonOf(error)));
-        return std::nullopt;
-    }
+    if (error)
+        planned.held = {};
+    return error;
+}
+
+void ReportNotChanged(const NativePath& path, const std::error_code& why, ApplyReport& report) {
+    report.fail(NameOf(path), QStringLiteral("not changed: %1").arg(reasonOf(why)));
+}
+
+void PlanEdits(const FileEdits& edits, PlannedChange& planned) {
     if (edits.times)
         planned.timesError = edits.times->ChangeFor(planned.before, planned.change);
     planned.change.attributes = edits.attributes;
-    return planned;
 }
 
-ChangeOutcome MakeChange(PlannedChange& planned, ApplyReport& report) {
-    const ChangeOutcome outcome =
-        ChangeEntry(planned.held, planned.path, planned.before, planned.change);
+ChangeOutcome MakeChange(PlannedChange& planned) {
+    return ChangeEntry(planned.held, planned.path, planned.before, planned.change);
+}
+
+void ReportChange(const PlannedChange& planned, const ChangeOutcome& outcome, ApplyReport& report) {
     const bool staysHidden = !outcome.refused && !outcome.attributes && staysHiddenByName(planned);
     if (outcome.succeeded() && !planned.timesError && !staysHidden)
-        return outcome;
+        return;
     // Named only in a failure: making the text for every file costs more than reading it.
     const QString name = NameOf(planned.path);
     if (staysHidden)
         report.fail(name, QStringLiteral("stays hidden: a name that starts with a dot always reads "
                                          "as hidden"));
     if (outcome.refused) {
-        report.fail(name, QStringLiteral("not changed: %1").arg(reasonOf(outcome.refused)));
-        return outcome;
+        ReportNotChanged(planned.path, outcome.refused, report);
+        return;
     }
     const std::error_code timesError = planned.timesError ? planned.timesError : outcome.times;
     if (timesError)
@@ -144,14 +149,17 @@ ChangeOutcome MakeChange(PlannedChange& planned, ApplyReport& report) {
                                    leftAsText(outcome.putBack->attributesLeft)));
     else if (outcome.attributes)
         report.fail(name, ApplyReport::Step::Attributes, outcome.attributes);
-    return outcome;
 }
 
 bool ApplyEdits(const ShownEntry& shown, const FileEdits& edits, ApplyReport& report) {
-    std::optional<PlannedChange> planned = PlanEdits(shown, edits, report);
-    if (planned)
-        MakeChange(*planned, report);
-    return planned.has_value();
+    PlannedChange planned{shown.path, {}, {}, {}, {}, {}};
+    if (const std::error_code error = ReadAsShown(shown, planned)) {
+        ReportNotChanged(shown.path, error, report);
+        return false;
+    }
+    PlanEdits(edits, planned);
+    ReportChange(planned, MakeChange(planned), report);
+    return true;
 }
 
 void NoteSkippedTimes(const WantedTimes& times, ApplyReport& report) {

@@ -53,16 +53,25 @@ struct PlannedChange {
 // asked for the milliseconds.
 QString LocalTimeText(UtcMilliseconds instant, bool withMilliseconds);
 
-// Reads the entry once; when it is still the one shown (and, with a panel state, unchanged since)
-// gives the change to make, else reports why it is not changed at all and gives nothing.
-std::optional<PlannedChange> PlanEdits(const ShownEntry& shown, const FileEdits& edits,
-                                       ApplyReport& report);
+// Reads the entry once and holds it in `planned` (its path set already): the reason it may not
+// be changed when it is not the one shown (or, with a panel state, changed since). Touches
+// nothing but the entry, so it may run on any thread.
+std::error_code ReadAsShown(const ShownEntry& shown, PlannedChange& planned);
+
+// Tells in the report that the entry was not changed, and why.
+void ReportNotChanged(const NativePath& path, const std::error_code& why, ApplyReport& report);
+
+// The change the edits make of an entry read: its times and its attributes.
+void PlanEdits(const FileEdits& edits, PlannedChange& planned);
 
 // Makes a planned change (the attributes all or nothing), on that entry only, and lets the entry
-// go. Every failure goes to the report.
-ChangeOutcome MakeChange(PlannedChange& planned, ApplyReport& report);
+// go. Touches nothing but the entry, so it may run on any thread.
+ChangeOutcome MakeChange(PlannedChange& planned);
 
-// Plans and makes the change of one entry; false when it was not the one shown.
+// Tells in the report every failure of a change made.
+void ReportChange(const PlannedChange& planned, const ChangeOutcome& outcome, ApplyReport& report);
+
+// Reads, plans and makes the change of one entry; false when it was not the one shown.
 bool ApplyEdits(const ShownEntry& shown, const FileEdits& edits, ApplyReport& report);
 
 // Notes in the report each wanted time that the clocks skip here, and what it is stored as.

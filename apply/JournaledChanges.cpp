@@ -1,5 +1,7 @@
 #include "apply/JournaledChanges.h"
 
+#include "apply/ParallelSteps.h"
+
 #include "app/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "services/PutBack.h"
@@ -10,10 +12,18 @@
 
 namespace {
 
-// Makes one journaled change, renaming after it when asked, and keeps what the entry is left as.
-void makeChange(PlannedChange& change, JournalEntry& entry, ApplyReport& report,
-                std::vector<JournalEntry>& done) {
-    const ChangeOutcome outcome = MakeChange(change, report);
+// Entries are read and changed on several threads only on a volume of the kernel's own (one
+// that keeps what it is given): a FUSE or network file system may take calls at once less well,
+// and there each entry is read and changed in turn.
+bool mayRunTogether(const EntryState& entry) {
+    return entry.keepsWhatItIsGiven;
+}
+
+// Tells the report of a change made, renames the entry after it when asked, and keeps what the
+// entry is left as.
+void finishChange(const PlannedChange& change, const ChangeOutcome& outcome, JournalEntry& entry,
+                  ApplyReport& report, std::vector<JournalEntry>& done) {
+    ReportChange(change, outcome, report);
     NativePath at = entry.path;
     if (!outcome.refused && !entry.renamedTo.empty()) {
         std::error_code error;
@@ -35,10 +45,11 @@ void makeChange(PlannedChange& change, JournalEntry& entry, ApplyReport& report,
 
 } // namespace
 
-std::error_code MakeJournaledChanges(std::size_t count, const PlanAt& plan, ApplyReport& report,
-                                     std::vector<JournalEntry>& done,
-                                     const std::function<void(std::size_t)>& progress,
+std::error_code MakeJournaledChanges(const std::vector<ShownEntry>& entries, const PlanFor& plan,
+                                     ApplyReport& report, std::vector<JournalEntry>& done,
+                                     const ProgressOf& progress,
                                      const std::function<bool()>& stop) {
+    const std::size_t count = entries.size();
     done.clear();
     // Kept whole for "Undo Last Change": grown once, not moved at each doubling.
     done.reserve(count);
@@ -48,15 +59,44 @@ std::error_code MakeJournaledChanges(std::size_t count, const PlanAt& plan, Appl
     ChangeJournal journal;
     bool written = false;
     std::error_code notJournaled;
-    std::vector<PlannedChange> changes;
+    std::vector<PlannedChange> read, changes;
+    std::vector<std::error_code> unread;
+    std::vector<ChangeOutcome> outcomes;
     std::vector<JournalEntry> journaled;
     const auto stopped = [&] { return stop && stop(); };
     for (std::size_t first = 0; first < count && !stopped(); first += batchSize) {
         const std::size_t end = std::min(count, first + batchSize);
+        const auto tell = [&](Stage stage) {
+            return [&, stage](std::size_t started) {
+                if (progress)
+                    progress(first + started, stage);
+                return !stopped();
+            };
+        };
+
+        read.clear();
+        read.resize(end - first);
+        unread.assign(end - first, {});
+        const auto readOne = [&](std::size_t at) {
+            read[at].path = entries[first + at].path;
+            unread[at] = ReadAsShown(entries[first + at], read[at]);
+        };
+        // The entries of a change are in one folder: the first one read tells the volume.
+        RunSteps(0, 1, 1, readOne, tell(Stage::Reading));
+        const unsigned readThreads =
+            !unread[0] && mayRunTogether(read[0].before) ? StepThreads() : 1;
+        if (stopped() ||
+            RunSteps(1, read.size(), readThreads, readOne, tell(Stage::Reading)) < read.size() - 1)
+            break;
+
         changes.clear();
-        for (std::size_t i = first; i < end; ++i)
-            if (std::optional<PlannedChange> planned = plan(i))
-                changes.push_back(std::move(*planned));
+        for (std::size_t at = 0; at < read.size(); ++at) {
+            if (unread[at])
+                ReportNotChanged(read[at].path, unread[at], report);
+            else if (plan(first + at, read[at]))
+                changes.push_back(std::move(read[at]));
+        }
+        read.clear();
         journaled.clear();
         for (const PlannedChange& change : changes)
             journaled.push_back({change.path, change.renamedTo, change.before,
@@ -66,18 +106,29 @@ std::error_code MakeJournaledChanges(std::size_t count, const PlanAt& plan, Appl
         if (notJournaled && !written)
             return notJournaled;
         written = written || !journaled.empty();
-        for (std::size_t i = 0; i < changes.size() && !stopped(); ++i) {
-            if (notJournaled)
-                report.fail(NameOf(changes[i].path),
-                            QStringLiteral("not changed: the journal could not be written (%1)")
-                                .arg(QString::fromStdString(notJournaled.message())));
-            else
-                makeChange(changes[i], journaled[i], report, done);
-            if (progress)
-                progress(first + i + 1);
+
+        if (notJournaled) {
+            RunSteps(
+                0, changes.size(), 1,
+                [&](std::size_t at) {
+                    report.fail(NameOf(changes[at].path),
+                                QStringLiteral("not changed: the journal could not be written (%1)")
+                                    .arg(QString::fromStdString(notJournaled.message())));
+                },
+                tell(Stage::Changing));
+            continue;
         }
-        if (progress && changes.size() < end - first)
-            progress(end);
+        const bool together = std::all_of(changes.begin(), changes.end(), [](const auto& change) {
+            return mayRunTogether(change.before);
+        });
+        outcomes.assign(changes.size(), {});
+        const std::size_t changed = RunSteps(
+            0, changes.size(), together ? StepThreads() : 1,
+            [&](std::size_t at) { outcomes[at] = MakeChange(changes[at]); }, tell(Stage::Changing));
+        for (std::size_t at = 0; at < changed; ++at)
+            finishChange(changes[at], outcomes[at], journaled[at], report, done);
+        if (progress && changed == changes.size())
+            progress(end, Stage::Changing);
     }
     journal.Remove();
     return {};
@@ -90,13 +141,14 @@ void ShowJournalNotWritten(QWidget* parent, const std::error_code& reason) {
                      .arg(TextOf(JournalFolder()), QString::fromStdString(reason.message())));
 }
 
-std::optional<std::size_t> MakeChangeToUndo(TForm5& form, QWidget* parent, std::size_t count,
-                                            const PlanAt& plan, ApplyReport& report,
-                                            const std::function<void(std::size_t)>& progress,
+std::optional<std::size_t> MakeChangeToUndo(TForm5& form, QWidget* parent,
+                                            const std::vector<ShownEntry>& entries,
+                                            const PlanFor& plan, ApplyReport& report,
+                                            const ProgressOf& progress,
                                             const std::function<bool()>& stop) {
     std::vector<JournalEntry> done;
     if (const std::error_code error =
-            MakeJournaledChanges(count, plan, report, done, progress, stop)) {
+            MakeJournaledChanges(entries, plan, report, done, progress, stop)) {
         ShowJournalNotWritten(parent, error);
         return std::nullopt;
     }

@@ -12,20 +12,28 @@
 #include <system_error>
 #include <vector>
 
-// The change planned for the entry at an index, read and held; none when it is not to be
-// changed (and the report says why).
-using PlanAt = std::function<std::optional<PlannedChange>(std::size_t index)>;
+// What is to become of the entry at an index, read and held as `planned.before`: fills in
+// `planned.change` (and `renamedTo`); false when it is not to be changed (the report then says
+// why, where that is worth telling).
+using PlanFor = std::function<bool(std::size_t index, PlannedChange& planned)>;
 
-// Makes the changes of `count` entries a batch at a time: each batch is planned (its entries read
-// and held), journaled, then changed in order, each entry renamed after its change when it is to
-// be; `progress` hears how many entries are done. `done` is every entry changed (one whose change
-// was refused is not), with what it is known to be left as. When the first batch cannot be
+// What the entries are being done for: read (to plan their change) or changed.
+enum class Stage { Reading, Changing };
+// Hears how far a change has come: how many entries of the whole have been read or changed.
+using ProgressOf = std::function<void(std::size_t count, Stage stage)>;
+
+// Makes the changes of the entries a batch at a time: each batch is read (its entries held),
+// planned, journaled, then changed, each entry renamed after its change when it is to be;
+// `progress` hears how far it has come. On a volume of the kernel's own a batch is read and
+// changed on a few threads at once; `plan`, `progress`, `stop` and the report are called on
+// this thread only. `done` is every entry changed (one whose change was refused is not), in the
+// entries' order, with what it is known to be left as. When the first batch cannot be
 // journaled nothing is changed and the reason is returned; when a later one cannot, the entries
 // from there on are reported as not changed. `stop` is asked between entries: once it says yes,
 // the entries not yet changed are left as they are.
-std::error_code MakeJournaledChanges(std::size_t count, const PlanAt& plan, ApplyReport& report,
-                                     std::vector<JournalEntry>& done,
-                                     const std::function<void(std::size_t)>& progress = {},
+std::error_code MakeJournaledChanges(const std::vector<ShownEntry>& entries, const PlanFor& plan,
+                                     ApplyReport& report, std::vector<JournalEntry>& done,
+                                     const ProgressOf& progress = {},
                                      const std::function<bool()>& stop = {});
 
 class QWidget;
@@ -37,7 +45,8 @@ void ShowJournalNotWritten(QWidget* parent, const std::error_code& reason);
 // Makes the changes as MakeJournaledChanges does; those made become the window's change to undo,
 // unless none was made: the change before stays undoable. Gives how many were made, or nothing
 // when the journal could not be written: nothing was changed, and `parent` has told the user why.
-std::optional<std::size_t> MakeChangeToUndo(TForm5& form, QWidget* parent, std::size_t count,
-                                            const PlanAt& plan, ApplyReport& report,
-                                            const std::function<void(std::size_t)>& progress = {},
+std::optional<std::size_t> MakeChangeToUndo(TForm5& form, QWidget* parent,
+                                            const std::vector<ShownEntry>& entries,
+                                            const PlanFor& plan, ApplyReport& report,
+                                            const ProgressOf& progress = {},
                                             const std::function<bool()>& stop = {});

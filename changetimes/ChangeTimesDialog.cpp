@@ -370,9 +370,9 @@ void ChangeTimesDialog::applyChanges() {
     ApplyReport report;
     QElapsedTimer sinceAnswered;
     sinceAnswered.start();
-    const auto keepAnswering = [&](std::size_t count, const QString& format) {
+    const auto keepAnswering = [&](std::size_t count, Stage stage, const QString& format) {
         if (onProgress)
-            onProgress(count);
+            onProgress(count, stage);
         if (sinceAnswered.elapsed() < answerEveryMs)
             return;
         progress->setFormat(format);
@@ -380,30 +380,26 @@ void ChangeTimesDialog::applyChanges() {
         QApplication::processEvents();
         sinceAnswered.restart();
     };
-    const auto plan = [&](std::size_t index) -> std::optional<PlannedChange> {
-        if (stopAsked_)
-            return std::nullopt;
-        keepAnswering(index, QStringLiteral("Reading %v of %m"));
-        // The attributes are left as they are; only the times change.
-        std::optional<PlannedChange> planned = PlanEdits(entries[index], FileEdits{}, report);
-        if (!planned)
-            return std::nullopt;
+    const auto plan = [&](std::size_t, PlannedChange& planned) {
         const DateTaken taken =
-            rule.source == TimeSource::DateTaken ? ReadDateTaken(planned->path) : DateTaken{};
-        const TimesAfter after = NewTimes(rule, StampTimesOf(planned->before), taken);
+            rule.source == TimeSource::DateTaken ? ReadDateTaken(planned.path) : DateTaken{};
+        const TimesAfter after = NewTimes(rule, StampTimesOf(planned.before), taken);
         if (!after.skipped.empty()) {
-            report.fail(NameOf(planned->path),
+            report.fail(NameOf(planned.path),
                         QStringLiteral("skipped: %1").arg(QString::fromStdString(after.skipped)));
-            return std::nullopt;
+            return false;
         }
-        if (!after.change.created && !after.change.modified && !after.change.accessed)
-            return std::nullopt;
-        planned->change = after.change;
-        return planned;
+        // The attributes are left as they are; only the times change.
+        planned.change = after.change;
+        return after.change.created || after.change.modified || after.change.accessed;
     };
     const std::optional<std::size_t> changed = MakeChangeToUndo(
-        form_, this, entries.size(), plan, report,
-        [&](std::size_t count) { keepAnswering(count, QStringLiteral("Changing %v of %m")); },
+        form_, this, entries, plan, report,
+        [&](std::size_t count, Stage stage) {
+            keepAnswering(count, stage,
+                          stage == Stage::Reading ? QStringLiteral("Reading %v of %m")
+                                                  : QStringLiteral("Changing %v of %m"));
+        },
         [this] { return stopAsked_; });
     running_ = false;
     if (!changed) {

@@ -3,6 +3,7 @@
 // is written, then made as "Apply!" makes its changes: journaled and undoable.
 #pragma once
 
+#include "apply/JournaledChanges.h"
 #include "changetimes/TimesPreviewModel.h"
 
 #include <QDialog>
@@ -53,9 +54,9 @@ public:
     QPushButton* apply;
     QPushButton* close;
 
-    // Told at each step of an Apply (each file read, then each file changed), before the
-    // dialog answers events: a test presses Cancel from here while the run goes on.
-    std::function<void(std::size_t)> onProgress;
+    // Told as an Apply goes on (how many files have been read, then changed), before the dialog
+    // answers events: a test presses Cancel from here while the run goes on.
+    std::function<void(std::size_t count, Stage stage)> onProgress;
 
 public slots:
     void reject() override;

@@ -64,10 +64,12 @@ $1 == "name" { split("", column); for (i = 1; i <= NF; i++) column[clean($i)] = 
           : part[1] == "DateTakenOfPhotos" ? "libexiv2 open + read date, utimensat each" \
           : "readdir + statx each"
     note = ""
+    if (column["cpu_ms"] != "" && $column["cpu_ms"] != "")
+        note = sprintf("processor time of all its threads: %s ms; ", figure($column["cpu_ms"]))
     if (part[1] == "ApplyToAll")
-        note = sprintf("touch -d: %s ms (ratio %.2f); with the reads before: %s ms (ratio %.2f)", figure($column["touch_ms"]), $column["ratio_to_touch"], figure($column["checked_ms"]), $column["ratio_to_checked"])
+        note = note sprintf("touch -d: %s ms (ratio %.2f); with the reads before: %s ms (ratio %.2f)", figure($column["touch_ms"]), $column["ratio_to_touch"], figure($column["checked_ms"]), $column["ratio_to_checked"])
     if (part[1] == "ShiftModified")
-        note = sprintf("with the calls a safe change makes (open, statx, getxattr; statx, futimens, close): %s ms (ratio %.2f)", figure($column["checked_ms"]), $column["ratio_to_checked"])
+        note = note sprintf("with the calls a safe change makes (open, statx, getxattr; statx, futimens, close): %s ms (ratio %.2f)", figure($column["checked_ms"]), $column["ratio_to_checked"])
     if (part[1] == "Preview")
         note = sprintf("one key in the offset to the preview drawn again: %s ms; %d files read", figure($column["key_ms"]), $column["files_read"])
     if (part[1] == "ListFolder")

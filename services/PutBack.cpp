@@ -87,7 +87,11 @@ std::error_code PutBackAll(const std::vector<JournalEntry>& changed, PutBackRule
     }
     outcome.done.reserve(planned.size());
     for (JournalEntry& entry : planned) {
-        std::error_code error = RestoreEntry(entry.path, entry.before, entry.after);
+        // An entry found as it was (its change was refused) needs nothing written, and may well
+        // refuse it again.
+        std::error_code error = UnchangedSince(entry.after, entry.before)
+                                    ? std::error_code()
+                                    : RestoreEntry(entry.path, entry.before, entry.after);
         NativePath at = entry.path;
         if (!error && !entry.renamedTo.empty() &&
             RenameWithoutReplacing(entry.path, entry.before.identity, entry.renamedTo, error))

@@ -277,9 +277,11 @@ void ApplyToAll(benchmark::State& state) {
         reads = 0;
         boxes.clickReturned = false;
         answerWarningWithYes(boxes);
+        const double cpuBefore = ProcessCpuMs();
         form->Button1->click();
         boxes.clickReturned = true;
         turns.programMs.push_back(MsSince(boxes.yesAt));
+        turns.programCpuMs.push_back(ProcessCpuMs() - cpuBefore);
         readsInOneClick = std::max(readsInOneClick, reads);
         state.SetIterationTime(turns.programMs.back() / 1000);
     }

@@ -197,7 +197,9 @@ void ShiftModified(benchmark::State& state) {
         SelectEveryFile(*form, files);
         withDialog([&](ChangeTimesDialog& dialog) {
             dialog.hours->setValue(1);
+            const double cpuBefore = ProcessCpuMs();
             turns.programMs.push_back(applyMs(dialog));
+            turns.programCpuMs.push_back(ProcessCpuMs() - cpuBefore);
         });
         if (modifiedOf(paths.back().c_str()).tv_sec != before.tv_sec + 3 * 3600) {
             state.SkipWithError("the last file was not shifted by the floor and the program");

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ inline constexpr const char* StoredAttributesName = "user.DOSATTRIB";
 inline double MsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
+}
+
+// The processor time the whole process (every thread) has used.
+inline double ProcessCpuMs() {
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
 }
 
 template <class Work> double TimedMs(Work work) {
@@ -39,14 +47,19 @@ inline double Median(std::vector<double> samples) {
 // The samples of one scenario and of its floor, one of each per turn.
 struct Turns {
     std::vector<double> programMs, floorMs;
+    // Where the program works on several threads: the processor time of its turns, all threads.
+    std::vector<double> programCpuMs;
 
     // The benchmark's time is the program's; its counters give the medians and their ratio:
-    // `ms` the program, `floor_ms` the floor, `ratio` the one over the other.
+    // `ms` the program, `floor_ms` the floor, `ratio` the one over the other; `cpu_ms` the
+    // program's processor time, where taken.
     void report(benchmark::State& state) const {
         const double program = Median(programMs), floor = Median(floorMs);
         state.counters["ms"] = program;
         state.counters["floor_ms"] = floor;
         state.counters["ratio"] = floor > 0 ? program / floor : 0;
+        if (!programCpuMs.empty())
+            state.counters["cpu_ms"] = Median(programCpuMs);
     }
 };
 

@@ -32,16 +32,20 @@ int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool re
                         CombineDateTime({2011, 7, 15, 16, 17, 18, 190}));
     edits.attributes = attributes;
     ApplyReport report;
-    const auto plan = [&](std::size_t index) {
-        std::optional<PlannedChange> planned =
-            PlanEdits({paths[index], false, {}, nullptr, EntryKind::File}, edits, report);
-        if (planned && rename)
-            planned->renamedTo = paths[index] + ".moved";
-        return planned;
+    std::vector<ShownEntry> entries;
+    for (const NativePath& path : paths)
+        entries.push_back({path, false, {}, nullptr, EntryKind::File});
+    const auto plan = [&](std::size_t index, PlannedChange& planned) {
+        PlanEdits(edits, planned);
+        if (rename)
+            planned.renamedTo = paths[index] + ".moved";
+        return true;
     };
     std::vector<JournalEntry> done;
-    const auto tellFirst = [pause](std::size_t made) {
-        if (made == 1) {
+    bool told = false;
+    const auto tellFirst = [pause, &told](std::size_t made, Stage stage) {
+        if (stage == Stage::Changing && made >= 1 && !told) {
+            told = true;
             std::fputs("changing\n", stdout);
             std::fflush(stdout);
             if (pause)
@@ -49,7 +53,7 @@ int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool re
         }
     };
     if (const std::error_code error =
-            MakeJournaledChanges(paths.size(), plan, report, done, tellFirst)) {
+            MakeJournaledChanges(entries, plan, report, done, tellFirst)) {
         std::fprintf(stderr, "journal not written: %s\n", error.message().c_str());
         return 3;
     }

@@ -122,6 +122,7 @@ private slots:
     void everyRefusedFileIsInTheReport();
     void timeTheFileSystemClampsIsReported();
     void refusedFileAmongManyIsReportedAndLeftAsItWas();
+    void faultsAmongFilesChangedSideBySideAreToldForThoseOnly();
     void filesOnFatAndExfatAreChanged_data();
     void filesOnFatAndExfatAreChanged();
     void entryChangedSinceThePanelShowedItIsNotChanged_data();
@@ -484,6 +485,66 @@ void TestApplyFaults::refusedFolderShowsWhatItIs() {
     QVERIFY(form->CheckBox5->isChecked());
     QVERIFY(!form->CheckBox8->isChecked());
     QVERIFY(form->Button15->isEnabled());
+}
+
+// Many files on a local disk are read and changed on several threads at once: a file refused,
+// one put in another's place and one gone, each in another part of the list, are told and left
+// as they are; every other file is changed once, and the change undone whole.
+void TestApplyFaults::faultsAmongFilesChangedSideBySideAreToldForThoseOnly() {
+    const QString folder = desktop().newFolder(QStringLiteral("side by side"));
+    const int count = 2000;
+    const auto nameOf = [](int n) { return QStringLiteral("f%1").arg(n, 4, 10, QLatin1Char('0')); };
+    for (int n = 0; n < count; ++n)
+        MakeFile(folder + QLatin1Char('/') + nameOf(n));
+    if (!userXattrsWork(folder))
+        QSKIP("The temporary folder's file system keeps no user extended attributes");
+    const QString refusing = folder + QLatin1Char('/') + nameOf(130);
+    const QString replaced = folder + QLatin1Char('/') + nameOf(777);
+    const QString gone = folder + QLatin1Char('/') + nameOf(1501);
+    if (std::system(("chattr +i '" + native(refusing) + "' 2>/dev/null").constData()) != 0)
+        QSKIP("The immutable flag cannot be set here");
+    const auto unlock =
+        qScopeGuard([&] { std::system(("chattr -i '" + native(refusing) + "'").constData()); });
+    auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("side by side"));
+    form->SelectEveryItem();
+    QCOMPARE(form->SelectedCount(), count);
+    form->TabControl1->setCurrentIndex(1);
+    chooseHidden(*form);
+
+    const QString report = applyAndReadReport(form->Button1, [&] {
+        QVERIFY(QFile::remove(replaced));
+        MakeFile(replaced);
+        QVERIFY(QFile::remove(gone));
+    });
+    QStringList told = report.split(QLatin1Char('\n'));
+    QCOMPARE(told.takeFirst(), QStringLiteral("3 files could not be fully changed:"));
+    told.sort();
+    QCOMPARE(told.size(), 3);
+    QCOMPARE(told[0], nameOf(130) + QStringLiteral(": times (Operation not permitted); creation "
+                                                   "time (Operation not permitted); attributes "
+                                                   "(Operation not permitted)"));
+    QCOMPARE(told[1], nameOf(777) + QStringLiteral(": not changed: it is now another file"));
+    QVERIFY2(told[2].startsWith(nameOf(1501) + QStringLiteral(": not changed: ")),
+             qPrintable(told[2]));
+    QVERIFY(storedValue(refusing).isEmpty());
+    QVERIFY(storedValue(replaced).isEmpty());
+    QVERIFY(!QFile::exists(gone));
+    for (int n = 0; n < count; ++n) {
+        const QString path = folder + QLatin1Char('/') + nameOf(n);
+        if (path != refusing && path != replaced && path != gone)
+            QVERIFY2(ReadAttributes(native(path).toStdString()) & attr::Hidden, qPrintable(path));
+    }
+    // The refused file was tried, so it is in the change to undo; the other two are not.
+    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (%1 files)").arg(count - 2));
+    const BoxCatcher boxes;
+    form->Undo1->trigger();
+    for (int n = 0; n < count; ++n) {
+        const QString path = folder + QLatin1Char('/') + nameOf(n);
+        if (path != gone)
+            QVERIFY2(storedValue(path).isEmpty(), qPrintable(path));
+    }
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
 }
 
 QUORVANE_TEST_MAIN(TestApplyFaults)

@@ -596,11 +596,12 @@ void TestChangeTimes::cancelHalfWayThenUndo() {
         const BoxCatcher boxes;
         withDialog(*form, [&](ChangeTimesDialog& dialog) {
             dialog.hours->setValue(3);
-            // Each file is reported once as read and once as changed: Cancel half-way through
-            // the changes is pressed, as the user would, while the run goes on.
-            std::size_t steps = 0;
-            dialog.onProgress = [&](std::size_t) {
-                if (++steps == std::size_t(count) * 3 / 2) {
+            // Cancel half-way through the changes is pressed, as the user would, while the run
+            // goes on.
+            bool pressed = false;
+            dialog.onProgress = [&](std::size_t done, Stage stage) {
+                if (stage == Stage::Changing && done >= std::size_t(count) / 2 && !pressed) {
+                    pressed = true;
                     QCOMPARE(dialog.close->text(), QStringLiteral("Cancel"));
                     QVERIFY(dialog.progress->isVisible());
                     dialog.close->click();

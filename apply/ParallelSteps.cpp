@@ -1,5 +1,7 @@
 #include "apply/ParallelSteps.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -9,8 +11,10 @@
 #include <vector>
 
 unsigned StepThreads() {
-    // Asked once: the C library reads the count of cores from a file at each call.
-    static const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    // Asked once, not for each entry: the cores this process may run on, not all the machine
+    // has.
+    static const unsigned threads =
+        static_cast<unsigned>(std::clamp(QThread::idealThreadCount(), 1, 4));
     return threads;
 }
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <functional>
 
-// How many threads a change runs on where it may run on several: this machine's cores, at most
-// four (the kernel's own file systems gain little beyond).
+// How many threads a change runs on where it may run on several: the cores the program may run
+// on, at most four (the kernel's own file systems gain little beyond).
 unsigned StepThreads();
 
 // Runs `step(i)` for each i from `first` to `end`, started in that order, on `threads` threads

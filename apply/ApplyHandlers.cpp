@@ -57,6 +57,14 @@ FileEdits timesFromFilePanel(const TForm5& form) {
     return edits;
 }
 
+// Every entry read takes the edits.
+PlanFor planOf(const FileEdits& edits) {
+    return [&edits](std::size_t, PlannedChange& planned) {
+        PlanEdits(edits, planned);
+        return true;
+    };
+}
+
 // Makes the planned changes as the change to undo (see MakeChangeToUndo). A wanted time that
 // the clocks skip is noted once when any entry was changed.
 bool makeJournaled(TForm5& form, const std::vector<ShownEntry>& entries, const PlanFor& plan,
@@ -116,17 +124,11 @@ void applyToSelectedFiles(TForm5& form) {
     bool made;
     {
         ApplyProgress progress(form.StatusBar1, form.StatusPanel1, entries.size());
-        made = makeJournaled(
-            form, entries,
-            [&](std::size_t, PlannedChange& planned) {
-                PlanEdits(edits, planned);
-                return true;
-            },
-            edits, report,
-            [&progress](std::size_t done, Stage stage) {
-                if (stage == Stage::Changing)
-                    progress.done(done);
-            });
+        made = makeJournaled(form, entries, planOf(edits), edits, report,
+                             [&progress](std::size_t done, Stage stage) {
+                                 if (stage == Stage::Changing)
+                                     progress.done(done);
+                             });
     }
     if (!made)
         return;
@@ -157,11 +159,8 @@ void TForm5::Button15Click() {
         edits.attributes = lastChecked(FolderAttributeControls(*this),
                                        {AttributeChoice::Normal, AttributeChoice::Hidden,
                                         AttributeChoice::System, AttributeChoice::ReadOnly});
-        const auto plan = [&](std::size_t, PlannedChange& planned) {
-            PlanEdits(edits, planned);
-            return true;
-        };
-        if (!makeJournaled(*this, {shownEntryOf(*folder, ShownFolderState)}, plan, edits, report))
+        if (!makeJournaled(*this, {shownEntryOf(*folder, ShownFolderState)}, planOf(edits), edits,
+                           report))
             return;
     } else {
         report.fail(folder ? folder->displayName : QString(), ApplyReport::Step::Attributes,

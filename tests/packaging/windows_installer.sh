@@ -26,8 +26,14 @@ snapshot() {
     done
 }
 
+# A Wine server of its own for the install, once any earlier one (the end-to-end run's, tied to
+# its display) has ended; persistent, so that it does not end between two of the steps.
+wineserver -k 2>/dev/null || true
+wineserver -w
+wineserver -p
 snapshot before
-wine "$installer" /S </dev/null >/dev/null 2>&1 || fail "the silent install ended with status $?"
+wine "$installer" /S </dev/null >"$scratch/install.log" 2>&1 ||
+    fail "the silent install ended with status $?: $(tail -n 20 "$scratch/install.log")"
 folder="$drive_c/Program Files/Quorvane"
 for file in quorvane.exe LICENSE.txt uninstall.exe; do
     [ -f "$folder/$file" ] || fail "no $file in $folder"

@@ -13,14 +13,9 @@
 
 namespace {
 
-TestDesktop& desktop() {
-    static TestDesktop made;
-    return made;
-}
-
 // The window with a file selected, so that the file panel's controls are enabled, on `tab`.
 std::unique_ptr<TForm5> formOnTab(int tab) {
-    MakeFile(desktop().path() + QStringLiteral("/keys/a.txt"));
+    MakeFile(TheDesktop().path() + QStringLiteral("/keys/a.txt"));
     auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("keys"));
     SelectRows(form->ShellListView1, {0});
@@ -71,7 +66,7 @@ private slots:
 
 void TestKeyboard::initTestCase() {
     QLocale::setDefault(QLocale::c());
-    desktop();
+    TheDesktop();
 }
 
 void TestKeyboard::onlyWhatIsShownTakesTheKeyboard_data() {

@@ -34,20 +34,11 @@
 
 namespace {
 
-TestDesktop& desktop() {
-    static TestDesktop made;
-    return made;
-}
-
 QString folderWithFiles(const QString& name, const QStringList& files) {
-    const QString folder = desktop().newFolder(name);
+    const QString folder = TheDesktop().newFolder(name);
     for (const QString& file : files)
         MakeFile(folder + QLatin1Char('/') + file);
     return folder;
-}
-
-NativePath native(const QString& path) {
-    return QFile::encodeName(path).toStdString();
 }
 
 bool userXattrsWork(const QString& folder) {
@@ -120,12 +111,12 @@ void chooseFolder(TForm5& form, Choice choice) {
 // outcome must clear something.
 void giveMixedAttributes(const QString& path) {
     std::error_code error;
-    ReplaceAttributes(native(path), attr::System, error);
+    ReplaceAttributes(NativeOf(path), attr::System, error);
     QVERIFY(chmod(QFile::encodeName(path).constData(), 0444) == 0);
 }
 
 std::uint32_t settableBits(const QString& path) {
-    const std::uint32_t bits = ReadAttributes(native(path));
+    const std::uint32_t bits = ReadAttributes(NativeOf(path));
     return bits == attr::Invalid ? bits : bits & (attr::ReadOnly | attr::Hidden | attr::System);
 }
 
@@ -172,21 +163,11 @@ private slots:
     void skippedLocalTimesAreToldOncePerStamp_data();
     void skippedLocalTimesAreToldOncePerStamp();
     void longApplyShowsItsProgressInABar();
-
-private:
-    std::unique_ptr<TForm5> formOn(const QString& folderName, const QList<int>& rows);
 };
 
 void TestApply::initTestCase() {
     QLocale::setDefault(QLocale::c());
-    desktop();
-}
-
-std::unique_ptr<TForm5> TestApply::formOn(const QString& folderName, const QList<int>& rows) {
-    auto form = StartedForm();
-    ShowDesktopFolder(*form, folderName);
-    SelectRows(form->ShellListView1, rows);
-    return form;
+    TheDesktop();
 }
 
 void TestApply::singleFileWritesTimesAttributeAndName() {
@@ -194,7 +175,7 @@ void TestApply::singleFileWritesTimesAttributeAndName() {
                                            {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
     const bool hiddenWorks = userXattrsWork(folder);
     giveMixedAttributes(folder + QStringLiteral("/b.txt"));
-    auto form = formOn(QStringLiteral("single"), {1});
+    auto form = FormOn(QStringLiteral("single"), {1});
     const PanelTimes times;
     setPanelTimes(*form, times);
     choose(*form, hiddenWorks ? Choice::Hidden : Choice::ReadOnly);
@@ -208,7 +189,7 @@ void TestApply::singleFileWritesTimesAttributeAndName() {
     QVERIFY(QFile::exists(renamed));
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
     TDateTime created, modified, accessed;
-    QVERIFY(ReadFileDates(native(renamed), created, modified, accessed));
+    QVERIFY(ReadFileDates(NativeOf(renamed), created, modified, accessed));
     QCOMPARE(plainOf(modified), times.modified);
     QCOMPARE(plainOf(accessed), times.accessed);
     if (hiddenWorks) {
@@ -219,7 +200,7 @@ void TestApply::singleFileWritesTimesAttributeAndName() {
     }
     // The renamed file is selected again, wherever the new name sorts.
     QCOMPARE(form->SelectedCount(), 1);
-    QCOMPARE(form->SelectedListItem()->path, native(renamed));
+    QCOMPARE(form->SelectedListItem()->path, NativeOf(renamed));
 }
 
 void TestApply::attributeOutcomes_data() {
@@ -256,7 +237,7 @@ void TestApply::attributeOutcomes() {
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     for (const char* name : {"/f1", "/f2"})
         giveMixedAttributes(folder + QLatin1String(name));
-    auto form = formOn(QStringLiteral("outcomes"), multiple ? QList<int>{0, 1} : QList<int>{0});
+    auto form = FormOn(QStringLiteral("outcomes"), multiple ? QList<int>{0, 1} : QList<int>{0});
     if (multiple)
         form->TabControl1->setCurrentIndex(1);
     choose(*form, Choice(choice));
@@ -278,7 +259,7 @@ void TestApply::attributeOutcomes() {
 void TestApply::unchangedNameIsNotRenamed() {
     const QString folder =
         folderWithFiles(QStringLiteral("unchanged"), {QStringLiteral("keep.txt")});
-    auto form = formOn(QStringLiteral("unchanged"), {0});
+    auto form = FormOn(QStringLiteral("unchanged"), {0});
     const qint64 before =
         QFileInfo(folder + QStringLiteral("/keep.txt")).birthTime().toMSecsSinceEpoch();
     const BoxCatcher boxes;
@@ -287,12 +268,12 @@ void TestApply::unchangedNameIsNotRenamed() {
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("keep.txt")});
     QCOMPARE(QFileInfo(folder + QStringLiteral("/keep.txt")).birthTime().toMSecsSinceEpoch(),
              before);
-    QCOMPARE(form->SelectedListItem()->path, native(folder + QStringLiteral("/keep.txt")));
+    QCOMPARE(form->SelectedListItem()->path, NativeOf(folder + QStringLiteral("/keep.txt")));
 }
 
 void TestApply::emptiedExtensionLeavesNoTrailingDot() {
     const QString folder = folderWithFiles(QStringLiteral("noext"), {QStringLiteral("notes.txt")});
-    auto form = formOn(QStringLiteral("noext"), {0});
+    auto form = FormOn(QStringLiteral("noext"), {0});
     form->Edit4->clear();
     pressApply(*form);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("notes")});
@@ -308,7 +289,7 @@ void TestApply::takenNameKeepsBothFilesAndIsReported() {
     QVERIFY(second.open(QIODevice::WriteOnly));
     second.write("second");
     second.close();
-    auto form = formOn(QStringLiteral("taken"), {0});
+    auto form = FormOn(QStringLiteral("taken"), {0});
     form->Edit3->setText(QStringLiteral("second"));
     const PanelTimes times;
     setPanelTimes(*form, times);
@@ -348,7 +329,7 @@ void TestApply::invalidNameChangesNothing() {
     const QString folder = folderWithFiles(QStringLiteral("invalid"), {QStringLiteral("x.txt")});
     const QString path = folder + QStringLiteral("/x.txt");
     const qint64 before = modifiedMs(path);
-    auto form = formOn(QStringLiteral("invalid"), {0});
+    auto form = FormOn(QStringLiteral("invalid"), {0});
     setPanelTimes(*form, PanelTimes());
     form->Edit3->setText(name);
     form->Edit4->setText(extension);
@@ -372,7 +353,7 @@ void TestApply::nameThatIsNotUtf8KeepsItsBytes() {
     FILE* made = fopen(latin1Name.constData(), "w");
     QVERIFY(made);
     fclose(made);
-    auto form = formOn(QStringLiteral("bytes"), {0});
+    auto form = FormOn(QStringLiteral("bytes"), {0});
     form->Edit4->setText(QStringLiteral("md"));
     pressApply(*form);
     const QByteArray expected = folderBytes + "/caf\xe9.md";
@@ -385,7 +366,7 @@ void TestApply::multipleFilesNoTouchesNothing() {
     const QString folder =
         folderWithFiles(QStringLiteral("multino"), {QStringLiteral("m1"), QStringLiteral("m2")});
     const qint64 before = modifiedMs(folder + QStringLiteral("/m1"));
-    auto form = formOn(QStringLiteral("multino"), {0, 1});
+    auto form = FormOn(QStringLiteral("multino"), {0, 1});
     form->TabControl1->setCurrentIndex(1);
     setPanelTimes(*form, PanelTimes());
     choose(*form, Choice::ReadOnly);
@@ -400,7 +381,7 @@ void TestApply::multipleFilesYesChangesEverySelectedFile() {
     const QString folder =
         folderWithFiles(QStringLiteral("multiyes"),
                         {QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n3")});
-    auto form = formOn(QStringLiteral("multiyes"), {0, 2});
+    auto form = FormOn(QStringLiteral("multiyes"), {0, 2});
     form->TabControl1->setCurrentIndex(1);
     const PanelTimes times;
     setPanelTimes(*form, times);
@@ -411,7 +392,7 @@ void TestApply::multipleFilesYesChangesEverySelectedFile() {
     for (const char* changed : {"/n1", "/n3"}) {
         TDateTime created, modified, accessed;
         QVERIFY(
-            ReadFileDates(native(folder + QLatin1String(changed)), created, modified, accessed));
+            ReadFileDates(NativeOf(folder + QLatin1String(changed)), created, modified, accessed));
         QCOMPARE(plainOf(modified), times.modified);
         QCOMPARE(plainOf(accessed), times.accessed);
         QCOMPARE(settableBits(folder + QLatin1String(changed)), attr::ReadOnly);
@@ -427,7 +408,7 @@ void TestApply::multipleFilesYesChangesEverySelectedFile() {
 void TestApply::vanishedFileIsReportedAndOthersStillChange() {
     const QString folder = folderWithFiles(QStringLiteral("vanished"),
                                            {QStringLiteral("gone"), QStringLiteral("stays")});
-    auto form = formOn(QStringLiteral("vanished"), {0, 1});
+    auto form = FormOn(QStringLiteral("vanished"), {0, 1});
     form->TabControl1->setCurrentIndex(1);
     const PanelTimes times;
     setPanelTimes(*form, times);
@@ -470,7 +451,7 @@ void TestApply::folderOutcomes() {
     // The folder starts with another attribute than the one applied, so that every row shows
     // that something was written.
     std::error_code error;
-    QVERIFY(ReplaceAttributes(native(folder),
+    QVERIFY(ReplaceAttributes(NativeOf(folder),
                               expected == attr::System ? attr::Hidden : attr::System, error));
     const qint64 modifiedBefore = modifiedMs(folder);
     const qint64 insideBefore = modifiedMs(folder + QStringLiteral("/inside.txt"));
@@ -486,7 +467,7 @@ void TestApply::folderOutcomes() {
     form->Button15->click();
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
 
-    const std::uint32_t bits = ReadAttributes(native(folder));
+    const std::uint32_t bits = ReadAttributes(NativeOf(folder));
     QVERIFY(bits & attr::Directory);
     QCOMPARE(bits & (attr::ReadOnly | attr::Hidden | attr::System), expected);
     QCOMPARE(modifiedMs(folder), modifiedBefore);
@@ -538,7 +519,7 @@ void TestApply::dotNameStaysHiddenAndSaysWhy() {
         onFolder ? FolderAttributeControls(*form) : FileAttributeControls(*form);
     QVERIFY(shown.hidden->isChecked());
     QVERIFY(!shown.normal->isChecked());
-    QCOMPARE(ReadAttributes(native(entry)) & attr::Hidden, attr::Hidden);
+    QCOMPARE(ReadAttributes(NativeOf(entry)) & attr::Hidden, attr::Hidden);
 }
 
 void TestApply::skippedLocalTimesAreToldOncePerStamp_data() {
@@ -557,7 +538,7 @@ void TestApply::skippedLocalTimesAreToldOncePerStamp() {
     const QString name = QStringLiteral("gap%1").arg(tab);
     const QString folder = folderWithFiles(name, {QStringLiteral("g1"), QStringLiteral("g2")});
     const bool createdKept = userXattrsWork(folder);
-    auto form = formOn(name, tab == 1 ? QList<int>{0, 1} : QList<int>{0});
+    auto form = FormOn(name, tab == 1 ? QList<int>{0, 1} : QList<int>{0});
     form->TabControl1->setCurrentIndex(tab);
     PanelTimes times;
     times.created = QDateTime(QDate(2026, 3, 29), QTime(2, 15, 30), Qt::UTC);
@@ -587,7 +568,7 @@ void TestApply::skippedLocalTimesAreToldOncePerStamp() {
     for (const QString& file : files) {
         TDateTime created, modified, accessed;
         QVERIFY(
-            ReadFileDates(native(folder + QLatin1Char('/') + file), created, modified, accessed));
+            ReadFileDates(NativeOf(folder + QLatin1Char('/') + file), created, modified, accessed));
         QCOMPARE(plainOf(modified), QDateTime(QDate(2026, 3, 29), QTime(3, 30), Qt::UTC));
         QCOMPARE(plainOf(accessed), times.accessed);
         if (createdKept)
@@ -628,14 +609,14 @@ void TestApply::longApplyShowsItsProgressInABar() {
     const auto restore =
         qScopeGuard([shownAfterMs] { ApplyProgress::shownAfterMs = shownAfterMs; });
     const int files = 100000;
-    const QString folder = desktop().newFolder(QStringLiteral("many"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("many"));
     for (int i = 0; i < files; ++i) {
         const QByteArray name = QFile::encodeName(folder + QStringLiteral("/f%1").arg(i));
         const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0644);
         QVERIFY(fd >= 0);
         ::close(fd);
     }
-    auto form = formOn(QStringLiteral("many"), {0});
+    auto form = FormOn(QStringLiteral("many"), {0});
     form->TabControl1->setCurrentIndex(1);
     form->SelectEveryItem();
     QCOMPARE(form->SelectedCount(), files);

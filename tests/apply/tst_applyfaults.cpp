@@ -32,11 +32,6 @@
 
 namespace {
 
-TestDesktop& desktop() {
-    static TestDesktop made;
-    return made;
-}
-
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
 }
@@ -133,7 +128,7 @@ private slots:
 
 void TestApplyFaults::initTestCase() {
     QLocale::setDefault(QLocale::c());
-    desktop();
+    TheDesktop();
 }
 
 // What another program puts under the name while the warning is open is not the file shown:
@@ -149,7 +144,7 @@ void TestApplyFaults::fileReplacedDuringTheWarningIsNotChanged() {
     QFETCH(bool, byFolder);
     QFETCH(QString, reason);
     const QString name = QStringLiteral("swapped-%1").arg(byFolder);
-    const QString folder = desktop().newFolder(name);
+    const QString folder = TheDesktop().newFolder(name);
     MakeFile(folder + QStringLiteral("/c.txt"));
     MakeFile(folder + QStringLiteral("/d.txt"));
     if (!userXattrsWork(folder))
@@ -178,7 +173,7 @@ void TestApplyFaults::fileReplacedDuringTheWarningIsNotChanged() {
 }
 
 void TestApplyFaults::folderReplacedByAFileIsNotChanged() {
-    const QString parent = desktop().newFolder(QStringLiteral("replaced"));
+    const QString parent = TheDesktop().newFolder(QStringLiteral("replaced"));
     const QString target = parent + QStringLiteral("/target");
     QVERIFY(QDir().mkdir(target));
     auto form = StartedForm();
@@ -220,7 +215,7 @@ void TestApplyFaults::storedAttributesThatCannotBeRewrittenDisableApply_data() {
 void TestApplyFaults::storedAttributesThatCannotBeRewrittenDisableApply() {
     QFETCH(QByteArray, value);
     QFETCH(QString, reason);
-    const QString folder = desktop().newFolder(QStringLiteral("unrewritable"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("unrewritable"));
     const QString file = folder + QStringLiteral("/odd.txt");
     MakeFile(file);
     if (!userXattrsWork(folder))
@@ -240,8 +235,8 @@ void TestApplyFaults::storedAttributesThatCannotBeRewrittenDisableApply() {
 }
 
 void TestApplyFaults::linkIsChangedAsItself() {
-    const QString folder = desktop().newFolder(QStringLiteral("links"));
-    const QString elsewhere = desktop().newFolder(QStringLiteral("elsewhere"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("links"));
+    const QString elsewhere = TheDesktop().newFolder(QStringLiteral("elsewhere"));
     const QString target = elsewhere + QStringLiteral("/target.conf");
     MakeFile(target);
     QVERIFY(chmod(native(target).constData(), 0644) == 0);
@@ -262,8 +257,8 @@ void TestApplyFaults::linkIsChangedAsItself() {
 }
 
 void TestApplyFaults::everyRefusedFileIsInTheReport() {
-    const QString folder = desktop().newFolder(QStringLiteral("many links"));
-    const QString target = desktop().newFolder(QStringLiteral("linked")) + QStringLiteral("/t");
+    const QString folder = TheDesktop().newFolder(QStringLiteral("many links"));
+    const QString target = TheDesktop().newFolder(QStringLiteral("linked")) + QStringLiteral("/t");
     MakeFile(target);
     const int links = 25;
     QStringList lines;
@@ -292,7 +287,7 @@ void TestApplyFaults::everyRefusedFileIsInTheReport() {
 void TestApplyFaults::timeTheFileSystemClampsIsReported() {
     if (geteuid() != 0)
         QSKIP("mounting a small ext4 image needs root");
-    const QString folder = desktop().newFolder(QStringLiteral("clamped"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("clamped"));
     const QString image = folder + QStringLiteral(".img");
     const auto run = [](const QString& command) {
         return std::system(qPrintable(command + QStringLiteral(" >/dev/null 2>&1"))) == 0;
@@ -328,7 +323,7 @@ void TestApplyFaults::filesOnFatAndExfatAreChanged() {
     if (geteuid() != 0)
         QSKIP("mounting a FUSE file system image here needs root");
     const QString folder =
-        desktop().newFolder(QStringLiteral("fuse-%1").arg(QTest::currentDataTag()));
+        TheDesktop().newFolder(QStringLiteral("fuse-%1").arg(QTest::currentDataTag()));
     const QString image = folder + QStringLiteral(".img");
     const auto run = [](const QString& command) {
         return std::system(qPrintable(command + QStringLiteral(" >/dev/null 2>&1"))) == 0;
@@ -380,7 +375,7 @@ void TestApplyFaults::entryChangedSinceThePanelShowedItIsNotChanged() {
     QFETCH(bool, folderTab);
     QFETCH(QString, outside);
     const QString folder =
-        desktop().newFolder(QStringLiteral("stale-%1-%2").arg(folderTab).arg(outside));
+        TheDesktop().newFolder(QStringLiteral("stale-%1-%2").arg(folderTab).arg(outside));
     const QString entry = folder + QStringLiteral("/c.txt");
     if (folderTab)
         QVERIFY(QDir().mkdir(entry));
@@ -443,7 +438,7 @@ void TestApplyFaults::refusedFolderShowsWhatItIs_data() {
 void TestApplyFaults::refusedFolderShowsWhatItIs() {
     QFETCH(bool, asNobody);
     QFETCH(QString, reason);
-    const QString parent = desktop().newFolder(QStringLiteral("refused folders"));
+    const QString parent = TheDesktop().newFolder(QStringLiteral("refused folders"));
     const QString folder = parent + QStringLiteral("/rodir2");
     QVERIFY(QDir().mkdir(folder));
     if (!userXattrsWork(parent))
@@ -456,7 +451,7 @@ void TestApplyFaults::refusedFolderShowsWhatItIs() {
     });
     // Nobody must reach the folder to be refused by it, not by the private home on the way, and
     // keeps the journal of the change in a folder of its own.
-    const QString home = QFileInfo(desktop().path()).path();
+    const QString home = QFileInfo(TheDesktop().path()).path();
     QVERIFY(chmod(native(home).constData(), 0755) == 0);
     QTemporaryDir nobodysState;
     QVERIFY(chown(native(nobodysState.path()).constData(), 65534, 65534) == 0);
@@ -491,7 +486,7 @@ void TestApplyFaults::refusedFolderShowsWhatItIs() {
 // one put in another's place and one gone, each in another part of the list, are told and left
 // as they are; every other file is changed once, and the change undone whole.
 void TestApplyFaults::faultsAmongFilesChangedSideBySideAreToldForThoseOnly() {
-    const QString folder = desktop().newFolder(QStringLiteral("side by side"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("side by side"));
     const int count = 2000;
     const auto nameOf = [](int n) { return QStringLiteral("f%1").arg(n, 4, 10, QLatin1Char('0')); };
     for (int n = 0; n < count; ++n)
@@ -551,7 +546,7 @@ QUORVANE_TEST_MAIN(TestApplyFaults)
 #include "tst_applyfaults.moc"
 
 void TestApplyFaults::refusedFileAmongManyIsReportedAndLeftAsItWas() {
-    const QString folder = desktop().newFolder(QStringLiteral("refusing"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("refusing"));
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
     if (!userXattrsWork(folder))

@@ -27,15 +27,6 @@
 
 namespace {
 
-TestDesktop& desktop() {
-    static TestDesktop made;
-    return made;
-}
-
-NativePath native(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 // What an undo must give back exactly.
 struct Facts {
     qint64 modifiedSeconds = 0, modifiedNanoseconds = 0;
@@ -65,7 +56,7 @@ bool userXattrsWork(const QString& folder) {
 
 // Files with times of their own to the nanosecond, the first one read-only.
 QString folderWithFiles(const QString& name, const QStringList& files) {
-    const QString folder = desktop().newFolder(name);
+    const QString folder = TheDesktop().newFolder(name);
     long n = 0;
     for (const QString& file : files) {
         const QString path = folder + QLatin1Char('/') + file;
@@ -151,14 +142,13 @@ private slots:
     void damagedJournalIsToldAndRemoved();
 
 private:
-    std::unique_ptr<TForm5> formOn(const QString& folderName, const QList<int>& rows);
     QString journalFolder() const { return state_.path() + QStringLiteral("/quorvane"); }
     QTemporaryDir state_;
 };
 
 void TestUndo::initTestCase() {
     QLocale::setDefault(QLocale::c());
-    desktop();
+    TheDesktop();
     qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
 }
 
@@ -166,18 +156,11 @@ void TestUndo::init() {
     QDir(journalFolder()).removeRecursively();
 }
 
-std::unique_ptr<TForm5> TestUndo::formOn(const QString& folderName, const QList<int>& rows) {
-    auto form = StartedForm();
-    ShowDesktopFolder(*form, folderName);
-    SelectRows(form->ShellListView1, rows);
-    return form;
-}
-
 void TestUndo::undoAfterSingleFileGivesBackTimesAttributesAndName() {
     const QString folder = folderWithFiles(QStringLiteral("undosingle"), {QStringLiteral("a.txt")});
     const bool hiddenWorks = userXattrsWork(folder);
     const FactsByName before = factsIn(folder);
-    auto form = formOn(QStringLiteral("undosingle"), {0});
+    auto form = FormOn(QStringLiteral("undosingle"), {0});
     // Nothing to undo yet; the menu has it after its three items and a separator.
     QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change"));
     QVERIFY(!form->Undo1->isEnabled());
@@ -203,7 +186,7 @@ void TestUndo::undoAfterSingleFileGivesBackTimesAttributesAndName() {
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
     // The list and the panel show what is on disk.
     QCOMPARE(ListedNames(form->ShellListView1), QStringList{QStringLiteral("a.txt")});
-    QCOMPARE(form->SelectedListItem()->path, native(folder + QStringLiteral("/a.txt")));
+    QCOMPARE(form->SelectedListItem()->path, NativeOf(folder + QStringLiteral("/a.txt")));
     QCOMPARE(form->Edit3->text(), QStringLiteral("a"));
     QVERIFY(form->CheckBox1->isChecked());
     QVERIFY(QDir(journalFolder()).isEmpty());
@@ -214,7 +197,7 @@ void TestUndo::undoAfterMultipleFilesGivesBackEveryFile() {
     const QString folder = folderWithFiles(QStringLiteral("undomultiple"), names);
     const bool hiddenWorks = userXattrsWork(folder);
     const FactsByName before = factsIn(folder);
-    auto form = formOn(QStringLiteral("undomultiple"), {0, 1, 2});
+    auto form = FormOn(QStringLiteral("undomultiple"), {0, 1, 2});
     form->TabControl1->setCurrentIndex(1);
     setPanelTimes(*form);
     chooseHiddenOrReadOnly(*form, hiddenWorks);
@@ -235,7 +218,7 @@ void TestUndo::fileChangedSinceIsLeftAloneAndNamed() {
     const QString folder = folderWithFiles(QStringLiteral("undochanged"),
                                            {QStringLiteral("kept"), QStringLiteral("touched")});
     const FactsByName before = factsIn(folder);
-    auto form = formOn(QStringLiteral("undochanged"), {0, 1});
+    auto form = FormOn(QStringLiteral("undochanged"), {0, 1});
     form->TabControl1->setCurrentIndex(1);
     setPanelTimes(*form);
     SeenBox warning;
@@ -263,7 +246,7 @@ void TestUndo::fileChangedSinceIsLeftAloneAndNamed() {
 void TestUndo::undoIsItselfUndone() {
     const QString folder = folderWithFiles(QStringLiteral("undoundo"), {QStringLiteral("u.txt")});
     const FactsByName before = factsIn(folder);
-    auto form = formOn(QStringLiteral("undoundo"), {0});
+    auto form = FormOn(QStringLiteral("undoundo"), {0});
     setPanelTimes(*form);
     form->Edit4->setText(QStringLiteral("md"));
     const BoxCatcher boxes;
@@ -276,7 +259,7 @@ void TestUndo::undoIsItselfUndone() {
     QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
     pressCtrlZ(*form);
     QCOMPARE(factsIn(folder), after);
-    QCOMPARE(form->SelectedListItem()->path, native(folder + QStringLiteral("/u.md")));
+    QCOMPARE(form->SelectedListItem()->path, NativeOf(folder + QStringLiteral("/u.md")));
     pressCtrlZ(*form);
     QCOMPARE(factsIn(folder), before);
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
@@ -287,7 +270,7 @@ void TestUndo::aChangeThatChangedNothingKeepsTheOneBeforeUndoable() {
                                            {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
     const bool hiddenWorks = userXattrsWork(folder);
     const FactsByName before = factsIn(folder);
-    auto form = formOn(QStringLiteral("undokept"), {0});
+    auto form = FormOn(QStringLiteral("undokept"), {0});
     setPanelTimes(*form);
     chooseHiddenOrReadOnly(*form, hiddenWorks);
     {
@@ -322,7 +305,7 @@ void TestUndo::aChangeThatChangedNothingKeepsTheOneBeforeUndoable() {
 void TestUndo::journalThatCannotBeWrittenChangesNothing() {
     const QString folder = folderWithFiles(QStringLiteral("nojournal"), {QStringLiteral("n.txt")});
     const FactsByName before = factsIn(folder);
-    auto form = formOn(QStringLiteral("nojournal"), {0});
+    auto form = FormOn(QStringLiteral("nojournal"), {0});
     const QString undoText = form->Undo1->text();
     // The journal's folder would be inside a file.
     const QString blocker = state_.path() + QStringLiteral("/blocker");
@@ -366,7 +349,7 @@ void TestUndo::startUpOffer() {
                              {}};
     std::vector<JournalEntry> journaled;
     for (const QString& name : {QStringLiteral("c1"), QStringLiteral("c2")}) {
-        JournalEntry entry{native(folder + QLatin1Char('/') + name), {}, {}, {}};
+        JournalEntry entry{NativeOf(folder + QLatin1Char('/') + name), {}, {}, {}};
         std::error_code error;
         QVERIFY(ReadEntryState(entry.path, entry.before, error));
         entry.after = ExpectedAfter(entry.before, change);
@@ -420,7 +403,7 @@ void TestUndo::startUpOffer() {
 void TestUndo::damagedJournalIsToldAndRemoved() {
     const QString folder = folderWithFiles(QStringLiteral("damaged"), {QStringLiteral("d1")});
     const FactsByName before = factsIn(folder);
-    JournalEntry entry{native(folder + QStringLiteral("/d1")), {}, {}, {}};
+    JournalEntry entry{NativeOf(folder + QStringLiteral("/d1")), {}, {}, {}};
     std::error_code error;
     QVERIFY(ReadEntryState(entry.path, entry.before, error));
     entry.after = entry.before;

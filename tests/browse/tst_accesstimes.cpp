@@ -19,11 +19,6 @@
 
 namespace {
 
-TestDesktop& desktop() {
-    static TestDesktop made;
-    return made;
-}
-
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
 }
@@ -68,12 +63,12 @@ private slots:
 
 void TestAccessTimes::initTestCase() {
     QLocale::setDefault(QLocale::c());
-    desktop();
+    TheDesktop();
 }
 
 void TestAccessTimes::listingAndShowingLeaveAccessTimesAlone() {
-    const QString folder = desktop().newFolder(QStringLiteral("looked at"));
-    const QString elsewhere = desktop().newFolder(QStringLiteral("elsewhere"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("looked at"));
+    const QString elsewhere = TheDesktop().newFolder(QStringLiteral("elsewhere"));
     if (!followingMarksLinks(folder))
         QSKIP("The temporary folder's file system does not mark a followed link as accessed");
     QFile data(folder + QStringLiteral("/data.txt"));
@@ -89,7 +84,7 @@ void TestAccessTimes::listingAndShowingLeaveAccessTimesAlone() {
     for (const auto& [name, target] : links)
         QVERIFY(QFile::link(target, folder + QLatin1Char('/') + name));
     // On the desktop, where the tree looks for folders at start-up.
-    const QString onDesktop = desktop().path() + QStringLiteral("/link on desktop");
+    const QString onDesktop = TheDesktop().path() + QStringLiteral("/link on desktop");
     QVERIFY(QFile::link(folder, onDesktop));
     const QStringList watched = {
         folder + QStringLiteral("/data.txt"), folder + QStringLiteral("/link.txt"),
@@ -124,7 +119,7 @@ void TestAccessTimes::listingAndShowingLeaveAccessTimesAlone() {
     QStringList marked;
     for (const QString& path : watched)
         if (!accessedLongAgo(path))
-            marked << path.mid(desktop().path().size() + 1);
+            marked << path.mid(TheDesktop().path().size() + 1);
     QCOMPARE(marked.join(QStringLiteral(", ")), QString());
 }
 

@@ -26,11 +26,6 @@
 
 namespace {
 
-TestDesktop& desktop() {
-    static TestDesktop made;
-    return made;
-}
-
 // Longer than the watcher takes to report a change and the refresh to run.
 constexpr int settleMilliseconds = 800;
 
@@ -62,11 +57,11 @@ private slots:
 
 void TestAutoRefresh::initTestCase() {
     QLocale::setDefault(QLocale::c());
-    desktop();
+    TheDesktop();
 }
 
 void TestAutoRefresh::entriesMadeOutsideAppearWithoutAction() {
-    const QString folder = desktop().newFolder(QStringLiteral("outside"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("outside"));
     MakeFile(folder + QStringLiteral("/b"));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("outside"));
@@ -81,7 +76,7 @@ void TestAutoRefresh::entriesMadeOutsideAppearWithoutAction() {
 }
 
 void TestAutoRefresh::changedTimesOrModeDoNotReread() {
-    const QString folder = desktop().newFolder(QStringLiteral("quiet"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("quiet"));
     const QString file = folder + QStringLiteral("/file");
     MakeFile(file);
     const auto form = StartedForm();
@@ -101,7 +96,7 @@ void TestAutoRefresh::changedTimesOrModeDoNotReread() {
 }
 
 void TestAutoRefresh::refreshKeepsTheSameFileSelected() {
-    const QString folder = desktop().newFolder(QStringLiteral("same"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("same"));
     for (const char* name : {"b", "c", "d"})
         MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
     const auto form = StartedForm();
@@ -123,7 +118,7 @@ void TestAutoRefresh::refreshKeepsTheSameFileSelected() {
 }
 
 void TestAutoRefresh::refreshKeepsEverySelectedFileAndTheUsersEdits() {
-    const QString folder = desktop().newFolder(QStringLiteral("edits"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("edits"));
     for (const char* name : {"b.doc", "c.doc", "d.doc", "e.doc"})
         MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
     const auto form = StartedForm();
@@ -147,7 +142,7 @@ void TestAutoRefresh::refreshKeepsEverySelectedFileAndTheUsersEdits() {
 }
 
 void TestAutoRefresh::aFileReplacedUnderItsNameIsNoLongerSelected() {
-    const QString folder = desktop().newFolder(QStringLiteral("replacing"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("replacing"));
     for (const char* name : {"c.txt", "d.txt", "other.txt"})
         MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
     const auto form = StartedForm();
@@ -194,14 +189,15 @@ void TestAutoRefresh::refreshKeepsRunsOfSelectedFilesAsRanges() {
         {"gone", {7}, nullptr, "h", {}, 0},
     };
     for (const Case& c : cases) {
-        const QString folder = desktop().newFolder(QString::fromLatin1(c.folder));
+        const QString folder = TheDesktop().newFolder(QString::fromLatin1(c.folder));
         for (const QString& name : names)
             MakeFile(folder + QLatin1Char('/') + name);
     }
     const auto form = StartedForm();
     TShellListView* list = form->ShellListView1;
     for (const Case& c : cases) {
-        const QString folder = desktop().path() + QLatin1Char('/') + QString::fromLatin1(c.folder);
+        const QString folder =
+            TheDesktop().path() + QLatin1Char('/') + QString::fromLatin1(c.folder);
         ShowDesktopFolder(*form, QString::fromLatin1(c.folder));
         SelectRows(list, c.selected);
         const int rowsAfter =
@@ -222,7 +218,7 @@ void TestAutoRefresh::refreshKeepsRunsOfSelectedFilesAsRanges() {
 void TestAutoRefresh::refreshUnderAFilterKeepsTheSelectedFiles() {
     // Only the images are rows, while the read meets every file in the system's order: the
     // selection must follow the files listed, not every file read.
-    const QString folder = desktop().newFolder(QStringLiteral("filtered"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("filtered"));
     for (int n = 1; n <= 20; ++n)
         MakeFile(folder + QStringLiteral("/t%1.txt").arg(n, 2, 10, QLatin1Char('0')));
     for (int n = 1; n <= 6; ++n)
@@ -247,7 +243,7 @@ void TestAutoRefresh::refreshUnderAFilterKeepsTheSelectedFiles() {
 }
 
 void TestAutoRefresh::refreshWaitsWhileABoxIsOpen() {
-    const QString folder = desktop().newFolder(QStringLiteral("boxed"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("boxed"));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("boxed"));
     TShellListView* list = form->ShellListView1;
@@ -265,7 +261,7 @@ void TestAutoRefresh::refreshWaitsWhileABoxIsOpen() {
 }
 
 void TestAutoRefresh::rereadUnlessUnchangedReadsOnlyWhenItWouldDiffer() {
-    const QString folder = desktop().newFolder(QStringLiteral("handover"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("handover"));
     MakeFile(folder + QStringLiteral("/a"));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("handover"));
@@ -294,9 +290,9 @@ void TestAutoRefresh::rereadUnlessUnchangedReadsOnlyWhenItWouldDiffer() {
 }
 
 void TestAutoRefresh::vanishedFolderLeavesListEmptyAndSaysSo() {
-    const QString folder = desktop().newFolder(QStringLiteral("vanishing"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("vanishing"));
     MakeFile(folder + QStringLiteral("/file"));
-    MakeFile(desktop().newFolder(QStringLiteral("staying")) + QStringLiteral("/kept"));
+    MakeFile(TheDesktop().newFolder(QStringLiteral("staying")) + QStringLiteral("/kept"));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("vanishing"));
     SelectRows(form->ShellListView1, {0});
@@ -316,7 +312,7 @@ void TestAutoRefresh::vanishedFolderLeavesListEmptyAndSaysSo() {
 void TestAutoRefresh::unreadableFolderLeavesListEmpty() {
     if (geteuid() == 0)
         QSKIP("Permissions do not keep the superuser out of a folder");
-    const QString folder = desktop().newFolder(QStringLiteral("locked"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("locked"));
     MakeFile(folder + QStringLiteral("/file"));
     QCOMPARE(chmod(QFile::encodeName(folder).constData(), 0), 0);
     const auto form = StartedForm();
@@ -327,7 +323,7 @@ void TestAutoRefresh::unreadableFolderLeavesListEmpty() {
 }
 
 void TestAutoRefresh::treeShowsSubFolderMadeOutside() {
-    const QString folder = desktop().newFolder(QStringLiteral("growing"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("growing"));
     QDir().mkpath(folder + QStringLiteral("/first"));
     const auto form = StartedForm();
     TShellTreeView* tree = form->DirectoryListBox1;
@@ -347,7 +343,7 @@ void TestAutoRefresh::desktopIsWatchedFromTheStart() {
     const auto form = StartedForm();
     TShellTreeView* tree = form->DirectoryListBox1;
     QVERIFY(tree->isExpanded(DesktopNode(tree)));
-    desktop().newFolder(QStringLiteral("arrived after start-up"));
+    TheDesktop().newFolder(QStringLiteral("arrived after start-up"));
     QTRY_VERIFY(
         NodeNamed(tree, DesktopNode(tree), QStringLiteral("arrived after start-up")).isValid());
 }
@@ -367,7 +363,7 @@ protected:
 };
 
 void TestAutoRefresh::subFolderMadeOutsideShowsTheNodesExpandButton() {
-    const QString folder = desktop().newFolder(QStringLiteral("sprouting"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("sprouting"));
     const auto form = StartedForm();
     TShellTreeView* tree = form->DirectoryListBox1;
     const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("sprouting"));
@@ -391,7 +387,7 @@ void TestAutoRefresh::subFolderMadeOutsideShowsTheNodesExpandButton() {
 }
 
 void TestAutoRefresh::fileComingAndGoingLeavesNoExpandButton() {
-    const QString folder = desktop().newFolder(QStringLiteral("leaf"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("leaf"));
     const auto form = StartedForm();
     TShellTreeView* tree = form->DirectoryListBox1;
     const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("leaf"));
@@ -414,9 +410,9 @@ void TestAutoRefresh::nodeShowsItsSubFoldersAsTheyAreNow_data() {
 
 void TestAutoRefresh::nodeShowsItsSubFoldersAsTheyAreNow() {
     QFETCH(bool, bySelecting);
-    const QString folder = desktop().newFolder(QStringLiteral("parent"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("parent"));
     QDir().mkpath(folder + QStringLiteral("/old"));
-    desktop().newFolder(QStringLiteral("elsewhere"));
+    TheDesktop().newFolder(QStringLiteral("elsewhere"));
     const auto form = StartedForm();
     TShellTreeView* tree = form->DirectoryListBox1;
     const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("parent"));
@@ -438,7 +434,7 @@ void TestAutoRefresh::nodeShowsItsSubFoldersAsTheyAreNow() {
 }
 
 void TestAutoRefresh::shownFolderMadeAgainIsReadAgain() {
-    const QString folder = desktop().newFolder(QStringLiteral("phoenix"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("phoenix"));
     MakeFile(folder + QStringLiteral("/before"));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("phoenix"));

@@ -21,15 +21,6 @@
 
 namespace {
 
-TestDesktop& desktop() {
-    static TestDesktop made;
-    return made;
-}
-
-NativePath native(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 QStringList selectedNames(TShellListView* list) {
     QStringList names;
     for (const int row : SelectedRows(list))
@@ -76,7 +67,7 @@ private:
 
 void TestDropToShow::initTestCase() {
     QLocale::setDefault(QLocale::c());
-    outer_ = desktop().newFolder(QStringLiteral("outer"));
+    outer_ = TheDesktop().newFolder(QStringLiteral("outer"));
     for (const char* name : {"inner/a.txt", "inner/b.txt", "inner/c.txt", "inner/deeper/d.txt"})
         MakeFile(outer_ + QLatin1Char('/') + QLatin1String(name));
     MakeFile(elsewhere_.path() + QStringLiteral("/far/e.txt"));
@@ -118,7 +109,7 @@ void TestDropToShow::droppedEntriesAreShown() {
                                                         : static_cast<QWidget*>(form->StatusBar1);
 
     QCOMPARE(dropOn(on, paths, Qt::CopyAction | Qt::MoveAction), Qt::CopyAction);
-    QCOMPARE(form->TreeFolder()->path, native(inOuter(folder)));
+    QCOMPARE(form->TreeFolder()->path, NativeOf(inOuter(folder)));
     QCOMPARE(selectedNames(form->ShellListView1), selected);
     QCOMPARE(form->TabControl1->currentIndex(), 0);
     // The panel shows what is selected; the name box took no dropped text.
@@ -130,14 +121,14 @@ void TestDropToShow::aMoveIsRefusedAndChangesNothing() {
     const auto form = StartedForm();
     const QString file = outer_ + QStringLiteral("/inner/a.txt");
     QCOMPARE(dropOn(form->ShellListView1->viewport(), {file}, Qt::MoveAction), Qt::IgnoreAction);
-    QCOMPARE(form->TreeFolder()->path, native(desktop().path()));
+    QCOMPARE(form->TreeFolder()->path, NativeOf(TheDesktop().path()));
     QVERIFY(QFile::exists(file));
     // Dragged text is no file: the name box takes it as text, as before.
     QMimeData text;
     text.setText(QStringLiteral("words"));
     QDragEnterEvent enter({}, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form->Edit3, &enter);
-    QCOMPARE(form->TreeFolder()->path, native(desktop().path()));
+    QCOMPARE(form->TreeFolder()->path, NativeOf(TheDesktop().path()));
 }
 
 void TestDropToShow::whatCannotBeShownIsTold_data() {

@@ -27,11 +27,6 @@
 
 namespace {
 
-TestDesktop& desktop() {
-    static TestDesktop made;
-    return made;
-}
-
 // Positions of the filter box's categories.
 enum Category {
     AllFiles = 0,
@@ -150,13 +145,13 @@ private slots:
 
 void TestFileList::initTestCase() {
     QLocale::setDefault(QLocale::c());
-    desktop();
+    TheDesktop();
     // No file manager answers here, whatever the machine runs.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
 }
 
 void TestFileList::listsFilesOnlyHiddenIncludedInNameOrder() {
-    const QString folder = desktop().newFolder(QStringLiteral("order"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("order"));
     for (const char* name : {"file10", "File2", "file1", ".hidden", "b.txt", "A.txt"})
         MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
     QDir().mkpath(folder + QStringLiteral("/sub folder"));
@@ -191,12 +186,12 @@ void TestFileList::filterListsByExtension_data() {
 void TestFileList::filterListsByExtension() {
     QFETCH(int, category);
     QFETCH(QStringList, listed);
-    const QString folder = desktop().newFolder(QStringLiteral("filter"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("filter"));
     const QStringList all = filterFolderNames();
     for (const QString& name : all)
         MakeFile(folder + QLatin1Char('/') + name);
     // A dot in a folder's name is no extension of the files inside it.
-    const QString dotted = desktop().newFolder(QStringLiteral("old.stuff"));
+    const QString dotted = TheDesktop().newFolder(QStringLiteral("old.stuff"));
     MakeFile(dotted + QStringLiteral("/notes"));
 
     const auto form = StartedForm();
@@ -226,7 +221,7 @@ void TestFileList::rereadKeepsLowestSelectedPosition_data() {
 void TestFileList::rereadKeepsLowestSelectedPosition() {
     QFETCH(int, category);
     QFETCH(QList<int>, selectedAfter);
-    const QString folder = desktop().newFolder(QStringLiteral("reread"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("reread"));
     for (int n = 1; n <= 8; ++n)
         MakeFile(folder + QStringLiteral("/t%1.txt").arg(n));
     MakeFile(folder + QStringLiteral("/a.png"));
@@ -248,7 +243,7 @@ void TestFileList::rereadKeepsLowestSelectedPosition() {
 }
 
 void TestFileList::selectedFilePathsFollowListOrder() {
-    const QString folder = desktop().newFolder(QStringLiteral("paths"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("paths"));
     for (const char* name : {"e", "d", "c", "b", "a"})
         MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
     const auto form = StartedForm();
@@ -268,7 +263,7 @@ void TestFileList::selectedFilePathsFollowListOrder() {
 }
 
 void TestFileList::selectAllInEmptyFolderSelectsNothing() {
-    desktop().newFolder(QStringLiteral("empty"));
+    TheDesktop().newFolder(QStringLiteral("empty"));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("empty"));
     form->Button3Click();
@@ -277,7 +272,7 @@ void TestFileList::selectAllInEmptyFolderSelectsNothing() {
 }
 
 void TestFileList::menuEnablesOpenAndPropertiesWithSelection() {
-    const QString folder = desktop().newFolder(QStringLiteral("menu"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("menu"));
     MakeFile(folder + QStringLiteral("/one"));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("menu"));
@@ -302,7 +297,7 @@ void TestFileList::menuEnablesOpenAndPropertiesWithSelection() {
 }
 
 void TestFileList::keysRereadAndAskForProperties() {
-    const QString folder = desktop().newFolder(QStringLiteral("keys"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("keys"));
     MakeFile(folder + QStringLiteral("/file"));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("keys"));
@@ -327,7 +322,7 @@ void TestFileList::keysRereadAndAskForProperties() {
 
 void TestFileList::openingWithNoProgramSaysSo() {
     // The headless platform starts no program, as a system without an opener.
-    const QString folder = desktop().newFolder(QStringLiteral("open"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("open"));
     const QString file = folder + QStringLiteral("/report.doc");
     MakeFile(file);
     const auto form = StartedForm();
@@ -350,7 +345,7 @@ void TestFileList::openingWithNoProgramSaysSo() {
 }
 
 void TestFileList::renameInPlaceRenamesTheFile() {
-    const QString folder = desktop().newFolder(QStringLiteral("rename"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("rename"));
     for (const char* name : {"b", "c", "d"})
         MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
     const auto form = StartedForm();
@@ -381,7 +376,7 @@ void TestFileList::renameInPlaceRenamesTheFile() {
 }
 
 void TestFileList::clickInASelectionSelectsThatFileAndRenamesOnlyOnTheNext() {
-    const QString folder = desktop().newFolder(QStringLiteral("reselect"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("reselect"));
     for (const char* name : {"f1", "f2", "f3"})
         MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
     const auto form = StartedForm();
@@ -424,7 +419,7 @@ void TestFileList::refusedRenameSaysSoAndKeepsTheName_data() {
 
 void TestFileList::refusedRenameSaysSoAndKeepsTheName() {
     QFETCH(QString, newName);
-    const QString folder = desktop().newFolder(QStringLiteral("refused"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("refused"));
     MakeFile(folder + QStringLiteral("/mine"));
     MakeFile(folder + QStringLiteral("/taken"));
     QDir().mkpath(folder + QStringLiteral("/sub"));
@@ -444,7 +439,7 @@ void TestFileList::refusedRenameSaysSoAndKeepsTheName() {
 }
 
 void TestFileList::nameThatIsNotUtf8IsListedAndSelectable() {
-    const QString folder = desktop().newFolder(QStringLiteral("bytes"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("bytes"));
     const NativePath base = QFile::encodeName(folder).toStdString();
     const NativePath odd = base + "/caf\xe9.txt";
     {
@@ -482,7 +477,7 @@ void TestFileList::typingInFolderNameChangesNothing() {
 }
 
 void TestFileList::folderThatCannotBeReadIsToldUntilItCanAgain() {
-    const QString folder = desktop().newFolder(QStringLiteral("vanishing"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("vanishing"));
     MakeFile(folder + QStringLiteral("/kept.txt"));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("vanishing"));
@@ -509,7 +504,7 @@ void TestFileList::folderThatCannotBeReadIsToldUntilItCanAgain() {
 
 void TestFileList::namesAreDrawnWholeInColumns() {
     // Short names, and more of them than one column holds.
-    const QString folder = desktop().newFolder(QStringLiteral("short names"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("short names"));
     QStringList names = {"archive.zip", "budget.xls", "disk.iso",   "index.html", "main.cpp",
                          "notes.txt",   "photo.png",  "report.doc", "setup.exe",  "song.mp3"};
     for (int i = 1; i <= 30; ++i)
@@ -546,10 +541,10 @@ void TestFileList::namesListedAtStartUpAreDrawnWhole() {
     const QStringList names = {QStringLiteral("a name longer at start-up.txt"),
                                QStringLiteral("another start-up name.txt")};
     for (const QString& name : names)
-        MakeFile(desktop().path() + QLatin1Char('/') + name);
+        MakeFile(TheDesktop().path() + QLatin1Char('/') + name);
     const auto removed = qScopeGuard([&names] {
         for (const QString& name : names)
-            QFile::remove(desktop().path() + QLatin1Char('/') + name);
+            QFile::remove(TheDesktop().path() + QLatin1Char('/') + name);
     });
     const auto form = StartedForm();
     TShellListView* list = form->ShellListView1;

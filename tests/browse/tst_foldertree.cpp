@@ -26,15 +26,6 @@
 
 namespace {
 
-TestDesktop& desktop() {
-    static TestDesktop made;
-    return made;
-}
-
-NativePath native(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 void showFoldersTab(TForm5& form) {
     form.TabControl1->setCurrentIndex(2);
 }
@@ -89,20 +80,20 @@ private slots:
 
 void TestFolderTree::initTestCase() {
     QLocale::setDefault(QLocale::c());
-    desktop();
+    TheDesktop();
 }
 
 void TestFolderTree::startsAtTheDesktopWithHomeAndComputer() {
-    desktop().newFolder(QStringLiteral("b folder"));
-    desktop().newFolder(QStringLiteral(".a hidden folder"));
-    MakeFile(desktop().path() + QStringLiteral("/on the desktop.txt"));
+    TheDesktop().newFolder(QStringLiteral("b folder"));
+    TheDesktop().newFolder(QStringLiteral(".a hidden folder"));
+    MakeFile(TheDesktop().path() + QStringLiteral("/on the desktop.txt"));
     const auto form = StartedForm();
     TShellTreeView* tree = form->DirectoryListBox1;
     const QModelIndex root = DesktopNode(tree);
 
     QCOMPARE(root.data().toString(), QStringLiteral("Desktop"));
     QVERIFY(tree->isExpanded(root));
-    QCOMPARE(form->TreeFolder()->path, native(desktop().path()));
+    QCOMPARE(form->TreeFolder()->path, NativeOf(TheDesktop().path()));
     const QStringList children = [&] {
         QStringList names;
         for (int row = 0; row < tree->model()->rowCount(root); ++row)
@@ -119,8 +110,8 @@ void TestFolderTree::startsAtTheDesktopWithHomeAndComputer() {
 }
 
 void TestFolderTree::oneReadOfTheDesktopServesTreeAndList() {
-    desktop().newFolder(QStringLiteral("read once"));
-    MakeFile(desktop().path() + QStringLiteral("/read once.txt"));
+    TheDesktop().newFolder(QStringLiteral("read once"));
+    MakeFile(TheDesktop().path() + QStringLiteral("/read once.txt"));
     // Constructed only: no event has run, so the tree has not read anything on its own.
     TForm5 form;
     TShellTreeView* tree = form.DirectoryListBox1;
@@ -130,8 +121,8 @@ void TestFolderTree::oneReadOfTheDesktopServesTreeAndList() {
 }
 
 void TestFolderTree::clickOnFolderShowsItWithNothingSelected() {
-    const QString first = desktop().newFolder(QStringLiteral("first"));
-    const QString second = desktop().newFolder(QStringLiteral("second"));
+    const QString first = TheDesktop().newFolder(QStringLiteral("first"));
+    const QString second = TheDesktop().newFolder(QStringLiteral("second"));
     MakeFile(first + QStringLiteral("/one"));
     MakeFile(second + QStringLiteral("/two"));
     MakeFile(second + QStringLiteral("/three"));
@@ -142,7 +133,7 @@ void TestFolderTree::clickOnFolderShowsItWithNothingSelected() {
 
     QSignalSpy reads(form->ShellListView1->shellModel(), &QAbstractItemModel::modelReset);
     ShowDesktopFolder(*form, QStringLiteral("second"));
-    QCOMPARE(form->TreeFolder()->path, native(second));
+    QCOMPARE(form->TreeFolder()->path, NativeOf(second));
     QCOMPARE(ListedNames(form->ShellListView1), QStringList({"three", "two"}));
     QCOMPARE(form->SelectedCount(), 0);
     QVERIFY(form->Image3->holdsIcon());
@@ -154,7 +145,7 @@ void TestFolderTree::clickOnFolderShowsItWithNothingSelected() {
 }
 
 void TestFolderTree::doubleClickExpandsTheNode() {
-    const QString outer = desktop().newFolder(QStringLiteral("outer"));
+    const QString outer = TheDesktop().newFolder(QStringLiteral("outer"));
     QDir().mkpath(outer + QStringLiteral("/inner"));
     const auto form = StartedForm();
     TShellTreeView* tree = form->DirectoryListBox1;
@@ -170,7 +161,7 @@ void TestFolderTree::doubleClickExpandsTheNode() {
     QCOMPARE(doubleClicks.count(), 1);
     QVERIFY(tree->isExpanded(node));
     QCOMPARE(clicks.count(), 1);
-    QCOMPARE(form->TreeFolder()->path, native(outer));
+    QCOMPARE(form->TreeFolder()->path, NativeOf(outer));
     QVERIFY(form->Image3->holdsIcon());
 
     QTest::mouseDClick(window, Qt::LeftButton, {}, at);
@@ -178,8 +169,8 @@ void TestFolderTree::doubleClickExpandsTheNode() {
 }
 
 void TestFolderTree::downArrowMovesTheListToTheNextFolder() {
-    MakeFile(desktop().newFolder(QStringLiteral("p1")) + QStringLiteral("/in p1"));
-    MakeFile(desktop().newFolder(QStringLiteral("p2")) + QStringLiteral("/in p2"));
+    MakeFile(TheDesktop().newFolder(QStringLiteral("p1")) + QStringLiteral("/in p1"));
+    MakeFile(TheDesktop().newFolder(QStringLiteral("p2")) + QStringLiteral("/in p2"));
     const auto form = StartedForm();
     showFoldersTab(*form);
     ShowDesktopFolder(*form, QStringLiteral("p1"));
@@ -193,7 +184,7 @@ void TestFolderTree::downArrowMovesTheListToTheNextFolder() {
 }
 
 void TestFolderTree::backspaceInListShowsParentAndTreeFollows() {
-    const QString outer = desktop().newFolder(QStringLiteral("up"));
+    const QString outer = TheDesktop().newFolder(QStringLiteral("up"));
     MakeFile(outer + QStringLiteral("/in up"));
     MakeFile(outer + QStringLiteral("/down/in down"));
     const auto form = StartedForm();
@@ -207,15 +198,15 @@ void TestFolderTree::backspaceInListShowsParentAndTreeFollows() {
 
     form->ShellListView1->setFocus();
     QTest::keyClick(form->ShellListView1, Qt::Key_Backspace);
-    QCOMPARE(form->TreeFolder()->path, native(outer));
+    QCOMPARE(form->TreeFolder()->path, NativeOf(outer));
     QCOMPARE(ListedNames(form->ShellListView1), QStringList{"in up"});
     // The folder panel follows, so that its "Apply!" writes to the folder it shows.
     QCOMPARE(form->Edit1->text(), QStringLiteral("up"));
 }
 
 void TestFolderTree::rightClickOffersMenuAndKeepsSelection() {
-    desktop().newFolder(QStringLiteral("chosen"));
-    desktop().newFolder(QStringLiteral("other"));
+    TheDesktop().newFolder(QStringLiteral("chosen"));
+    TheDesktop().newFolder(QStringLiteral("other"));
     const auto form = StartedForm();
     TShellTreeView* tree = form->DirectoryListBox1;
     ShowDesktopFolder(*form, QStringLiteral("chosen"));
@@ -243,9 +234,9 @@ void TestFolderTree::rightClickOffersMenuAndKeepsSelection() {
 }
 
 void TestFolderTree::renamingSelectedFolderKeepsListOnIt() {
-    const QString before = desktop().newFolder(QStringLiteral("named before"));
+    const QString before = TheDesktop().newFolder(QStringLiteral("named before"));
     MakeFile(before + QStringLiteral("/inside"));
-    const QString after = desktop().path() + QStringLiteral("/named after");
+    const QString after = TheDesktop().path() + QStringLiteral("/named after");
     QDir(after).removeRecursively();
     const auto form = StartedForm();
     TShellTreeView* tree = form->DirectoryListBox1;
@@ -256,15 +247,15 @@ void TestFolderTree::renamingSelectedFolderKeepsListOnIt() {
     const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("named before"));
     QVERIFY(tree->model()->setData(node, QStringLiteral("named after"), Qt::EditRole));
     QVERIFY(QFile::exists(after + QStringLiteral("/inside")));
-    QCOMPARE(form->TreeFolder()->path, native(after));
-    QCOMPARE(form->ShellListView1->folder().path, native(after));
+    QCOMPARE(form->TreeFolder()->path, NativeOf(after));
+    QCOMPARE(form->ShellListView1->folder().path, NativeOf(after));
     QCOMPARE(ListedNames(form->ShellListView1), QStringList{"inside"});
     QCOMPARE(form->SelectedFilePaths(), std::vector<NativePath>{});
     QCOMPARE(form->Edit1->text(), QStringLiteral("named after"));
 }
 
 void TestFolderTree::panelFollowsTheTreeWhenItsFolderIsGone() {
-    const QString gone = desktop().newFolder(QStringLiteral("goes away"));
+    const QString gone = TheDesktop().newFolder(QStringLiteral("goes away"));
     const auto form = StartedForm();
     showFoldersTab(*form);
     ShowDesktopFolder(*form, QStringLiteral("goes away"));
@@ -284,9 +275,9 @@ void TestFolderTree::panelFollowsTheTreeWhenItsFolderIsGone() {
 }
 
 void TestFolderTree::panelNamesTheFolderTheEditorMovedTo() {
-    const QString dst = desktop().newFolder(QStringLiteral("dst"));
+    const QString dst = TheDesktop().newFolder(QStringLiteral("dst"));
     MakeFile(dst + QStringLiteral("/in dst"));
-    MakeFile(desktop().newFolder(QStringLiteral("emptydir")) + QStringLiteral("/in emptydir"));
+    MakeFile(TheDesktop().newFolder(QStringLiteral("emptydir")) + QStringLiteral("/in emptydir"));
     // An old modified time, so that the panel tells the two folders apart by more than the name.
     const QDate old(2017, 2, 3);
     const timespec oldTimes[2] = {{0, UTIME_OMIT},

@@ -37,11 +37,6 @@
 
 namespace {
 
-TestDesktop& desktop() {
-    static TestDesktop made;
-    return made;
-}
-
 QByteArray encoded(const QString& path) {
     return QFile::encodeName(path);
 }
@@ -162,28 +157,20 @@ private slots:
     void cancelHalfWayThenUndo();
 
 private:
-    std::unique_ptr<TForm5> formOn(const QString& folderName, const QList<int>& rows);
     QTemporaryDir state_;
 };
 
 void TestChangeTimes::initTestCase() {
     QLocale::setDefault(QLocale::c());
-    desktop();
+    TheDesktop();
     qputenv("XDG_STATE_HOME", encoded(state_.path()));
 }
 
-std::unique_ptr<TForm5> TestChangeTimes::formOn(const QString& folderName, const QList<int>& rows) {
-    auto form = StartedForm();
-    ShowDesktopFolder(*form, folderName);
-    SelectRows(form->ShellListView1, rows);
-    return form;
-}
-
 void TestChangeTimes::menuItemKeysAndNames() {
-    const QString folder = desktop().newFolder(QStringLiteral("ctmenu"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("ctmenu"));
     for (const char* name : {"a", "b"})
         MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
-    auto form = formOn(QStringLiteral("ctmenu"), {});
+    auto form = FormOn(QStringLiteral("ctmenu"), {});
     // After the three items, the separator and "Undo Last Change".
     const QList<QAction*> items = form->PopupMenu1->actions();
     QCOMPARE(items.size(), 6);
@@ -232,7 +219,7 @@ void TestChangeTimes::menuItemKeysAndNames() {
 }
 
 void TestChangeTimes::shiftAcrossTheNightsTheClocksChangeThenUndo() {
-    const QString folder = desktop().newFolder(QStringLiteral("ctshift"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("ctshift"));
     // 01:30 CET the night the clocks go forward, 02:30 CEST the night they go back, a plain day.
     const auto utc = [](int month, int day, int hour, int minute) {
         return QDateTime(QDate(2024, month, day), QTime(hour, minute), Qt::UTC).toSecsSinceEpoch();
@@ -247,7 +234,7 @@ void TestChangeTimes::shiftAcrossTheNightsTheClocksChangeThenUndo() {
     QList<Stamps> before;
     for (const QString& path : paths)
         before << stampsOf(path);
-    auto form = formOn(QStringLiteral("ctshift"), {0, 1, 2});
+    auto form = FormOn(QStringLiteral("ctshift"), {0, 1, 2});
     const BoxCatcher boxes;
     withDialog(*form, [&](ChangeTimesDialog& dialog) {
         QCOMPARE(previewText(dialog, 0, TimesPreviewModel::ModifiedBefore),
@@ -287,12 +274,12 @@ void TestChangeTimes::shiftAcrossTheNightsTheClocksChangeThenUndo() {
 }
 
 void TestChangeTimes::copyOneStampToAnother() {
-    const QString folder = desktop().newFolder(QStringLiteral("ctcopy"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("ctcopy"));
     const QString path = folder + QStringLiteral("/c");
     MakeFile(path);
     // The accessed time differs only past the millisecond: the copy still changes it.
     setTimes(path, {1'600'000'000, 123'456'789}, {1'600'000'000, 123'000'001});
-    auto form = formOn(QStringLiteral("ctcopy"), {0});
+    auto form = FormOn(QStringLiteral("ctcopy"), {0});
     const BoxCatcher boxes;
     // Accessed := Modified, then Created := Accessed where a creation time can be stored.
     withDialog(*form, [&](ChangeTimesDialog& dialog) {
@@ -324,7 +311,7 @@ void TestChangeTimes::copyOneStampToAnother() {
 }
 
 void TestChangeTimes::dateTakenSkipsFilesWithoutOne() {
-    const QString folder = desktop().newFolder(QStringLiteral("cttaken"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("cttaken"));
     const QString dated = folder + QStringLiteral("/1 dated.jpg");
     MakePhoto(encoded(dated).toStdString(), {{"Exif.Photo.DateTimeOriginal", "2023:08:01 09:15:30"},
                                              {"Exif.Photo.OffsetTimeOriginal", "-07:00"}});
@@ -333,7 +320,7 @@ void TestChangeTimes::dateTakenSkipsFilesWithoutOne() {
     const QString text = folder + QStringLiteral("/3 text.jpg");
     WriteBytes(encoded(text).toStdString(), "not a picture\n");
     const Stamps plainBefore = stampsOf(plain);
-    auto form = formOn(QStringLiteral("cttaken"), {0, 1, 2});
+    auto form = FormOn(QStringLiteral("cttaken"), {0, 1, 2});
     QStringList reports;
     {
         const BoxCatcher boxes;
@@ -368,7 +355,7 @@ void TestChangeTimes::dateTakenSkipsFilesWithoutOne() {
 // Reading the date taken, for the preview and for the change, marks no photo accessed, so the
 // journal keeps the access time the photo had and "Undo Last Change" leaves it so.
 void TestChangeTimes::dateTakenLeavesTheAccessTimeAlone() {
-    const QString folder = desktop().newFolder(QStringLiteral("ctuntouched"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("ctuntouched"));
     if (!PlainReadMarksAccess(encoded(folder).toStdString()))
         QSKIP("this file system does not mark reads (noatime)");
     const QString path = folder + QStringLiteral("/photo.jpg");
@@ -377,7 +364,7 @@ void TestChangeTimes::dateTakenLeavesTheAccessTimeAlone() {
                       {"Exif.Photo.OffsetTimeOriginal", "+00:00"}});
     const Stamp modified = stampsOf(path).modified;
     const qint64 accessed = AgeAccessTime(photo);
-    auto form = formOn(QStringLiteral("ctuntouched"), {0});
+    auto form = FormOn(QStringLiteral("ctuntouched"), {0});
     const BoxCatcher boxes;
     withDialog(*form, [&](ChangeTimesDialog& dialog) {
         dialog.dateTaken->click();
@@ -399,18 +386,18 @@ void TestChangeTimes::dateTakenLeavesTheAccessTimeAlone() {
 }
 
 void TestChangeTimes::referenceFileThatIsALinkAFolderOrGone() {
-    const QString folder = desktop().newFolder(QStringLiteral("ctreference"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("ctreference"));
     const QString target = folder + QStringLiteral("/target");
     MakeFile(target);
     MakeFile(folder + QStringLiteral("/sub/inside"));
     const QString reference =
-        desktop().newFolder(QStringLiteral("ctreferenced")) + QStringLiteral("/model");
+        TheDesktop().newFolder(QStringLiteral("ctreferenced")) + QStringLiteral("/model");
     MakeFile(reference);
     setTimes(reference, {1'400'000'000, 500'000'000}, {1'450'000'000, 0});
     const QString link = QFileInfo(reference).path() + QStringLiteral("/link");
     QVERIFY(QFile::link(reference, link));
     setTimes(link, {5, 0}, {5, 0});
-    auto form = formOn(QStringLiteral("ctreference"), {0});
+    auto form = FormOn(QStringLiteral("ctreference"), {0});
     auto boxes = std::make_unique<BoxCatcher>();
     withDialog(*form, [&](ChangeTimesDialog& dialog) {
         dialog.reference->click();
@@ -457,7 +444,7 @@ void TestChangeTimes::referenceFileThatIsALinkAFolderOrGone() {
 
 void TestChangeTimes::resultOutOfRangeIsToldAndNothingWrapped() {
     // This disk keeps times from 1901 to 2446 only; tmpfs keeps the whole range.
-    const QString folder = desktop().newFolder(QStringLiteral("ctrange"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("ctrange"));
     if (mount("none", encoded(folder).constData(), "tmpfs", 0, nullptr) != 0)
         QSKIP("a tmpfs cannot be mounted here (the test needs root)");
     const auto unmount = qScopeGuard([&] { umount2(encoded(folder).constData(), MNT_DETACH); });
@@ -469,7 +456,7 @@ void TestChangeTimes::resultOutOfRangeIsToldAndNothingWrapped() {
     setTimes(early, {berlin(1601, 1, 2, 12, 0), 0});
     const Stamps lateBefore = stampsOf(late);
     const Stamps earlyBefore = stampsOf(early);
-    auto form = formOn(QStringLiteral("ctrange"), {0, 1});
+    auto form = FormOn(QStringLiteral("ctrange"), {0, 1});
     const QString outside = QStringLiteral("its new modified time would lie outside the years "
                                            "1601 to 9999");
     QStringList reports;
@@ -498,7 +485,7 @@ void TestChangeTimes::resultOutOfRangeIsToldAndNothingWrapped() {
 }
 
 void TestChangeTimes::timeTheFileSystemCannotKeepIsTold() {
-    const QString folder = desktop().newFolder(QStringLiteral("ctkept"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("ctkept"));
     const QString path = folder + QStringLiteral("/f");
     MakeFile(path);
     setTimes(path, {berlin(2446, 5, 9, 12, 0), 0});
@@ -508,7 +495,7 @@ void TestChangeTimes::timeTheFileSystemCannotKeepIsTold() {
         stampsOf(path).modified == at(berlin(2446, 5, 12, 12, 0)))
         QSKIP("this file system keeps times after 2446");
     setTimes(path, {berlin(2446, 5, 9, 12, 0), 0});
-    auto form = formOn(QStringLiteral("ctkept"), {0});
+    auto form = FormOn(QStringLiteral("ctkept"), {0});
     QStringList reports;
     {
         const BoxCatcher boxes;
@@ -530,7 +517,7 @@ void TestChangeTimes::timeTheFileSystemCannotKeepIsTold() {
 // Between the dialog's opening and Apply another program puts a new file in one's place, and
 // another file refuses every change: both are told and left as they are; the rest is changed.
 void TestChangeTimes::filesReplacedOrRefusedAreToldAndLeftAlone() {
-    const QString folder = desktop().newFolder(QStringLiteral("ctrefused"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("ctrefused"));
     const QString kept = folder + QStringLiteral("/kept");
     const QString replaced = folder + QStringLiteral("/replaced");
     const QString locked = folder + QStringLiteral("/locked");
@@ -538,7 +525,7 @@ void TestChangeTimes::filesReplacedOrRefusedAreToldAndLeftAlone() {
         MakeFile(path);
         setTimes(path, {1'500'000'000, 0});
     }
-    auto form = formOn(QStringLiteral("ctrefused"), {0, 1, 2});
+    auto form = FormOn(QStringLiteral("ctrefused"), {0, 1, 2});
     Stamps replacedBefore, lockedBefore;
     bool lockable = false;
     const auto unlock = qScopeGuard([&] { setImmutable(locked, false); });
@@ -576,7 +563,7 @@ void TestChangeTimes::filesReplacedOrRefusedAreToldAndLeftAlone() {
 }
 
 void TestChangeTimes::cancelHalfWayThenUndo() {
-    const QString folder = desktop().newFolder(QStringLiteral("ctcancel"));
+    const QString folder = TheDesktop().newFolder(QStringLiteral("ctcancel"));
     const int count = 10'000;
     const timespec start{1'700'000'000, 0};
     for (int i = 0; i < count; ++i) {
@@ -588,7 +575,7 @@ void TestChangeTimes::cancelHalfWayThenUndo() {
         futimens(fd, times);
         close(fd);
     }
-    auto form = formOn(QStringLiteral("ctcancel"), {});
+    auto form = FormOn(QStringLiteral("ctcancel"), {});
     form->SelectEveryItem();
     QCOMPARE(form->SelectedCount(), count);
     QStringList told;

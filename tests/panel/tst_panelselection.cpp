@@ -30,11 +30,6 @@
 
 namespace {
 
-TestDesktop& desktop() {
-    static TestDesktop made;
-    return made;
-}
-
 QString inFolder(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
 }
@@ -137,11 +132,11 @@ private:
 void TestPanelSelection::initTestCase() {
     QLocale::setDefault(QLocale::c());
     QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
-    desktop();
+    TheDesktop();
 }
 
 QString TestPanelSelection::folderWithFiles(const QString& name, const QStringList& files) {
-    const QString folder = desktop().newFolder(name);
+    const QString folder = TheDesktop().newFolder(name);
     for (const QString& file : files)
         MakeFile(inFolder(folder, file));
     return folder;
@@ -579,7 +574,7 @@ void TestPanelSelection::applyKeepsTheKeyboardFocus() {
     QTest::keyClick(form->Button1, Qt::Key_Space);
     QCOMPARE(boxes.closed, 0);
     QCOMPARE(form->StatusPanel1->text(),
-             inFolder(desktop().path() + QStringLiteral("/focus"), QStringLiteral("kept.txt")));
+             inFolder(TheDesktop().path() + QStringLiteral("/focus"), QStringLiteral("kept.txt")));
     QVERIFY(form->Button1->isEnabled());
     QCOMPARE(QApplication::focusWidget(), form->Button1);
 }

@@ -44,6 +44,15 @@ void MakeFile(const QString& path) {
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
 }
 
+TestDesktop& TheDesktop() {
+    static TestDesktop made;
+    return made;
+}
+
+NativePath NativeOf(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
 std::unique_ptr<TForm5> StartedForm() {
     auto form = std::make_unique<TForm5>();
     // Start-up ends twice; a test starts after both.
@@ -129,4 +138,11 @@ void SelectRows(TShellListView* list, const QList<int>& rows) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           list->visualRect(index).center());
     }
+}
+
+std::unique_ptr<TForm5> FormOn(const QString& name, const QList<int>& rows) {
+    auto form = StartedForm();
+    ShowDesktopFolder(*form, name);
+    SelectRows(form->ShellListView1, rows);
+    return form;
 }

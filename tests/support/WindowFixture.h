@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/TForm5.h"
+#include "services/NativePath.h"
 
 #include <QModelIndex>
 #include <QString>
@@ -33,6 +34,12 @@ private:
     QTemporaryDir home_;
 };
 
+// The test program's one desktop, made at its first use.
+TestDesktop& TheDesktop();
+
+// A path as the file services take it.
+NativePath NativeOf(const QString& path);
+
 // Makes an empty file (and any folder on the way).
 void MakeFile(const QString& path);
 
@@ -54,3 +61,5 @@ QStringList ListedNames(TShellListView* list);
 QList<int> SelectedRows(TShellListView* list);
 // Selects exactly these rows, as ctrl-clicks of the user would.
 void SelectRows(TShellListView* list, const QList<int>& rows);
+// The window started, showing the desktop folder `name` with these rows of its list selected.
+std::unique_ptr<TForm5> FormOn(const QString& name, const QList<int>& rows);

@@ -3,6 +3,9 @@
 //                                         (new times and ATTRIBUTES, and each file renamed to
 //                                         NAME.moved when asked), as "Apply!" makes it; prints
 //                                         a line once the first file is changed
+//         ... pause                       the same, stopped (SIGSTOP) once it has printed it
+//         ... undo                        the same, then undone whole as "Undo Last Change"
+//                                         does; prints a line as the undo begins
 //   recover                               puts back what a journal left behind holds, as
 //                                         start-up does; prints how many entries the journals
 //                                         held and how many of them were not put back whole
@@ -18,9 +21,11 @@
 
 namespace {
 
-// `pause`: stopped (SIGSTOP) once the first file has been changed, for the test to change the
-// world before it goes on.
-int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool rename, bool pause) {
+enum class Then { Nothing, Pause, Undo };
+
+// `Pause`: stopped (SIGSTOP) once the first file has been changed, for the test to change the
+// world before it goes on. `Undo`: the change undone once it has ended.
+int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool rename, Then then) {
     std::vector<NativePath> paths;
     for (const auto& item : std::filesystem::directory_iterator(folder))
         paths.push_back(item.path().native());
@@ -43,12 +48,12 @@ int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool re
     };
     std::vector<JournalEntry> done;
     bool told = false;
-    const auto tellFirst = [pause, &told](std::size_t made, Stage stage) {
+    const auto tellFirst = [then, &told](std::size_t made, Stage stage) {
         if (stage == Stage::Changing && made >= 1 && !told) {
             told = true;
             std::fputs("changing\n", stdout);
             std::fflush(stdout);
-            if (pause)
+            if (then == Then::Pause)
                 raise(SIGSTOP);
         }
     };
@@ -61,7 +66,21 @@ int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool re
         std::fprintf(stderr, "%s\n", qPrintable(report.text()));
         return 4;
     }
-    return 0;
+    if (then != Then::Undo)
+        return 0;
+    std::fputs("undoing\n", stdout);
+    std::fflush(stdout);
+    ChangeJournal journal;
+    PutBackOutcome outcome;
+    if (const std::error_code error =
+            PutBackAll(done, PutBackRule::ExactlyAsLeft, &journal, outcome)) {
+        std::fprintf(stderr, "journal not written: %s\n", error.message().c_str());
+        return 3;
+    }
+    for (const auto& list : {outcome.leftAlone, outcome.failed})
+        for (const EntryNotPutBack& entry : list)
+            std::fprintf(stderr, "%s: %s\n", entry.path.c_str(), entry.why.message().c_str());
+    return outcome.leftAlone.empty() && outcome.failed.empty() ? 0 : 4;
 }
 
 int Recover() {
@@ -92,12 +111,16 @@ int Recover() {
 
 int main(int argc, char* argv[]) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "apply" && (argc == 5 || (argc == 6 && std::string(argv[5]) == "pause")))
+    const std::string then = argc == 6 ? argv[5] : "";
+    if (command == "apply" && (argc == 5 || then == "pause" || then == "undo"))
         return Apply(argv[2], static_cast<std::uint32_t>(std::stoul(argv[3])),
-                     std::string(argv[4]) == "rename", argc == 6);
+                     std::string(argv[4]) == "rename",
+                     then == "pause"  ? Then::Pause
+                     : then == "undo" ? Then::Undo
+                                      : Then::Nothing);
     if (command == "recover" && argc == 2)
         return Recover();
-    std::fprintf(stderr, "usage: %s apply FOLDER ATTRIBUTES rename|keep [pause] | recover\n",
+    std::fprintf(stderr, "usage: %s apply FOLDER ATTRIBUTES rename|keep [pause|undo] | recover\n",
                  argv[0]);
     return 2;
 }

@@ -315,6 +315,68 @@ TEST_P(JournalKill, EveryKillIsPutRightByTheRecovery) {
     EXPECT_GT(cutShort, 0) << "no kill came in the middle of the change";
 }
 
+// The undo is journaled like the change: killed anywhere while it puts the files back, the
+// recovery gives every file back what the change had made of it.
+TEST_P(JournalKill, EveryKillOfTheUndoIsPutRightByTheRecovery) {
+    ASSERT_NO_FATAL_FAILURE(MakeFiles());
+    const Snapshot before = SnapshotOf(files);
+    ASSERT_EQ(ExitCode(Start(ApplyArguments())), 0);
+    const Snapshot after = SnapshotOf(files);
+    ASSERT_NO_FATAL_FAILURE(MakeFiles());
+    std::vector<std::string> arguments = ApplyArguments();
+    arguments.push_back("undo");
+
+    // How long a whole run takes, and when its undo begins.
+    using Clock = std::chrono::steady_clock;
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const auto startedAt = Clock::now();
+    const pid_t whole = Start(arguments, pipeEnds[1]);
+    close(pipeEnds[1]);
+    std::string told;
+    char line[32] = {};
+    while (told.find("undoing") == std::string::npos) {
+        const ssize_t got = read(pipeEnds[0], line, sizeof line);
+        ASSERT_GT(got, 0) << told;
+        told.append(line, static_cast<std::size_t>(got));
+    }
+    const auto undoAfter = Clock::now() - startedAt;
+    OutputOf(pipeEnds[0]);
+    ASSERT_EQ(ExitCode(whole), 0);
+    const auto wholeRun = Clock::now() - startedAt;
+    ASSERT_EQ(SnapshotOf(files), before);
+    ASSERT_FALSE(JournalLeft());
+
+    std::mt19937 random(20270102);
+    const auto microseconds = [](Clock::duration span) {
+        return static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(span).count());
+    };
+    std::uniform_int_distribution<long> whileUndoing(microseconds(undoAfter),
+                                                     microseconds(wholeRun));
+    int undoCutShort = 0;
+    for (int kill = 0; kill < Kills; ++kill) {
+        SCOPED_TRACE(kill);
+        ASSERT_NO_FATAL_FAILURE(MakeFiles());
+        const pid_t child = Start(arguments);
+        std::this_thread::sleep_for(std::chrono::microseconds(whileUndoing(random)));
+        ::kill(child, SIGKILL);
+        ExitCode(child);
+        const auto [held, notPutBack] = Recover();
+        EXPECT_EQ(notPutBack, 0);
+        EXPECT_FALSE(JournalLeft());
+        const Snapshot now = SnapshotOf(files);
+        EXPECT_EQ(MoreWritableThanBoth(now, before, after), 0);
+        // Cut short in the change, or before the undo had written its journal, or once it
+        // ended: as before; cut short in the undo: as the change left them.
+        EXPECT_TRUE(now == before || now == after) << Differences(now, before);
+        undoCutShort += held > 0 && now == after;
+    }
+    std::printf("%s: %d of %d kills came in the middle of the undo\n", GetParam().name,
+                undoCutShort, Kills);
+    EXPECT_GT(undoCutShort, 0) << "no kill came in the middle of the undo";
+}
+
 // A block of the journal that cannot be written (its file system full) is a refusal of the
 // block's files: they are told and left alone, and the blocks before it stay changed.
 TEST_P(JournalKill, ABlockThatCannotBeJournaledLeavesItsFilesAlone) {

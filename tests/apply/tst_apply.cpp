@@ -7,6 +7,7 @@
 #include "browse/ShellTreeView.h"
 #include "services/FileAttributes.h"
 #include "services/PlayDates.h"
+#include "services/shell/PathText.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
@@ -111,12 +112,12 @@ void chooseFolder(TForm5& form, Choice choice) {
 // outcome must clear something.
 void giveMixedAttributes(const QString& path) {
     std::error_code error;
-    ReplaceAttributes(NativeOf(path), attr::System, error);
+    ReplaceAttributes(NativePathOf(path), attr::System, error);
     QVERIFY(chmod(QFile::encodeName(path).constData(), 0444) == 0);
 }
 
 std::uint32_t settableBits(const QString& path) {
-    const std::uint32_t bits = ReadAttributes(NativeOf(path));
+    const std::uint32_t bits = ReadAttributes(NativePathOf(path));
     return bits == attr::Invalid ? bits : bits & (attr::ReadOnly | attr::Hidden | attr::System);
 }
 
@@ -189,7 +190,7 @@ void TestApply::singleFileWritesTimesAttributeAndName() {
     QVERIFY(QFile::exists(renamed));
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
     TDateTime created, modified, accessed;
-    QVERIFY(ReadFileDates(NativeOf(renamed), created, modified, accessed));
+    QVERIFY(ReadFileDates(NativePathOf(renamed), created, modified, accessed));
     QCOMPARE(plainOf(modified), times.modified);
     QCOMPARE(plainOf(accessed), times.accessed);
     if (hiddenWorks) {
@@ -200,7 +201,7 @@ void TestApply::singleFileWritesTimesAttributeAndName() {
     }
     // The renamed file is selected again, wherever the new name sorts.
     QCOMPARE(form->SelectedCount(), 1);
-    QCOMPARE(form->SelectedListItem()->path, NativeOf(renamed));
+    QCOMPARE(form->SelectedListItem()->path, NativePathOf(renamed));
 }
 
 void TestApply::attributeOutcomes_data() {
@@ -268,7 +269,7 @@ void TestApply::unchangedNameIsNotRenamed() {
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("keep.txt")});
     QCOMPARE(QFileInfo(folder + QStringLiteral("/keep.txt")).birthTime().toMSecsSinceEpoch(),
              before);
-    QCOMPARE(form->SelectedListItem()->path, NativeOf(folder + QStringLiteral("/keep.txt")));
+    QCOMPARE(form->SelectedListItem()->path, NativePathOf(folder + QStringLiteral("/keep.txt")));
 }
 
 void TestApply::emptiedExtensionLeavesNoTrailingDot() {
@@ -391,8 +392,8 @@ void TestApply::multipleFilesYesChangesEverySelectedFile() {
     pressApply(*form);
     for (const char* changed : {"/n1", "/n3"}) {
         TDateTime created, modified, accessed;
-        QVERIFY(
-            ReadFileDates(NativeOf(folder + QLatin1String(changed)), created, modified, accessed));
+        QVERIFY(ReadFileDates(NativePathOf(folder + QLatin1String(changed)), created, modified,
+                              accessed));
         QCOMPARE(plainOf(modified), times.modified);
         QCOMPARE(plainOf(accessed), times.accessed);
         QCOMPARE(settableBits(folder + QLatin1String(changed)), attr::ReadOnly);
@@ -451,7 +452,7 @@ void TestApply::folderOutcomes() {
     // The folder starts with another attribute than the one applied, so that every row shows
     // that something was written.
     std::error_code error;
-    QVERIFY(ReplaceAttributes(NativeOf(folder),
+    QVERIFY(ReplaceAttributes(NativePathOf(folder),
                               expected == attr::System ? attr::Hidden : attr::System, error));
     const qint64 modifiedBefore = modifiedMs(folder);
     const qint64 insideBefore = modifiedMs(folder + QStringLiteral("/inside.txt"));
@@ -467,7 +468,7 @@ void TestApply::folderOutcomes() {
     form->Button15->click();
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
 
-    const std::uint32_t bits = ReadAttributes(NativeOf(folder));
+    const std::uint32_t bits = ReadAttributes(NativePathOf(folder));
     QVERIFY(bits & attr::Directory);
     QCOMPARE(bits & (attr::ReadOnly | attr::Hidden | attr::System), expected);
     QCOMPARE(modifiedMs(folder), modifiedBefore);
@@ -519,7 +520,7 @@ void TestApply::dotNameStaysHiddenAndSaysWhy() {
         onFolder ? FolderAttributeControls(*form) : FileAttributeControls(*form);
     QVERIFY(shown.hidden->isChecked());
     QVERIFY(!shown.normal->isChecked());
-    QCOMPARE(ReadAttributes(NativeOf(entry)) & attr::Hidden, attr::Hidden);
+    QCOMPARE(ReadAttributes(NativePathOf(entry)) & attr::Hidden, attr::Hidden);
 }
 
 void TestApply::skippedLocalTimesAreToldOncePerStamp_data() {
@@ -567,8 +568,8 @@ void TestApply::skippedLocalTimesAreToldOncePerStamp() {
         tab == 1 ? QStringList{QStringLiteral("g1"), QStringLiteral("g2")} : QStringList{"g1"};
     for (const QString& file : files) {
         TDateTime created, modified, accessed;
-        QVERIFY(
-            ReadFileDates(NativeOf(folder + QLatin1Char('/') + file), created, modified, accessed));
+        QVERIFY(ReadFileDates(NativePathOf(folder + QLatin1Char('/') + file), created, modified,
+                              accessed));
         QCOMPARE(plainOf(modified), QDateTime(QDate(2026, 3, 29), QTime(3, 30), Qt::UTC));
         QCOMPARE(plainOf(accessed), times.accessed);
         if (createdKept)

@@ -5,6 +5,7 @@
 #include "browse/ShellListView.h"
 #include "services/DosAttrib.h"
 #include "services/FileAttributes.h"
+#include "services/shell/PathText.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
@@ -186,7 +187,7 @@ void TestUndo::undoAfterSingleFileGivesBackTimesAttributesAndName() {
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
     // The list and the panel show what is on disk.
     QCOMPARE(ListedNames(form->ShellListView1), QStringList{QStringLiteral("a.txt")});
-    QCOMPARE(form->SelectedListItem()->path, NativeOf(folder + QStringLiteral("/a.txt")));
+    QCOMPARE(form->SelectedListItem()->path, NativePathOf(folder + QStringLiteral("/a.txt")));
     QCOMPARE(form->Edit3->text(), QStringLiteral("a"));
     QVERIFY(form->CheckBox1->isChecked());
     QVERIFY(QDir(journalFolder()).isEmpty());
@@ -259,7 +260,7 @@ void TestUndo::undoIsItselfUndone() {
     QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
     pressCtrlZ(*form);
     QCOMPARE(factsIn(folder), after);
-    QCOMPARE(form->SelectedListItem()->path, NativeOf(folder + QStringLiteral("/u.md")));
+    QCOMPARE(form->SelectedListItem()->path, NativePathOf(folder + QStringLiteral("/u.md")));
     pressCtrlZ(*form);
     QCOMPARE(factsIn(folder), before);
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
@@ -349,7 +350,7 @@ void TestUndo::startUpOffer() {
                              {}};
     std::vector<JournalEntry> journaled;
     for (const QString& name : {QStringLiteral("c1"), QStringLiteral("c2")}) {
-        JournalEntry entry{NativeOf(folder + QLatin1Char('/') + name), {}, {}, {}};
+        JournalEntry entry{NativePathOf(folder + QLatin1Char('/') + name), {}, {}, {}};
         std::error_code error;
         QVERIFY(ReadEntryState(entry.path, entry.before, error));
         entry.after = ExpectedAfter(entry.before, change);
@@ -403,7 +404,7 @@ void TestUndo::startUpOffer() {
 void TestUndo::damagedJournalIsToldAndRemoved() {
     const QString folder = folderWithFiles(QStringLiteral("damaged"), {QStringLiteral("d1")});
     const FactsByName before = factsIn(folder);
-    JournalEntry entry{NativeOf(folder + QStringLiteral("/d1")), {}, {}, {}};
+    JournalEntry entry{NativePathOf(folder + QStringLiteral("/d1")), {}, {}, {}};
     std::error_code error;
     QVERIFY(ReadEntryState(entry.path, entry.before, error));
     entry.after = entry.before;

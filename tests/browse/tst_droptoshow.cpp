@@ -5,6 +5,7 @@
 #include "browse/FilterComboBox.h"
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeView.h"
+#include "services/shell/PathText.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
@@ -109,7 +110,7 @@ void TestDropToShow::droppedEntriesAreShown() {
                                                         : static_cast<QWidget*>(form->StatusBar1);
 
     QCOMPARE(dropOn(on, paths, Qt::CopyAction | Qt::MoveAction), Qt::CopyAction);
-    QCOMPARE(form->TreeFolder()->path, NativeOf(inOuter(folder)));
+    QCOMPARE(form->TreeFolder()->path, NativePathOf(inOuter(folder)));
     QCOMPARE(selectedNames(form->ShellListView1), selected);
     QCOMPARE(form->TabControl1->currentIndex(), 0);
     // The panel shows what is selected; the name box took no dropped text.
@@ -121,14 +122,14 @@ void TestDropToShow::aMoveIsRefusedAndChangesNothing() {
     const auto form = StartedForm();
     const QString file = outer_ + QStringLiteral("/inner/a.txt");
     QCOMPARE(dropOn(form->ShellListView1->viewport(), {file}, Qt::MoveAction), Qt::IgnoreAction);
-    QCOMPARE(form->TreeFolder()->path, NativeOf(TheDesktop().path()));
+    QCOMPARE(form->TreeFolder()->path, NativePathOf(TheDesktop().path()));
     QVERIFY(QFile::exists(file));
     // Dragged text is no file: the name box takes it as text, as before.
     QMimeData text;
     text.setText(QStringLiteral("words"));
     QDragEnterEvent enter({}, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form->Edit3, &enter);
-    QCOMPARE(form->TreeFolder()->path, NativeOf(TheDesktop().path()));
+    QCOMPARE(form->TreeFolder()->path, NativePathOf(TheDesktop().path()));
 }
 
 void TestDropToShow::whatCannotBeShownIsTold_data() {

@@ -6,6 +6,7 @@
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeModel.h"
 #include "browse/ShellTreeView.h"
+#include "services/shell/PathText.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
 
@@ -93,7 +94,7 @@ void TestFolderTree::startsAtTheDesktopWithHomeAndComputer() {
 
     QCOMPARE(root.data().toString(), QStringLiteral("Desktop"));
     QVERIFY(tree->isExpanded(root));
-    QCOMPARE(form->TreeFolder()->path, NativeOf(TheDesktop().path()));
+    QCOMPARE(form->TreeFolder()->path, NativePathOf(TheDesktop().path()));
     const QStringList children = [&] {
         QStringList names;
         for (int row = 0; row < tree->model()->rowCount(root); ++row)
@@ -133,7 +134,7 @@ void TestFolderTree::clickOnFolderShowsItWithNothingSelected() {
 
     QSignalSpy reads(form->ShellListView1->shellModel(), &QAbstractItemModel::modelReset);
     ShowDesktopFolder(*form, QStringLiteral("second"));
-    QCOMPARE(form->TreeFolder()->path, NativeOf(second));
+    QCOMPARE(form->TreeFolder()->path, NativePathOf(second));
     QCOMPARE(ListedNames(form->ShellListView1), QStringList({"three", "two"}));
     QCOMPARE(form->SelectedCount(), 0);
     QVERIFY(form->Image3->holdsIcon());
@@ -161,7 +162,7 @@ void TestFolderTree::doubleClickExpandsTheNode() {
     QCOMPARE(doubleClicks.count(), 1);
     QVERIFY(tree->isExpanded(node));
     QCOMPARE(clicks.count(), 1);
-    QCOMPARE(form->TreeFolder()->path, NativeOf(outer));
+    QCOMPARE(form->TreeFolder()->path, NativePathOf(outer));
     QVERIFY(form->Image3->holdsIcon());
 
     QTest::mouseDClick(window, Qt::LeftButton, {}, at);
@@ -198,7 +199,7 @@ void TestFolderTree::backspaceInListShowsParentAndTreeFollows() {
 
     form->ShellListView1->setFocus();
     QTest::keyClick(form->ShellListView1, Qt::Key_Backspace);
-    QCOMPARE(form->TreeFolder()->path, NativeOf(outer));
+    QCOMPARE(form->TreeFolder()->path, NativePathOf(outer));
     QCOMPARE(ListedNames(form->ShellListView1), QStringList{"in up"});
     // The folder panel follows, so that its "Apply!" writes to the folder it shows.
     QCOMPARE(form->Edit1->text(), QStringLiteral("up"));
@@ -247,8 +248,8 @@ void TestFolderTree::renamingSelectedFolderKeepsListOnIt() {
     const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("named before"));
     QVERIFY(tree->model()->setData(node, QStringLiteral("named after"), Qt::EditRole));
     QVERIFY(QFile::exists(after + QStringLiteral("/inside")));
-    QCOMPARE(form->TreeFolder()->path, NativeOf(after));
-    QCOMPARE(form->ShellListView1->folder().path, NativeOf(after));
+    QCOMPARE(form->TreeFolder()->path, NativePathOf(after));
+    QCOMPARE(form->ShellListView1->folder().path, NativePathOf(after));
     QCOMPARE(ListedNames(form->ShellListView1), QStringList{"inside"});
     QCOMPARE(form->SelectedFilePaths(), std::vector<NativePath>{});
     QCOMPARE(form->Edit1->text(), QStringLiteral("named after"));

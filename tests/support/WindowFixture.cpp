@@ -49,10 +49,6 @@ TestDesktop& TheDesktop() {
     return made;
 }
 
-NativePath NativeOf(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 std::unique_ptr<TForm5> StartedForm() {
     auto form = std::make_unique<TForm5>();
     // Start-up ends twice; a test starts after both.

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "app/TForm5.h"
-#include "services/NativePath.h"
 
 #include <QModelIndex>
 #include <QString>
@@ -36,9 +35,6 @@ private:
 
 // The test program's one desktop, made at its first use.
 TestDesktop& TheDesktop();
-
-// A path as the file services take it.
-NativePath NativeOf(const QString& path);
 
 // Makes an empty file (and any folder on the way).
 void MakeFile(const QString& path);

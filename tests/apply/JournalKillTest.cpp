@@ -205,6 +205,15 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     }
 
+    // The files as made and as a whole change leaves them; then made afresh.
+    void SnapshotsOfAWholeChange(Snapshot& before, Snapshot& after) {
+        ASSERT_NO_FATAL_FAILURE(MakeFiles());
+        before = SnapshotOf(files);
+        ASSERT_EQ(ExitCode(Start(ApplyArguments())), 0);
+        after = SnapshotOf(files);
+        ASSERT_NO_FATAL_FAILURE(MakeFiles());
+    }
+
     std::vector<std::string> ApplyArguments() const {
         return {"apply", files.string(), std::to_string(GetParam().attributes),
                 GetParam().rename ? "rename" : "keep"};
@@ -318,11 +327,8 @@ TEST_P(JournalKill, EveryKillIsPutRightByTheRecovery) {
 // The undo is journaled like the change: killed anywhere while it puts the files back, the
 // recovery gives every file back what the change had made of it.
 TEST_P(JournalKill, EveryKillOfTheUndoIsPutRightByTheRecovery) {
-    ASSERT_NO_FATAL_FAILURE(MakeFiles());
-    const Snapshot before = SnapshotOf(files);
-    ASSERT_EQ(ExitCode(Start(ApplyArguments())), 0);
-    const Snapshot after = SnapshotOf(files);
-    ASSERT_NO_FATAL_FAILURE(MakeFiles());
+    Snapshot before, after;
+    ASSERT_NO_FATAL_FAILURE(SnapshotsOfAWholeChange(before, after));
     std::vector<std::string> arguments = ApplyArguments();
     arguments.push_back("undo");
 
@@ -380,11 +386,8 @@ TEST_P(JournalKill, EveryKillOfTheUndoIsPutRightByTheRecovery) {
 // A block of the journal that cannot be written (its file system full) is a refusal of the
 // block's files: they are told and left alone, and the blocks before it stay changed.
 TEST_P(JournalKill, ABlockThatCannotBeJournaledLeavesItsFilesAlone) {
-    ASSERT_NO_FATAL_FAILURE(MakeFiles());
-    const Snapshot before = SnapshotOf(files);
-    ASSERT_EQ(ExitCode(Start(ApplyArguments())), 0);
-    const Snapshot after = SnapshotOf(files);
-    ASSERT_NO_FATAL_FAILURE(MakeFiles());
+    Snapshot before, after;
+    ASSERT_NO_FATAL_FAILURE(SnapshotsOfAWholeChange(before, after));
 
     // The journal's folder on a small file system of its own, filled once the first block is
     // on it and the first file changed.

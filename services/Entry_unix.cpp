@@ -159,10 +159,10 @@ public:
                                                         seen.storedRecord->size())
                                    : entry.RemoveAttribute(RecordName);
             if (result != 0 && !(errno == ENODATA && !seen.storedRecord))
-                failure = PutBackFailure{"its stored record", LastSystemError(), std::nullopt};
+                failure = PutBackFailure{"its stored record", LastSystemError(), {}, {}};
         }
         if ((lent || modeChanged) && entry.Chmod(seen.mode) != 0 && !failure)
-            failure = PutBackFailure{"its permissions", LastSystemError(), std::nullopt};
+            failure = PutBackFailure{"its permissions", LastSystemError(), {}, {}};
         return failure;
     }
 
@@ -314,13 +314,15 @@ std::error_code OpenAsSeen(const NativePath& path, const EntryState& seen, OpenE
     return CheckAsSeen(entry, seen);
 }
 
-// The attributes the entry shows now, for a report of what it is left with.
-std::optional<std::uint32_t> AttributesNow(const NativePath& path, const EntryState& seen) {
+// What every reader of the entry sees now, for a report of what `failure` left it with.
+void NoteWhatIsLeft(const NativePath& path, const EntryState& seen, PutBackFailure& failure) {
     EntryState now;
     std::error_code error;
     if (!ReadEntryState(path, now, error) || !SameEntry(seen.identity, now.identity))
-        return std::nullopt;
-    return now.attributes;
+        return;
+    failure.attributesLeft = now.attributes;
+    if (now.keptIn == KeptIn::Record)
+        failure.recordLeft = now.storedBits;
 }
 
 } // namespace
@@ -396,7 +398,7 @@ ChangeOutcome ChangeOpened(const OpenEntry& entry, const NativePath& path, const
         }
         if (stored.PutBack()) {
             outcome.putBack = stored.PutBack();
-            outcome.putBack->attributesLeft = AttributesNow(path, seen);
+            NoteWhatIsLeft(path, seen, *outcome.putBack);
         }
     }
 
@@ -423,7 +425,7 @@ ChangeOutcome ChangeOpened(const OpenEntry& entry, const NativePath& path, const
         outcome.attributes = EntryError::ReadOnlyNotKept;
         outcome.putBack = stored.Undo();
         if (outcome.putBack)
-            outcome.putBack->attributesLeft = AttributesNow(path, seen);
+            NoteWhatIsLeft(path, seen, *outcome.putBack);
     }
     return outcome;
 }
@@ -532,23 +534,20 @@ ChangeOutcome ChangeEntry(HeldEntry& held, const NativePath& path, const EntrySt
 }
 
 std::error_code RestoreEntry(const NativePath& path, const EntryState& now,
-                             const EntryState& before) {
+                             const EntryState& before, std::optional<PutBackFailure>* halfLeft) {
     OpenEntry entry;
     if (const std::error_code error = OpenAsSeen(path, now, entry))
         return error;
     if (!SameEntry(before.identity, now.identity))
         return EntryError::NowOther;
-    const timespec times[2] = {TimespecOf(before.accessedExact), TimespecOf(before.modifiedExact)};
+    // The stored part first, since it can be taken back: when the times then fail, the entry is
+    // returned whole to what it was found as.
+    StoredChange stored(entry, now);
+    const bool ntfsBits = before.keptIn == KeptIn::Ntfs && before.storedBits && now.storedBits;
     std::error_code error;
-    if (entry.SetTimes(times) != 0)
-        error = LastSystemError();
-    if (before.kind == EntryKind::Link)
-        return error;
-    std::error_code stored;
-    if (before.keptIn == KeptIn::Ntfs) {
-        if (before.storedBits && now.storedBits)
-            stored = WriteNtfsExactly(entry, *now.storedBits, *before.storedBits, before.created);
-    } else {
+    if (ntfsBits) {
+        error = WriteNtfsExactly(entry, *now.storedBits, *before.storedBits, before.created);
+    } else if (before.kind != EntryKind::Link && before.keptIn == KeptIn::Record) {
         StoredTarget target;
         if (before.storedRecord != now.storedRecord) {
             target.record = before.storedRecord;
@@ -557,9 +556,23 @@ std::error_code RestoreEntry(const NativePath& path, const EntryState& now,
         }
         if (before.mode != now.mode)
             target.mode = before.mode;
-        stored = StoredChange(entry, now).Make(target);
+        error = stored.Make(target);
     }
-    return error ? error : stored;
+    std::optional<PutBackFailure> failure = stored.PutBack();
+    const timespec times[2] = {TimespecOf(before.accessedExact), TimespecOf(before.modifiedExact)};
+    if (!error && entry.SetTimes(times) != 0) {
+        error = LastSystemError();
+        if (!ntfsBits)
+            failure = stored.Undo();
+        else if (const std::error_code again =
+                     WriteNtfsExactly(entry, *before.storedBits, *now.storedBits, now.created))
+            failure = PutBackFailure{"its attributes", again, {}, {}};
+    }
+    if (failure && halfLeft) {
+        NoteWhatIsLeft(path, now, *failure);
+        *halfLeft = std::move(failure);
+    }
+    return error;
 }
 
 EntryState ExpectedAfter(const EntryState& before, const EntryChange& change) {

@@ -4,8 +4,10 @@
 #include "DosAttrib.h"
 #include "EntryError.h"
 #include "FileAttributes.h"
+#include "HomeFolder.h"
 #include "LinuxTestSupport.h"
 #include "Rename.h"
+#include "SystemCallHooks.h"
 #include "TempFolder.h"
 
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -230,6 +233,244 @@ TEST_F(PutBack, AReadOnlyFileCutShortWithItsLentPermissionIsMadeReadOnlyAgain) {
     });
     EXPECT_TRUE(putBack);
     EXPECT_EQ(OnDiskOf(path), before);
+}
+
+// A stored record that cannot be read now is told as that, not as someone else's change: here as
+// an ordinary user who may no longer read the file.
+TEST_F(PutBack, ARecordThatCannotBeReadIsToldAsThat) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "taking the user nobody's permission away needs root";
+    const NativePath path = MadeFile("unreadable.txt");
+    const JournalEntry done = Changed(path, HiddenIn2001);
+    ASSERT_EQ(chmod(files.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    EXPECT_TRUE(AsNobody([&] {
+        PutBackOutcome outcome;
+        return !PutBackAll({done}, PutBackRule::ExactlyAsLeft, nullptr, outcome) &&
+               outcome.leftAlone.size() == 1 &&
+               outcome.leftAlone[0].why == std::errc::permission_denied;
+    }));
+}
+
+// Putting back is all or nothing for each entry, like a change: whichever call fails, the entry
+// is left as the change made it and the failure told; where returning it fails too, the report
+// knows which part is which.
+TEST_F(PutBack, AFailedUndoLeavesTheEntryAsTheChangeMadeIt) {
+    const auto failing = [](int succeeding) {
+        return [succeeding, calls = 0](const std::function<int()>& call) mutable {
+            if (calls++ < succeeding)
+                return call();
+            errno = EIO;
+            return -1;
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> hook;
+        const char* halfLeft; // what could not be returned, if anything
+    };
+    const Case cases[] = {
+        {"times", [&] { Hooks().setTimes = failing(0); }, nullptr},
+        {"stored record", [&] { Hooks().fsetxattr = failing(0); }, nullptr},
+        {"permissions", [&] { Hooks().fchmod = failing(0); }, nullptr},
+        {"permissions, then returning the record",
+         [&] {
+             Hooks().fchmod = failing(0);
+             Hooks().fsetxattr = failing(1);
+         },
+         "its stored record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NativePath path = MadeFile(std::string("fault ") + c.name);
+        const JournalEntry done = Changed(path, HiddenIn2001);
+        const OnDisk after = OnDiskOf(path);
+        PutBackOutcome outcome;
+        {
+            ScopedHooks hooks;
+            c.hook();
+            ASSERT_FALSE(PutBackAll({done}, PutBackRule::ExactlyAsLeft, nullptr, outcome));
+        }
+        ASSERT_EQ(outcome.failed.size(), 1u);
+        EXPECT_EQ(outcome.failed[0].why, std::errc::io_error);
+        if (!c.halfLeft) {
+            EXPECT_FALSE(outcome.failed[0].halfLeft);
+            EXPECT_EQ(OnDiskOf(path), after);
+            continue;
+        }
+        ASSERT_TRUE(outcome.failed[0].halfLeft);
+        EXPECT_EQ(outcome.failed[0].halfLeft->what, c.halfLeft);
+        // The record put back stayed (read-only, system), the permissions did not: this program
+        // and Wine see a system file, a Samba share a read-only one too.
+        EXPECT_EQ(outcome.failed[0].halfLeft->attributesLeft, attr::System);
+        EXPECT_EQ(outcome.failed[0].halfLeft->recordLeft, attr::System | attr::ReadOnly);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A change as far as it got on a volume that keeps times in its own way: ext4 with small inodes
+// keeps whole seconds and stops at 2038, FAT through FUSE keeps two-second steps and takes the
+// modified time as the accessed one, NTFS keeps 100 nanoseconds. What the volume kept of the
+// change is the change: a put-back gives back what was there, an undo too, and the state of the
+// cut-short change counts it as changed, or half-changed, never as someone else's.
+TEST(PutBackOnVolumes, WhatTheVolumeKeptOfTheChangeIsTheChange) {
+    // 2050-01-01 00:00:00.123 (past what ext4's small inodes keep) and 2011-07-15 16:17:18.190.
+    const UtcMilliseconds in2050 = 2'524'608'000'123, in2011 = 1'310'746'638'190;
+    struct Step {
+        const char* name;
+        bool timesOnly; // cut short after the times, before the attributes
+    };
+    int volumesTried = 0;
+    for (const char* kind : {"ext4-128", "fat-fuse", "exfat-fuse", "ntfs-3g"}) {
+        SCOPED_TRACE(kind);
+        ScopedMount volume(kind);
+        if (!volume.mounted()) {
+            std::printf("%s: skipped, %s\n", kind, volume.why().c_str());
+            continue;
+        }
+        ++volumesTried;
+        for (const Step& step : {Step{"whole", false}, Step{"times only", true}}) {
+            SCOPED_TRACE(step.name);
+            const NativePath path =
+                volume.AddFile(std::string("f-") + (step.timesOnly ? "t" : "w"), 0644);
+            SetExactTimes(path, {1'234'567'890, 987'654'321}, {1'300'000'000, 1});
+            const EntryState before = StateOf(path);
+            const OnDisk was = OnDiskOf(path);
+            // Hidden where the volume keeps it (FAT and exFAT through FUSE refuse it).
+            const bool keepsHidden =
+                kind == std::string("ext4-128") || kind == std::string("ntfs-3g");
+            const EntryChange whole{std::nullopt,
+                                    in2050,
+                                    in2011,
+                                    keepsHidden ? std::optional<std::uint32_t>(attr::Hidden)
+                                                : std::nullopt,
+                                    {}};
+            JournalEntry journaled{path, {}, before, ExpectedAfter(before, whole)};
+            EntryChange made = whole;
+            if (step.timesOnly && keepsHidden)
+                made.attributes.reset();
+            const ChangeOutcome outcome = ChangeEntry(path, before, made);
+            ASSERT_FALSE(outcome.refused);
+            ASSERT_FALSE(outcome.times) << outcome.times.message();
+            const bool half = step.timesOnly && keepsHidden;
+
+            const CutShortState state = StateOfCutShort({journaled});
+            EXPECT_EQ(state.whole, half ? 0u : 1u);
+            EXPECT_EQ(state.half, half ? 1u : 0u);
+            EXPECT_EQ(state.other, 0u);
+
+            // Undone as "Undo Last Change" knows it, or put back as a change cut short.
+            if (!step.timesOnly) {
+                JournalEntry done = journaled;
+                done.after = StateLeft(done, path, outcome.succeeded()).value();
+                PutBackOutcome undone;
+                ASSERT_FALSE(PutBackAll({done}, PutBackRule::ExactlyAsLeft, nullptr, undone));
+                EXPECT_TRUE(undone.leftAlone.empty()) << undone.leftAlone[0].why.message();
+                EXPECT_TRUE(undone.failed.empty());
+            } else {
+                PutBackOutcome putBack;
+                ASSERT_FALSE(PutBackAll({journaled}, PutBackRule::LeftByChange, nullptr, putBack));
+                EXPECT_TRUE(putBack.leftAlone.empty()) << putBack.leftAlone[0].why.message();
+                EXPECT_TRUE(putBack.failed.empty());
+                EXPECT_TRUE(putBack.untouched.empty());
+            }
+            EXPECT_EQ(OnDiskOf(path), was);
+        }
+    }
+    if (volumesTried == 0)
+        GTEST_SKIP() << "no volume of these kinds could be mounted here";
+}
+
+} // namespace
+
+namespace {
+
+// A journal says which modes, times and names to give which entries: one that another user owns
+// or may write, or that lies in such a folder, is never read, and is told.
+TEST(LeftJournals, OnlyTheUsersOwnPrivateJournalIsActedOn) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making files of another user needs root";
+    constexpr uid_t Nobody = 65534;
+    const std::string bytes = EncodeJournal({});
+    struct Case {
+        const char* name;
+        uid_t folderOwner;
+        mode_t folderMode;
+        uid_t fileOwner;
+        mode_t fileMode;
+        bool own; // acted on
+        bool folderTold;
+    };
+    const Case cases[] = {
+        {"own", 0, 0700, 0, 0600, true, false},
+        {"file of another user", 0, 0700, Nobody, 0600, false, false},
+        {"file others may write", 0, 0700, 0, 0622, false, false},
+        {"folder of another user", Nobody, 0700, 0, 0600, false, true},
+        {"folder others may write", 0, 0777, 0, 0600, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder state;
+        PointJournalFolderAt(state.Path());
+        const std::filesystem::path folder = std::filesystem::path(JournalFolder());
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path journal = folder / "change-7.journal";
+        std::ofstream(journal, std::ios::binary) << bytes;
+        ASSERT_EQ(chown(journal.c_str(), c.fileOwner, c.fileOwner), 0);
+        ASSERT_EQ(chmod(journal.c_str(), c.fileMode), 0);
+        ASSERT_EQ(chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+
+        std::vector<NativePath> notOwn;
+        const std::vector<LeftJournal> found = FindLeftJournals(&notOwn);
+        EXPECT_EQ(found.size(), c.own ? 1u : 0u);
+        if (c.own) {
+            EXPECT_TRUE(notOwn.empty());
+        } else {
+            ASSERT_EQ(notOwn.size(), 1u);
+            EXPECT_EQ(notOwn[0], c.folderTold ? folder.native() : journal.native());
+        }
+        EXPECT_TRUE(std::filesystem::exists(journal)) << "left alone, never removed";
+    }
+}
+
+// The journal, as the Desktop, is in the user's own home: HOME unset, empty, relative or the root
+// (as some ways of starting a program leave it) gives the one the password database names.
+TEST(LeftJournals, TheHomeIsTheUsersOwnWhateverHomeSays) {
+    const char* saved = std::getenv("HOME");
+    const std::string home = saved ? saved : "";
+    const char* savedState = std::getenv("XDG_STATE_HOME");
+    const std::string state = savedState ? savedState : "";
+    unsetenv("XDG_STATE_HOME");
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string own = user->pw_dir;
+    struct Case {
+        const char* home; // nullptr: unset
+        std::string wanted;
+    };
+    const Case cases[] = {
+        {nullptr, own}, {"", own},   {"relative/home", own},
+        {"/", own},     {"//", own}, {"/home/elsewhere", "/home/elsewhere"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.home ? c.home : "unset");
+        if (c.home)
+            setenv("HOME", c.home, 1);
+        else
+            unsetenv("HOME");
+        const bool ownIsUsable = own.size() > 1 && own[0] == '/';
+        EXPECT_EQ(UsersHomeFolder(), ownIsUsable || c.wanted != own ? c.wanted : "");
+        if (!UsersHomeFolder().empty()) {
+            EXPECT_EQ(JournalFolder(), UsersHomeFolder() + "/.local/state/quorvane");
+        }
+    }
+    setenv("HOME", home.c_str(), 1);
+    if (!state.empty())
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
 }
 
 } // namespace

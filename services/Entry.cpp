@@ -151,10 +151,13 @@ bool EachPartAs(const EntryState& now, const EntryState& before, const EntryStat
                (afterSide && TimeKeptAs(afterPart, part, exact));
     };
     // FAT through FUSE keeps no accessed time of its own: it shows the modified time as it.
-    const bool accessedFollows =
-        before.accessedExact == before.modifiedExact && now.accessedExact == now.modifiedExact;
+    // (The state read from the volume may be either side: a change finished goes the other way.)
+    const bool accessedFollows = (before.accessedExact == before.modifiedExact ||
+                                  after.accessedExact == after.modifiedExact) &&
+                                 now.accessedExact == now.modifiedExact;
     const bool createdFollows =
-        ShownAsAnotherTime(before.created, before) && ShownAsAnotherTime(now.created, now);
+        (ShownAsAnotherTime(before.created, before) || ShownAsAnotherTime(after.created, after)) &&
+        ShownAsAnotherTime(now.created, now);
     return timeAs(now.modifiedExact, before.modifiedExact, after.modifiedExact) &&
            (accessedFollows ||
             timeAs(now.accessedExact, before.accessedExact, after.accessedExact)) &&

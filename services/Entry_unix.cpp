@@ -557,6 +557,13 @@ std::error_code RestoreEntry(const NativePath& path, const EntryState& now,
         if (before.mode != now.mode)
             target.mode = before.mode;
         error = stored.Make(target);
+        // Where no record can be stored (FAT through FUSE), what was to be stored in it never
+        // was: the rest is made all the same, as a change makes it.
+        if (error == std::errc::not_supported && target.record && !stored.PutBack()) {
+            target.record.reset();
+            target.remove = false;
+            error = stored.Make(target);
+        }
     }
     std::optional<PutBackFailure> failure = stored.PutBack();
     const timespec times[2] = {TimespecOf(before.accessedExact), TimespecOf(before.modifiedExact)};

@@ -59,16 +59,6 @@ bool AllPutBack(const PutBackOutcome& outcome) {
     return outcome.leftAlone.empty() && outcome.failed.empty();
 }
 
-bool NothingLeftToDo(const PutBackOutcome& outcome) {
-    return outcome.failed.empty() &&
-           std::all_of(outcome.leftAlone.begin(), outcome.leftAlone.end(), [](const auto& entry) {
-               const std::error_code& why = entry.why;
-               return why == EntryError::ChangedSince || why == EntryError::NowOther ||
-                      why == EntryError::NowFolder || why == EntryError::NowFile ||
-                      why == std::errc::no_such_file_or_directory;
-           });
-}
-
 QString PutBackReportText(const PutBackOutcome& outcome, bool folders, TakenBack way) {
     // An entry put back only in part is listed as such, not among those put back.
     std::set<NativePath> partly;

@@ -24,9 +24,6 @@ QString PutBackReportText(const PutBackOutcome& outcome, bool folders,
 // Whether every entry was put back whole.
 bool AllPutBack(const PutBackOutcome& outcome);
 
-// Whether every entry not put back was left alone for a reason that putting back again cannot
-// change: someone else changed it, it is another entry now, or it is gone.
-bool NothingLeftToDo(const PutBackOutcome& outcome);
 
 // Shows a report's text in a box titled "Quorvane", with the warning icon when not everything
 // was put back.

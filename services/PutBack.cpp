@@ -3,6 +3,8 @@
 #include "EntryError.h"
 #include "Rename.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint32_t OwnerWrite = 0200;
@@ -127,6 +129,16 @@ std::error_code PutBackAll(const std::vector<JournalEntry>& changed, PutBackRule
     if (journal)
         journal->Remove();
     return {};
+}
+
+bool NothingLeftToDo(const PutBackOutcome& outcome) {
+    return outcome.failed.empty() &&
+           std::all_of(outcome.leftAlone.begin(), outcome.leftAlone.end(), [](const auto& entry) {
+               const std::error_code& why = entry.why;
+               return why == EntryError::ChangedSince || why == EntryError::NowOther ||
+                      why == EntryError::NowFolder || why == EntryError::NowFile ||
+                      why == std::errc::no_such_file_or_directory;
+           });
 }
 
 std::vector<JournalEntry> TheOtherWay(const std::vector<JournalEntry>& changed) {

@@ -54,6 +54,11 @@ struct PutBackOutcome {
 std::error_code PutBackAll(const std::vector<JournalEntry>& changed, PutBackRule rule,
                            ChangeJournal* journal, PutBackOutcome& outcome);
 
+// Whether every entry not put back was left alone for a reason that trying again cannot change:
+// someone else changed it, it is another entry now, or it is gone. Only then has a journal of
+// a change cut short been dealt with.
+bool NothingLeftToDo(const PutBackOutcome& outcome);
+
 // The change each entry of `changed` was having, the other way: from what the change makes of it
 // to what it was. Putting these back (as LeftByChange allows) finishes the change.
 std::vector<JournalEntry> TheOtherWay(const std::vector<JournalEntry>& changed);

@@ -53,24 +53,35 @@ DWORD eachRecord(HANDLE folder, FILE_INFO_BY_HANDLE_CLASS next, std::vector<std:
 
 // The folder opened for listing. Reading its entries marks it as accessed, unless the handle is
 // told not to, which needs the right to write its attributes: where that is refused it is opened
-// for listing only.
-OwnedHandle openFolder(const NativePath& folder) {
+// for listing only, and `untouched` is false.
+OwnedHandle openFolder(const NativePath& folder, bool& untouched) {
     constexpr DWORD Listing = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
     if (OwnedHandle handle = OpenEntry(folder, Listing | FILE_WRITE_ATTRIBUTES, Links::Followed)) {
         // All bits set: nothing done through this handle moves the last-access time.
-        const FILETIME untouched{0xFFFFFFFF, 0xFFFFFFFF};
-        if (SetFileTime(handle.get(), nullptr, &untouched, nullptr))
+        const FILETIME unmarked{0xFFFFFFFF, 0xFFFFFFFF};
+        untouched = SetFileTime(handle.get(), nullptr, &unmarked, nullptr);
+        if (untouched)
             return handle;
     }
+    untouched = false;
     return OpenEntry(folder, Listing, Links::Followed);
 }
 
-bool accessedTime(HANDLE folder, ExactTime& accessed) {
-    FILE_BASIC_INFO basic;
-    if (!GetFileInformationByHandleEx(folder, FileBasicInfo, &basic, sizeof basic))
+bool readTimes(HANDLE folder, FILE_BASIC_INFO& times) {
+    return GetFileInformationByHandleEx(folder, FileBasicInfo, &times, sizeof times);
+}
+
+// After a listing through a handle told to leave the folder unmarked. A system that marked it all
+// the same (Wine, whose listing goes through a Linux kernel that marks it) gets the last access
+// it had put back, but only when nothing else changed the folder meanwhile.
+bool putBackAccess(HANDLE folder, const FILE_BASIC_INFO& before, const FILE_BASIC_INFO& after) {
+    if (after.LastWriteTime.QuadPart != before.LastWriteTime.QuadPart ||
+        after.ChangeTime.QuadPart != before.ChangeTime.QuadPart)
         return false;
-    accessed = ExactTimeOf(basic.LastAccessTime);
-    return true;
+    FILETIME accessed;
+    accessed.dwLowDateTime = before.LastAccessTime.LowPart;
+    accessed.dwHighDateTime = static_cast<DWORD>(before.LastAccessTime.HighPart);
+    return SetFileTime(folder, nullptr, &accessed, nullptr);
 }
 
 // Lists the entries of the open folder `folder`, whose own identity is `own`; the reason when
@@ -106,7 +117,8 @@ std::error_code listEntries(HANDLE folder, const EntryIdentity& own, Each& each)
 // Calls `each` for every entry but "." and "..", with its identity from the same pass; the reason
 // when the folder cannot be read.
 template <class Each> std::error_code forEachEntry(const NativePath& folder, Each each) {
-    const OwnedHandle handle = openFolder(folder);
+    bool untouched = false;
+    const OwnedHandle handle = openFolder(folder, untouched);
     EntryIdentity own;
     FILE_STANDARD_INFO standard;
     if (!handle || !ReadIdentity(handle.get(), own) ||
@@ -115,11 +127,13 @@ template <class Each> std::error_code forEachEntry(const NativePath& folder, Eac
     if (!standard.Directory)
         return WindowsError(ERROR_DIRECTORY);
     // What it was last accessed at, should the listing move that all the same.
-    ExactTime before, after;
-    const bool timed = accessedTime(handle.get(), before);
+    FILE_BASIC_INFO before, after;
+    const bool timed = readTimes(handle.get(), before);
     const std::error_code error = listEntries(handle.get(), own, each);
-    if (timed && accessedTime(handle.get(), after))
-        NoteOwnLook(own, before, after);
+    if (timed && readTimes(handle.get(), after) &&
+        after.LastAccessTime.QuadPart != before.LastAccessTime.QuadPart &&
+        !(untouched && putBackAccess(handle.get(), before, after)))
+        NoteOwnLook(own, ExactTimeOf(before.LastAccessTime), ExactTimeOf(after.LastAccessTime));
     return error;
 }
 

@@ -122,7 +122,11 @@ TEST(FolderReader, ListingLeavesEveryTimeOfTheFolderAsItWas) {
     const EntryState after = FolderState(folder);
     EXPECT_EQ(after.accessedExact, before.accessedExact);
     EXPECT_EQ(after.modifiedExact, before.modifiedExact);
-    EXPECT_EQ(after.metadataChanged, before.metadataChanged);
+    // Wine's listing marks the folder all the same, and putting its last access back is a change
+    // of status to the Linux kernel below.
+    if (!RunningUnderWine()) {
+        EXPECT_EQ(after.metadataChanged, before.metadataChanged);
+    }
     EXPECT_EQ(after.created, before.created);
     EXPECT_EQ(FolderAccessedTime(folder), LocalDateTimeAt(LongAgoMs));
 }

@@ -1,6 +1,6 @@
 #include "FolderReader.h"
 
-#include "OwnLooks.h"
+#include "KeptAccess_win.h"
 #include "WinError_win.h"
 #include "WinHandle_win.h"
 #include "WinPath_win.h"
@@ -67,23 +67,6 @@ OwnedHandle openFolder(const NativePath& folder, bool& untouched) {
     return OpenEntry(folder, Listing, Links::Followed);
 }
 
-bool readTimes(HANDLE folder, FILE_BASIC_INFO& times) {
-    return GetFileInformationByHandleEx(folder, FileBasicInfo, &times, sizeof times);
-}
-
-// After a listing through a handle told to leave the folder unmarked. A system that marked it all
-// the same (Wine, whose listing goes through a Linux kernel that marks it) gets the last access
-// it had put back, but only when nothing else changed the folder meanwhile.
-bool putBackAccess(HANDLE folder, const FILE_BASIC_INFO& before, const FILE_BASIC_INFO& after) {
-    if (after.LastWriteTime.QuadPart != before.LastWriteTime.QuadPart ||
-        after.ChangeTime.QuadPart != before.ChangeTime.QuadPart)
-        return false;
-    FILETIME accessed;
-    accessed.dwLowDateTime = before.LastAccessTime.LowPart;
-    accessed.dwHighDateTime = static_cast<DWORD>(before.LastAccessTime.HighPart);
-    return SetFileTime(folder, nullptr, &accessed, nullptr);
-}
-
 // Lists the entries of the open folder `folder`, whose own identity is `own`; the reason when
 // that fails.
 template <class Each>
@@ -126,15 +109,9 @@ template <class Each> std::error_code forEachEntry(const NativePath& folder, Eac
         return LastWindowsError();
     if (!standard.Directory)
         return WindowsError(ERROR_DIRECTORY);
-    // What it was last accessed at, should the listing move that all the same.
-    FILE_BASIC_INFO before, after;
-    const bool timed = readTimes(handle.get(), before);
-    const std::error_code error = listEntries(handle.get(), own, each);
-    if (timed && readTimes(handle.get(), after) &&
-        after.LastAccessTime.QuadPart != before.LastAccessTime.QuadPart &&
-        !(untouched && putBackAccess(handle.get(), before, after)))
-        NoteOwnLook(own, ExactTimeOf(before.LastAccessTime), ExactTimeOf(after.LastAccessTime));
-    return error;
+    // Should the listing mark it all the same, its last access is put back.
+    const KeptAccess kept(handle.get(), untouched);
+    return listEntries(handle.get(), own, each);
 }
 
 FolderEntry entryFor(const NativePath& folder, const Listed& listed) {

@@ -35,17 +35,7 @@ fi
 
 "$root/scripts/install-deps.sh" windows-qt
 
-# Runs one step ("name" command...) and records how long it took.
-times=()
-step() {
-    local name=$1 started
-    shift
-    started=$(date +%s)
-    "$@"
-    local seconds=$(($(date +%s) - started))
-    times+=("$name $((seconds / 60)) min $((seconds % 60)) s")
-    echo "build-qt-windows: $name took $((seconds / 60)) min $((seconds % 60)) s"
-}
+source "$root/scripts/timed-steps.sh"
 
 if [ ! -d "$work/src" ] || ! ls -d "$work"/src/qt6-base-* >/dev/null 2>&1 ||
     ! ls -d "$work"/src/giflib-* >/dev/null 2>&1; then

@@ -542,8 +542,9 @@ void TestApply::skippedLocalTimesAreToldOncePerStamp() {
     auto form = FormOn(name, tab == 1 ? QList<int>{0, 1} : QList<int>{0});
     form->TabControl1->setCurrentIndex(tab);
     PanelTimes times;
-    times.created = QDateTime(QDate(2026, 3, 29), QTime(2, 15, 30), Qt::UTC);
-    times.modified = QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::UTC);
+    // The file's milliseconds, kept under a typed time and never quoted: the pickers show none.
+    times.created = QDateTime(QDate(2026, 3, 29), QTime(2, 15, 30, 776), Qt::UTC);
+    times.modified = QDateTime(QDate(2026, 3, 29), QTime(2, 30, 0, 776), Qt::UTC);
     times.accessed = QDateTime(QDate(2026, 10, 25), QTime(2, 30), Qt::UTC); // occurs twice
     setPanelTimes(*form, times);
 
@@ -570,10 +571,11 @@ void TestApply::skippedLocalTimesAreToldOncePerStamp() {
         TDateTime created, modified, accessed;
         QVERIFY(ReadFileDates(NativePathOf(folder + QLatin1Char('/') + file), created, modified,
                               accessed));
-        QCOMPARE(plainOf(modified), QDateTime(QDate(2026, 3, 29), QTime(3, 30), Qt::UTC));
+        QCOMPARE(plainOf(modified), QDateTime(QDate(2026, 3, 29), QTime(3, 30, 0, 776), Qt::UTC));
         QCOMPARE(plainOf(accessed), times.accessed);
         if (createdKept)
-            QCOMPARE(plainOf(created), QDateTime(QDate(2026, 3, 29), QTime(3, 15, 30), Qt::UTC));
+            QCOMPARE(plainOf(created),
+                     QDateTime(QDate(2026, 3, 29), QTime(3, 15, 30, 776), Qt::UTC));
     }
 }
 

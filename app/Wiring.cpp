@@ -8,6 +8,7 @@
 #include "browse/FilterComboBox.h"
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeView.h"
+#include "panel/AttributeControls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -89,6 +90,8 @@ void TForm5::wireEvents() {
     // A check box reports every change of its state, also one made by the program.
     connect(CheckBox2, &QCheckBox::toggled, this, guarded(&TForm5::CheckBox2Click));
     connect(CheckBox5, &QCheckBox::toggled, this, guarded(&TForm5::CheckBox5Click));
+    ChooseRadiosByArrows(FileAttributeControls(*this));
+    ChooseRadiosByArrows(FolderAttributeControls(*this));
     connect(Button6, &QPushButton::clicked, this, guarded(&TForm5::Button6Click));
     connect(Button7, &QPushButton::clicked, this, guarded(&TForm5::Button7Click));
     connect(Button8, &QPushButton::clicked, this, guarded(&TForm5::Button8Click));

@@ -23,10 +23,11 @@
 namespace {
 
 // The attributes that the checked controls ask for when they are set one after the other, in
-// the order given, after a reset to normal: the last one checked.
-std::uint32_t lastChecked(const AttributeControls& controls,
-                          std::initializer_list<AttributeChoice> order) {
-    std::uint32_t value = BitsOf(AttributeChoice::Normal);
+// the order given: the last one checked. None checked ("Normal" unticked and no radio button
+// chosen) asks for none, not for normal: the panel shows no attribute chosen.
+std::optional<std::uint32_t> lastChecked(const AttributeControls& controls,
+                                         std::initializer_list<AttributeChoice> order) {
+    std::optional<std::uint32_t> value;
     for (const AttributeChoice choice : order)
         if (ControlOf(controls, choice)->isChecked())
             value = BitsOf(choice);

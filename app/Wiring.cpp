@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabBar>
 
 #include <concepts>
@@ -78,6 +79,7 @@ void TForm5::wireEvents() {
     connect(Open1, &QAction::triggered, this, guarded(&TForm5::Open1Click));
     connect(Properties1, &QAction::triggered, this, guarded(&TForm5::Properties1Click));
     connect(Undo1, &QAction::triggered, this, guarded(&TForm5::Undo1Click));
+    connect(NothingToUndoKey, &QShortcut::activated, this, guarded(&TForm5::Undo1Click));
     connect(ChangeTimes1, &QAction::triggered, this, guarded(&TForm5::ChangeTimes1Click));
     // Ctrl+T works whenever files are selected, not only once the menu has been shown.
     connect(ShellListView1, &TShellListView::change, this, guarded(&TForm5::PopupMenu1Popup));

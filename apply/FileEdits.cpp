@@ -55,14 +55,12 @@ QString dateText(const DateTimeFields& at) {
         .arg(twoDigits(at.month), twoDigits(at.day));
 }
 
-// The time of day to the minute, or finer where either time needs it to show what it is.
+// The time of day as typed: to the minute, or to the second where either time has seconds. The
+// pickers show no milliseconds, so none are quoted (the file's own are kept).
 QString clockText(const DateTimeFields& at, const DateTimeFields& other) {
     QString text = twoDigits(at.hour) + QLatin1Char(':') + twoDigits(at.minute);
-    const bool milliseconds = at.millisecond != 0 || other.millisecond != 0;
-    if (milliseconds || at.second != 0 || other.second != 0)
+    if (at.second != 0 || other.second != 0)
         text += QLatin1Char(':') + twoDigits(at.second);
-    if (milliseconds)
-        text += QStringLiteral(".%1").arg(at.millisecond, 3, 10, QLatin1Char('0'));
     return text;
 }
 

@@ -101,6 +101,10 @@ bool UnchangedSince(const EntryState& shown, const EntryState& now) {
            shown.storedProblem == now.storedProblem && WrittenParts(shown) == WrittenParts(now);
 }
 
+bool WrittenDifferently(const EntryState& before, const EntryState& after) {
+    return WrittenParts(before) != WrittenParts(after);
+}
+
 std::error_code WhyChangedSince(const EntryState& shown, const EntryState& now) {
     if (UnchangedSince(shown, now))
         return {};

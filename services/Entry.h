@@ -145,6 +145,10 @@ bool TimeKeptAs(const ExactTime& asked, const ExactTime& now, bool keepsWhatItIs
 // keeps it and every other part the same.
 bool AsLeft(const EntryState& left, const EntryState& now);
 
+// Whether some part that a change writes (a time, the permissions, the stored attributes) differs
+// between the two.
+bool WrittenDifferently(const EntryState& before, const EntryState& after);
+
 // What the entry `before` becomes when `change` is made to it and the volume keeps all of it:
 // its times (to the millisecond asked), permissions, stored record or NTFS bits, creation time.
 // Where the change cannot be made (a link's attributes, an unreadable record) the entry keeps

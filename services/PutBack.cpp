@@ -36,6 +36,24 @@ std::error_code WhyLeftAlone(PutBackRule rule, const JournalEntry& done, const E
     return why ? why : make_error_code(EntryError::ChangedSince);
 }
 
+// The name could not be given back: the rest goes back to what the entry was found as too, so
+// that it is all put back or not at all.
+void ReturnAsFound(const JournalEntry& entry, std::optional<PutBackFailure>& halfLeft) {
+    EntryState now;
+    std::error_code error;
+    if (!ReadEntryState(entry.path, now, error) ||
+        !SameEntry(entry.before.identity, now.identity)) {
+        halfLeft = PutBackFailure{"its times and attributes",
+                                  error ? error : make_error_code(EntryError::NowOther),
+                                  {},
+                                  {}};
+        return;
+    }
+    if (const std::error_code failed = RestoreEntry(entry.path, now, entry.before, &halfLeft);
+        failed && !halfLeft)
+        halfLeft = PutBackFailure{"its times and attributes", failed, now.attributes, {}};
+}
+
 } // namespace
 
 std::optional<JournalEntry> PlanPutBack(const JournalEntry& done, PutBackRule rule,
@@ -117,6 +135,8 @@ std::error_code PutBackAll(const std::vector<JournalEntry>& changed, PutBackRule
         if (!error && !entry.renamedTo.empty() &&
             RenameWithoutReplacing(entry.path, entry.before.identity, entry.renamedTo, error))
             at = entry.renamedTo;
+        else if (error && !asItWas && !halfLeft && !entry.renamedTo.empty())
+            ReturnAsFound(entry, halfLeft);
         if (at != entry.renamedTo)
             entry.renamedTo.clear();
         if (error)

@@ -16,7 +16,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -474,3 +477,115 @@ TEST(LeftJournals, TheHomeIsTheUsersOwnWhateverHomeSays) {
 }
 
 } // namespace
+
+#ifdef FAULT_FS
+namespace {
+
+// The test's pass-through file system over a folder of its own, failing the call its control
+// file names.
+class FaultMount {
+public:
+    FaultMount() {
+        std::filesystem::create_directories(source);
+        std::filesystem::create_directories(mountPoint);
+        Arm("none", 0);
+        server = fork();
+        if (server == 0) {
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            execl(FAULT_FS, FAULT_FS, source.c_str(), mountPoint.c_str(), control.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int tries = 0; tries < 500 && !mounted; ++tries) {
+            struct statfs volume;
+            mounted = statfs(mountPoint.c_str(), &volume) == 0 && volume.f_type == 0x65735546;
+            if (!mounted)
+                usleep(10'000);
+        }
+    }
+    ~FaultMount() {
+        umount2(mountPoint.c_str(), MNT_DETACH);
+        if (server > 0)
+            waitpid(server, nullptr, 0);
+    }
+
+    // The `nth` call of `operation` from now on fails.
+    void Arm(const std::string& operation, int nth) {
+        std::filesystem::remove(control + ".hit");
+        std::ofstream(control) << operation << ' ' << nth;
+        // A new time of its own, however soon after the last.
+        const timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+        utimensat(AT_FDCWD, control.c_str(), now, 0);
+    }
+    bool Hit() const { return std::filesystem::exists(control + ".hit"); }
+
+    TempFolder scratch;
+    const std::string source = scratch.Path("source");
+    const std::string mountPoint = scratch.Path("mounted");
+    const std::string control = scratch.Path("control");
+    pid_t server = -1;
+    bool mounted = false;
+};
+
+// An undo, or the put-back of a change cut short, with each call it makes to the file system
+// failing in turn (the first, the second, ... until none is left): every entry is wholly put
+// back with its name, or wholly as the change left it, and what failed is told.
+TEST(PutBackUnderFaults, EveryFailedCallLeavesTheEntryWholeAndIsTold) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting the test's FUSE file system here needs root";
+    FaultMount volume;
+    if (!volume.mounted)
+        GTEST_SKIP() << "the test's FUSE file system could not be mounted";
+    int failedCalls = 0, notWhole = 0, untold = 0;
+    for (const PutBackRule rule : {PutBackRule::ExactlyAsLeft, PutBackRule::LeftByChange}) {
+        for (const char* operation :
+             {"getattr", "getxattr", "setxattr", "removexattr", "chmod", "utimens", "rename"}) {
+            for (int nth = 1; nth < 60; ++nth) {
+                SCOPED_TRACE(std::string(operation) + " " + std::to_string(nth));
+                volume.Arm("none", 0);
+                const NativePath path = volume.mountPoint + "/f-" + operation + std::to_string(nth);
+                const NativePath renamed = path + ".new";
+                std::ofstream(path) << "content";
+                Store(path,
+                      FormatDosAttrib(attr::System | attr::ReadOnly, 130'000'000'000'000'000));
+                SetExactTimes(path, {1'234'567'890, 987'654'321}, {1'300'000'000, 1});
+                ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+                const OnDisk was = OnDiskOf(path);
+                JournalEntry done{path, renamed, StateOf(path), {}};
+                done.after = ExpectedAfter(done.before, HiddenIn2001);
+                const ChangeOutcome outcome = ChangeEntry(path, done.before, HiddenIn2001);
+                ASSERT_FALSE(outcome.refused || outcome.times || outcome.attributes);
+                std::error_code error;
+                ASSERT_TRUE(RenameWithoutReplacing(path, done.before.identity, renamed, error));
+                if (rule == PutBackRule::ExactlyAsLeft)
+                    done.after = StateLeft(done, renamed, outcome.succeeded()).value();
+                const OnDisk left = OnDiskOf(renamed);
+
+                volume.Arm(operation, nth);
+                PutBackOutcome putBack;
+                ASSERT_FALSE(PutBackAll({done}, rule, nullptr, putBack));
+                const bool hit = volume.Hit();
+                volume.Arm("none", 0);
+                const bool asBefore = !std::filesystem::exists(renamed) && OnDiskOf(path) == was;
+                const bool asLeft = !std::filesystem::exists(path) && OnDiskOf(renamed) == left;
+                notWhole += !asBefore && !asLeft;
+                EXPECT_TRUE(asBefore || asLeft);
+                const bool told = !putBack.failed.empty() || !putBack.leftAlone.empty();
+                untold += !asBefore && !told;
+                EXPECT_TRUE(asBefore || told);
+                std::filesystem::remove(asBefore ? path : renamed);
+                if (!hit)
+                    break;
+                ++failedCalls;
+            }
+        }
+    }
+    std::printf("%d calls failed in turn; %d entries left neither wholly before nor as the "
+                "change left them, %d not put back and not told\n",
+                failedCalls, notWhole, untold);
+}
+
+} // namespace
+#endif

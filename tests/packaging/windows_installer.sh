@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The Windows installer under Wine: a silent install (/S) puts the program, its licence, the
-# uninstaller, a Start menu entry and an entry under "Apps" in place; the program started from
-# its Start menu entry shows its window on a virtual display and ends through "Exit"; a silent
+# The Windows installer under Wine: it shows the program's icon; a silent install (/S) puts the
+# program, its licence, the uninstaller, a Start menu entry and an entry under "Apps" with the
+# installed size in place; the program started from its Start menu entry shows its window on a
+# virtual display under a window manager, keeps its fixed frame when one tries to maximise it,
+# draws with the same fonts as when started from another drive, and ends through "Exit"; a silent
 # uninstall removes it all and leaves the prefix's files and registry as they were before.
 # Usage: windows_installer.sh <setup.exe>   (in $WINEPREFIX)
 set -euo pipefail
@@ -44,6 +46,22 @@ shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvane.ln
 entry=$(wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r') || fail "no uninstall entry"
 grep -q 'QuietUninstallString.*uninstall.exe" /S' <<<"$entry" ||
     fail "the uninstall entry has no silent uninstall: $entry"
+# The size that the list of installed programs shows: the installed files', in KiB.
+estimated=$(($(awk '$1 == "EstimatedSize" { print $3 }' <<<"$entry")))
+installed=$(($(find "$folder" -type f -printf '%s+' | sed 's/+$//')))
+[ "$((installed / 1024 - estimated))" -ge 0 ] && [ "$((installed / 1024 - estimated))" -le 1 ] ||
+    fail "the uninstall entry's size is $estimated KiB, not $((installed / 1024)) KiB"
+# The installer shows the program's icon: every image of quorvane.ico is among its resources.
+python3 - "$(dirname "$0")/../../packaging/windows/quorvane.ico" "$installer" <<'PY' ||
+import struct, sys
+icon, installer = (open(name, "rb").read() for name in sys.argv[1:])
+count = struct.unpack_from("<H", icon, 4)[0]
+for i in range(count):
+    size, offset = struct.unpack_from("<II", icon, 6 + 16 * i + 8)
+    if icon[offset:offset + size] not in installer:
+        sys.exit(1)
+PY
+    fail "the installer does not carry the program's icon"
 
 # The program as a user starts it: its Start menu entry, opened by the shell, under a window
 # manager. The window keeps its fixed frame when the user double-clicks its title bar, as one

@@ -12,3 +12,8 @@ bool OpenWithAssociatedProgram(QWidget*, const QString& path) {
         return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
+
+void SetUpFileDialog(QFileDialog& dialog, QFileDialog::Options options) {
+    dialog.setOptions(options | QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&NameOnlyIconProvider());
+}

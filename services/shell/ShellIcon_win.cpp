@@ -1,5 +1,6 @@
 #include "PathText.h"
 #include "Shell.h"
+#include "WinPath_win.h"
 
 #include <QAbstractFileIconProvider>
 #include <QDir>
@@ -36,8 +37,10 @@ struct ShellQuestion {
     bool byNameOnly = true;
 };
 
+// The shell takes no path over MAX_PATH; by name, the name alone tells the same.
 ShellQuestion ByName(const NativePath& path, bool isDir) {
-    return {path, isDir ? DWORD(FILE_ATTRIBUTE_DIRECTORY) : DWORD(FILE_ATTRIBUTE_NORMAL), true};
+    return {path.size() < MAX_PATH ? path : FileNameOf(path),
+            isDir ? DWORD(FILE_ATTRIBUTE_DIRECTORY) : DWORD(FILE_ATTRIBUTE_NORMAL), true};
 }
 
 bool Ask(const ShellQuestion& question, UINT what, SHFILEINFOW& answer, DWORD_PTR* result) {
@@ -120,15 +123,16 @@ QIcon ShellIconOf(const QString& path, bool small) {
 QIcon ShellIconOf(const NativePath& path, bool small) {
     // The attributes tell a missing path and a folder; reading them leaves every time alone.
     const DWORD attributes =
-        path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
+        path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(ExtendedPath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return {};
     // A file goes by its name: the shell would otherwise open it (an .exe, an .ico, a shortcut)
     // for an icon of its own, which marks it as accessed and undoes a last-access time the user
-    // has just set. A folder or drive is asked as it is, so a drive gets its own icon.
+    // has just set. A folder or drive is asked as it is, so a drive gets its own icon, unless
+    // its path is too long for the shell.
     const bool isDir = attributes & FILE_ATTRIBUTE_DIRECTORY;
     ShellQuestion question = ByName(path, isDir);
-    question.byNameOnly = !isDir;
+    question.byNameOnly = !isDir || path.size() >= MAX_PATH;
     return IconOf(question, small);
 }
 

@@ -19,9 +19,9 @@ TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker);
 struct FileEdits {
     // Empty for the folder panel, which never writes times.
     std::optional<WantedTimes> times;
-    // The attributes are reset to normal, then set by each checked control in turn: the last
-    // one checked is what the entry ends with.
-    std::uint32_t attributes = 0x80;
+    // The attributes the panel shows chosen (the last one checked of its controls in turn);
+    // empty when it shows none chosen, and each entry keeps its own.
+    std::optional<std::uint32_t> attributes;
 };
 
 // What the user was shown: the entry the edits are for.

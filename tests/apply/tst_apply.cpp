@@ -83,6 +83,9 @@ QDateTime plainOf(TDateTime value) {
 
 enum class Choice { Normal, None, ReadOnly, Hidden, System };
 
+// An expected outcome: the attributes the entry had before.
+constexpr std::uint32_t keptAsItWas = ~0u;
+
 void choose(TForm5& form, Choice choice) {
     form.CheckBox2->setChecked(choice == Choice::Normal);
     if (choice == Choice::ReadOnly)
@@ -102,6 +105,13 @@ void choose(TForm5& form, Choice choice) {
 
 void chooseFolder(TForm5& form, Choice choice) {
     form.CheckBox5->setChecked(choice == Choice::Normal);
+    if (choice == Choice::None) {
+        for (QRadioButton* radio : {form.CheckBox6, form.CheckBox7, form.CheckBox8}) {
+            radio->setAutoExclusive(false);
+            radio->setChecked(false);
+            radio->setAutoExclusive(true);
+        }
+    }
     if (choice == Choice::ReadOnly)
         form.CheckBox6->setChecked(true);
     if (choice == Choice::Hidden)
@@ -200,6 +210,8 @@ private slots:
     void vanishedFileIsReportedAndOthersStillChange();
     void folderOutcomes_data();
     void folderOutcomes();
+    void arrowsChooseTheRadioReached_data();
+    void arrowsChooseTheRadioReached();
     void dotNameStaysHiddenAndSaysWhy_data();
     void dotNameStaysHiddenAndSaysWhy();
     void skippedLocalTimesAreToldOncePerStamp_data();
@@ -260,7 +272,8 @@ void TestApply::attributeOutcomes_data() {
         bool xattrs;
     } cases[] = {
         {"normal checked", Choice::Normal, 0, false},
-        {"nothing checked", Choice::None, 0, false},
+        // The panel shows no attribute chosen: each file keeps its own.
+        {"nothing checked", Choice::None, keptAsItWas, false},
         {"read-only", Choice::ReadOnly, attr::ReadOnly, false},
         {"hidden", Choice::Hidden, attr::Hidden, true},
         {"system", Choice::System, attr::System, true},
@@ -282,6 +295,8 @@ void TestApply::attributeOutcomes() {
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     for (const char* name : {"/f1", "/f2"})
         giveMixedAttributes(folder + QLatin1String(name));
+    if (expected == keptAsItWas)
+        expected = settableBits(folder + QStringLiteral("/f1"));
     auto form = FormOn(QStringLiteral("outcomes"), multiple ? QList<int>{0, 1} : QList<int>{0});
     if (multiple)
         form->TabControl1->setCurrentIndex(1);
@@ -482,6 +497,7 @@ void TestApply::folderOutcomes_data() {
     QTest::newRow("hidden folder") << int(Choice::Hidden) << attr::Hidden << true;
     QTest::newRow("system folder") << int(Choice::System) << attr::System << true;
     QTest::newRow("read-only") << int(Choice::ReadOnly) << attr::ReadOnly << true;
+    QTest::newRow("nothing chosen") << int(Choice::None) << keptAsItWas << true;
 }
 
 void TestApply::folderOutcomes() {
@@ -496,8 +512,11 @@ void TestApply::folderOutcomes() {
     // The folder starts with another attribute than the one applied, so that every row shows
     // that something was written.
     std::error_code error;
-    QVERIFY(ReplaceAttributes(NativePathOf(folder),
-                              expected == attr::System ? attr::Hidden : attr::System, error));
+    const std::uint32_t before = expected == attr::System ? attr::Hidden : attr::System;
+    QVERIFY(ReplaceAttributes(NativePathOf(folder), before, error));
+    const bool changes = expected != keptAsItWas;
+    if (!changes)
+        expected = before;
     const qint64 modifiedBefore = modifiedMs(folder);
     const qint64 insideBefore = modifiedMs(folder + QStringLiteral("/inside.txt"));
 
@@ -518,7 +537,71 @@ void TestApply::folderOutcomes() {
     QCOMPARE(modifiedMs(folder), modifiedBefore);
     QCOMPARE(modifiedMs(folder + QStringLiteral("/inside.txt")), insideBefore);
     QCOMPARE(settableBits(folder + QStringLiteral("/inside.txt")), 0u);
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 folder)"));
+    if (changes)
+        QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 folder)"));
+}
+
+void TestApply::arrowsChooseTheRadioReached_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("single file, Down from Normal") << 0 << QList<int>{Qt::Key_Down};
+    QTest::newRow("single file, Right then Down") << 0 << QList<int>{Qt::Key_Right, Qt::Key_Down};
+    QTest::newRow("multiple files, Right then Up") << 1 << QList<int>{Qt::Key_Right, Qt::Key_Up};
+    QTest::newRow("folders, Down then Right") << 2 << QList<int>{Qt::Key_Down, Qt::Key_Right};
+}
+
+// With "Normal" unticked and no radio button chosen, the arrow keys choose the radio button they
+// reach, and "Apply!" writes what the panel then shows chosen.
+void TestApply::arrowsChooseTheRadioReached() {
+    QFETCH(int, tab);
+    QFETCH(QList<int>, keys);
+    const QString name = QStringLiteral("arrows%1").arg(tab);
+    const QString folder = folderWithFiles(name, {QStringLiteral("a1"), QStringLiteral("a2")});
+    if (!userXattrsWork(folder))
+        QSKIP("The temporary folder's file system keeps no user extended attributes");
+    const QString target = tab == FoldersTab ? folder : folder + QStringLiteral("/a1");
+    std::unique_ptr<TForm5> form;
+    if (tab == FoldersTab) {
+        form = StartedForm();
+        ClickNode(form->DirectoryListBox1,
+                  NodeNamed(form->DirectoryListBox1, DesktopNode(form->DirectoryListBox1), name));
+    } else {
+        form = FormOn(name, tab == MultipleFilesTab ? QList<int>{0, 1} : QList<int>{0});
+    }
+    form->TabControl1->setCurrentIndex(tab);
+    QApplication::setActiveWindow(form.get());
+    const AttributeControls controls =
+        tab == FoldersTab ? FolderAttributeControls(*form) : FileAttributeControls(*form);
+    if (tab == FoldersTab)
+        chooseFolder(*form, Choice::None);
+    else
+        choose(*form, Choice::None);
+    controls.normal->setFocus();
+    QTRY_VERIFY(controls.normal->hasFocus());
+
+    for (const int key : keys)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    auto* reached = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+    QVERIFY(reached);
+    QVERIFY2(reached->isChecked(), qPrintable(reached->text()));
+    const std::pair<QRadioButton*, std::uint32_t> bits[] = {{controls.readOnly, attr::ReadOnly},
+                                                            {controls.hidden, attr::Hidden},
+                                                            {controls.system, attr::System}};
+    std::uint32_t chosen = 0;
+    for (const auto& [radio, bit] : bits)
+        if (radio == reached)
+            chosen = bit;
+
+    SeenBox warning;
+    if (tab == MultipleFilesTab)
+        AnswerMessageBox(warning, QMessageBox::Yes);
+    if (tab == FoldersTab)
+        form->Button15->click();
+    else
+        pressApply(*form);
+    QTRY_COMPARE(settableBits(target), chosen);
+    if (tab == MultipleFilesTab)
+        QCOMPARE(settableBits(folder + QStringLiteral("/a2")), chosen);
 }
 
 void TestApply::dotNameStaysHiddenAndSaysWhy_data() {
@@ -586,8 +669,9 @@ void TestApply::skippedLocalTimesAreToldOncePerStamp() {
     auto form = FormOn(name, tab == 1 ? QList<int>{0, 1} : QList<int>{0});
     form->TabControl1->setCurrentIndex(tab);
     PanelTimes times;
-    times.created = QDateTime(QDate(2026, 3, 29), QTime(2, 15, 30), Qt::UTC);
-    times.modified = QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::UTC);
+    // The file's milliseconds, kept under a typed time and never quoted: the pickers show none.
+    times.created = QDateTime(QDate(2026, 3, 29), QTime(2, 15, 30, 776), Qt::UTC);
+    times.modified = QDateTime(QDate(2026, 3, 29), QTime(2, 30, 0, 776), Qt::UTC);
     times.accessed = QDateTime(QDate(2026, 10, 25), QTime(2, 30), Qt::UTC); // occurs twice
     setPanelTimes(*form, times);
 
@@ -614,10 +698,11 @@ void TestApply::skippedLocalTimesAreToldOncePerStamp() {
         TDateTime created, modified, accessed;
         QVERIFY(ReadFileDates(NativePathOf(folder + QLatin1Char('/') + file), created, modified,
                               accessed));
-        QCOMPARE(plainOf(modified), QDateTime(QDate(2026, 3, 29), QTime(3, 30), Qt::UTC));
+        QCOMPARE(plainOf(modified), QDateTime(QDate(2026, 3, 29), QTime(3, 30, 0, 776), Qt::UTC));
         QCOMPARE(plainOf(accessed), times.accessed);
         if (createdKept)
-            QCOMPARE(plainOf(created), QDateTime(QDate(2026, 3, 29), QTime(3, 15, 30), Qt::UTC));
+            QCOMPARE(plainOf(created),
+                     QDateTime(QDate(2026, 3, 29), QTime(3, 15, 30, 776), Qt::UTC));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QThread>
 #include <QWindow>
 
@@ -94,13 +95,21 @@ bool AskYesNo(QWidget* parent, const QString& title, QMessageBox::Icon icon, con
 }
 
 void ShowPropertiesOrTell(QWidget* parent, const QString& path) {
-    if (!ShowPropertiesDialog(parent, path))
-        ShowPlainMessage(parent, QStringLiteral("No Properties dialog is available."));
+    ShowPropertiesDialog(parent, path, [parent = QPointer<QWidget>(parent)] {
+        if (parent)
+            ShowPlainMessage(parent, QStringLiteral("No Properties dialog is available."));
+    });
 }
 
 void OpenOrTell(QWidget* parent, const QString& path) {
     // Without an opener (on Linux xdg-open) nothing would start and nothing would show.
-    if (!OpenWithAssociatedProgram(parent, path))
+    const bool started = OpenWithAssociatedProgram(
+        parent, path, [parent = QPointer<QWidget>(parent), path](const QString& why) {
+            if (parent)
+                ShowPlainMessage(parent,
+                                 QStringLiteral("\"%1\" could not be opened: %2.").arg(path, why));
+        });
+    if (!started)
         ShowPlainMessage(parent,
                          QStringLiteral("No program is available to open \"%1\".").arg(path));
 }

@@ -6,8 +6,12 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QThread>
 #include <QWindow>
 
@@ -58,10 +62,21 @@ void redrawUnderClosedBox(QWidget* window, bool boxWasOnScreen) {
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, ApplicationTitle, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    MakeRoomForTitle(box);
     box.exec();
 }
 
 } // namespace
+
+// Each of the frame's icon and buttons takes about as much as the title bar is high.
+void MakeRoomForTitle(QMessageBox& box) {
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 5 * titleBar;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0), grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 QString ErrorBoxText(const QString& message) {
     if (!message.isEmpty() && message.back().unicode() > u'.')
@@ -80,6 +95,7 @@ void ShowPlainMessage(QWidget* parent, const QString& text) {
 bool AskYesNo(QWidget* parent, const QString& title, QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);
+    MakeRoomForTitle(box);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     bool onScreen = false;

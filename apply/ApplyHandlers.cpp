@@ -98,9 +98,9 @@ void applyToSelectedFile(TForm5& form) {
                                     AttributeChoice::System, AttributeChoice::Normal});
     ApplyReport report;
     const auto plan = [&](std::size_t, PlannedChange& planned) {
-        PlanEdits(edits, planned);
         if (newName.changed)
             planned.renamedTo = ChildOf(FolderOf(path), newName.name);
+        PlanEdits(edits, planned);
         return true;
     };
     const std::optional<std::size_t> made =

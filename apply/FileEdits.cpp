@@ -109,7 +109,19 @@ void ReportNotChanged(const NativePath& path, const std::error_code& why, ApplyR
 void PlanEdits(const FileEdits& edits, PlannedChange& planned) {
     if (edits.times)
         planned.timesError = edits.times->ChangeFor(planned.before, planned.change);
-    planned.change.attributes = edits.attributes;
+    // None chosen: the attributes stay as they are. An entry that has the attribute asked for
+    // already keeps its bits as they are (archive included): a dot-file hidden by its name, a
+    // read-only file known by its permissions. Not so when a rename takes away or gives the hidden
+    // bit of a dot name.
+    planned.change.attributes.reset();
+    if (!edits.attributes)
+        return;
+    constexpr std::uint32_t Chosen = attr::ReadOnly | attr::Hidden | attr::System;
+    const std::optional<std::uint32_t>& now = planned.before.attributes;
+    const bool nameKeepsBits = planned.renamedTo.empty() || AttributesOfName(planned.renamedTo) ==
+                                                                AttributesOfName(planned.path);
+    if (!now || !nameKeepsBits || (*now & Chosen) != (*edits.attributes & Chosen))
+        planned.change.attributes = edits.attributes;
 }
 
 ChangeOutcome MakeChange(PlannedChange& planned) {

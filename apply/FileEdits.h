@@ -61,7 +61,9 @@ std::error_code ReadAsShown(const ShownEntry& shown, PlannedChange& planned);
 // Tells in the report that the entry was not changed, and why.
 void ReportNotChanged(const NativePath& path, const std::error_code& why, ApplyReport& report);
 
-// The change the edits make of an entry read: its times and its attributes.
+// The change the edits make of an entry read: its times and its attributes, each left out where
+// the entry already shows it, so that an entry shown as asked is not written at all. A rename is
+// planned first (`renamedTo`).
 void PlanEdits(const FileEdits& edits, PlannedChange& planned);
 
 // Makes a planned change (the attributes all or nothing), on that entry only, and lets the entry

@@ -28,6 +28,8 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <optional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -149,6 +151,45 @@ void catchReport(SeenBox& report, bool asked) {
     });
 }
 
+// What a write to an entry would change: its status change time, times, permissions, record.
+struct Written {
+    statx_timestamp changed{}, modified{}, accessed{};
+    mode_t mode = 0;
+    QByteArray record;
+    bool hasRecord = false;
+
+    static Written of(const QString& path) {
+        const QByteArray native = QFile::encodeName(path);
+        struct statx status {};
+        statx(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &status);
+        Written written{
+            status.stx_ctime, status.stx_mtime, status.stx_atime, status.stx_mode, {}, false};
+        char value[256];
+        const ssize_t size = lgetxattr(native.constData(), "user.DOSATTRIB", value, sizeof value);
+        written.hasRecord = size >= 0;
+        if (size > 0)
+            written.record = QByteArray(value, int(size));
+        return written;
+    }
+    QString differences(const Written& other) const {
+        QStringList parts;
+        const auto same = [](const statx_timestamp& a, const statx_timestamp& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        if (!same(changed, other.changed))
+            parts << QStringLiteral("change time");
+        if (!same(modified, other.modified))
+            parts << QStringLiteral("modified time");
+        if (!same(accessed, other.accessed))
+            parts << QStringLiteral("accessed time");
+        if (mode != other.mode)
+            parts << QStringLiteral("permissions");
+        if (hasRecord != other.hasRecord || record != other.record)
+            parts << QStringLiteral("stored record");
+        return parts.join(QStringLiteral(", "));
+    }
+};
+
 } // namespace
 
 class TestApply : public QObject {
@@ -176,6 +217,9 @@ private slots:
     void skippedLocalTimesAreToldOncePerStamp_data();
     void skippedLocalTimesAreToldOncePerStamp();
     void longApplyShowsItsProgressInABar();
+    void nothingChangedWritesNothing_data();
+    void nothingChangedWritesNothing();
+    void renameOutOfADotNameKeepsHiddenChosen();
 };
 
 void TestApply::initTestCase() {
@@ -729,6 +773,91 @@ void TestApply::longApplyShowsItsProgressInABar() {
     QVERIFY(form->StatusBar1->findChildren<QProgressBar*>().isEmpty());
     QCOMPARE(form->StatusPanel1->text(), statusBefore);
     QDir(folder).removeRecursively();
+}
+
+void TestApply::nothingChangedWritesNothing_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<std::uint32_t>("bits"); // the attributes it starts with
+    for (const int tab : {0, 1}) {
+        const char* tabName = tab == 0 ? "single file" : "multiple files";
+        QTest::addRow("%s, dot-file", tabName) << tab << QStringLiteral(".cfg") << 0u;
+        QTest::addRow("%s, file with a record", tabName)
+            << tab << QStringLiteral("kept.txt") << (attr::Hidden | attr::Archive);
+        // Read-only by its permissions alone, with no record.
+        QTest::addRow("%s, read-only file", tabName) << tab << QStringLiteral("fixed.txt") << 0u;
+        QTest::addRow("%s, link", tabName) << tab << QStringLiteral("link.txt") << 0u;
+    }
+    QTest::newRow("folders, folder") << 2 << QStringLiteral("plain") << 0u;
+    QTest::newRow("folders, dot-folder") << 2 << QStringLiteral(".conf.d") << 0u;
+    QTest::newRow("folders, folder with a record")
+        << 2 << QStringLiteral("marked") << (attr::System | attr::Archive);
+    QTest::newRow("folders, read-only folder") << 2 << QStringLiteral("fixed") << attr::ReadOnly;
+}
+
+// "Apply!" with nothing changed writes nothing to the entry, whatever the panel shows of it.
+void TestApply::nothingChangedWritesNothing() {
+    QFETCH(int, tab);
+    QFETCH(QString, name);
+    QFETCH(std::uint32_t, bits);
+    const QString parentName = QStringLiteral("unchanged %1").arg(QTest::currentDataTag());
+    const QString folder = TheDesktop().newFolder(parentName);
+    if (!userXattrsWork(folder))
+        QSKIP("The temporary folder's file system keeps no user extended attributes");
+    const QString path = folder + QLatin1Char('/') + name;
+    if (name == QStringLiteral("link.txt"))
+        QVERIFY(QFile::link(QStringLiteral("nowhere"), path));
+    else if (tab == 2)
+        QVERIFY(QDir().mkdir(path));
+    else
+        MakeFile(path);
+    std::error_code error;
+    if (bits != 0)
+        QVERIFY2(ReplaceAttributes(NativePathOf(path), bits, error), error.message().c_str());
+    if (name == QStringLiteral("fixed.txt"))
+        QVERIFY(chmod(QFile::encodeName(path).constData(), 0444) == 0);
+    const Written before = Written::of(path);
+
+    auto form = StartedForm();
+    TShellTreeView* tree = form->DirectoryListBox1;
+    const QModelIndex parent = NodeNamed(tree, DesktopNode(tree), parentName);
+    if (tab == 2) {
+        ClickNode(tree, NodeNamed(tree, parent, name));
+    } else {
+        ClickNode(tree, parent);
+        SelectRows(form->ShellListView1, {int(ListedNames(form->ShellListView1).indexOf(name))});
+    }
+    form->TabControl1->setCurrentIndex(tab);
+    std::optional<BoxCatcher> boxes;
+    if (tab == 1)
+        WhenModalBox([&boxes](QWidget* question) {
+            boxes.emplace();
+            qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click();
+        });
+    else
+        boxes.emplace();
+    QPushButton* apply = tab == 2 ? form->Button15 : form->Button1;
+    QVERIFY(apply->isEnabled());
+    apply->click();
+    QTRY_VERIFY(boxes.has_value());
+
+    QVERIFY2(boxes->texts().isEmpty(), qPrintable(boxes->texts().join('\n')));
+    QCOMPARE(Written::of(path).differences(before), QString());
+}
+
+// A dot-file renamed to a name without the dot, with "Hidden" left chosen, stays hidden.
+void TestApply::renameOutOfADotNameKeepsHiddenChosen() {
+    const QString folder = folderWithFiles(QStringLiteral("undotted"), {QStringLiteral(".cfg")});
+    if (!userXattrsWork(folder))
+        QSKIP("The temporary folder's file system keeps no user extended attributes");
+    auto form = FormOn(QStringLiteral("undotted"), {0});
+    QVERIFY(form->CheckBox3->isChecked());
+    form->Edit3->setText(QStringLiteral("cfg"));
+    form->Edit4->clear();
+    const BoxCatcher boxes;
+    pressApply(*form);
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+    QCOMPARE(settableBits(folder + QStringLiteral("/cfg")), attr::Hidden);
 }
 
 QUORVANE_TEST_MAIN(TestApply)

@@ -670,9 +670,22 @@ std::error_code RestoreEntry(const NativePath& path, const EntryState& now,
     if (before.kind == EntryKind::Link)
         return error;
     std::error_code stored;
+    const bool bitsDiffer =
+        before.storedBits && now.storedBits && before.storedBits != now.storedBits;
     if (before.keptIn == KeptIn::Ntfs) {
+        // ntfs3 sets no creation time: the one there is the one it had.
+        const bool createdSettable = !CreationTimeFixedOn(now.volume);
         if (before.storedBits && now.storedBits)
-            stored = WriteNtfsExactly(entry, *now.storedBits, *before.storedBits, before.created);
+            stored = WriteNtfsExactly(entry, *now.storedBits, *before.storedBits,
+                                      createdSettable ? before.created : std::nullopt);
+    } else if (before.keptIn == KeptIn::Fat) {
+        if (bitsDiffer)
+            stored = SetFatAttributes(entry, *before.storedBits);
+    } else if (before.keptIn == KeptIn::Smb) {
+        const std::optional<UtcMilliseconds> created =
+            before.created != now.created ? before.created : std::nullopt;
+        if (before.storedBits && now.storedBits && (bitsDiffer || created))
+            stored = WriteSmbMetadata(entry, now, *before.storedBits, created);
     } else {
         StoredTarget target;
         if (before.storedRecord != now.storedRecord) {

@@ -15,7 +15,7 @@ ip link set lo up
 modprobe loop
 
 volumes=/tmp/volumes
-mkdir -p $volumes /mnt/vfat /mnt/exfat /mnt/ntfs /mnt/smb /mnt/disc /srv/share
+mkdir -p $volumes /mnt/vfat /mnt/exfat /mnt/ntfs /mnt/smb /mnt/iso9660 /mnt/udf /srv/share
 desktop=uid=1000,gid=1000
 settings=()
 
@@ -69,12 +69,18 @@ done
 mount -t cifs //127.0.0.1/share /mnt/smb -o username=desk,password=desk,$desktop
 settings+=("smb=/mnt/smb" "smb_backing=/srv/share" "smb_share=//127.0.0.1/share")
 
-# A CD image with a file and a folder, as a disc burnt on Windows holds them.
+# A CD image and a DVD image, each with a file and a folder, as a disc burnt on Windows holds
+# them.
 mkdir -p $volumes/disc/folder
 echo "on a disc" >$volumes/disc/file.txt
 genisoimage -quiet -J -R -V DISC -o $volumes/disc.iso $volumes/disc
-mount -o loop,ro,$desktop $volumes/disc.iso /mnt/disc
-settings+=("disc=/mnt/disc")
+mount -o loop,ro,$desktop $volumes/disc.iso /mnt/iso9660
+mkudffs --media-type=hd --label=DVD "$(image dvd.udf 16M)" >/dev/null
+mount -o loop $volumes/dvd.udf /mnt/udf
+cp -r $volumes/disc/. /mnt/udf/
+umount /mnt/udf
+mount -o loop,ro,$desktop $volumes/dvd.udf /mnt/udf
+settings+=("iso9660=/mnt/iso9660" "udf=/mnt/udf")
 
 run_as_desktop() {
     setpriv --reuid=1000 --regid=1000 --init-groups \

@@ -9,7 +9,7 @@
 #include <vector>
 
 // A value of QUORVANE_VOLUMES ("vfat=/mnt/vfat exfat=... ntfs3=... ntfs3_image=... smb=...
-// smb_backing=... smb_share=... disc=..."); empty when not given.
+// smb_backing=... smb_share=... iso9660=... udf=..."); empty when not given.
 std::string VolumeSetting(const std::string& name);
 // Why the tests of a volume are skipped: empty when it is mounted.
 std::string WhyNoVolume(const std::string& name);

@@ -238,12 +238,12 @@ TEST(FatVolumes, RoundedModifiedTimeIsReported) {
     }
 }
 
-// Windows shows every entry of a CD read-only, and nothing on it can be changed.
-TEST(Disc, EntriesAreReadOnlyAndUnchangeable) {
-    if (const std::string why = WhyNoVolume("disc"); !why.empty())
-        GTEST_SKIP() << why;
+// Windows shows every entry of a CD or DVD read-only, and nothing on it can be changed.
+class Disc : public EveryVolume {};
+
+TEST_P(Disc, EntriesAreReadOnlyAndUnchangeable) {
     for (const std::string name : {"file.txt", "folder"}) {
-        const std::string path = VolumeSetting("disc") + "/" + name;
+        const std::string path = VolumeSetting(GetParam()) + "/" + name;
         EntryState state;
         std::error_code error;
         ASSERT_TRUE(ReadEntryState(path, state, error)) << path << ": " << error.message();
@@ -256,6 +256,8 @@ TEST(Disc, EntriesAreReadOnlyAndUnchangeable) {
         EXPECT_EQ(ChangeEntry(path, state, change).refused, EntryError::OnDisc);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(KernelVolumes, Disc, testing::Values("iso9660", "udf"));
 
 // The journal's put-back of a change on FAT and SMB: undone as "Undo Last Change" does, and after
 // the program was killed half-way, as start-up does. What the volume keeps is checked from

@@ -85,6 +85,7 @@ private slots:
     void creationTimeIsSetOrRefusedNamingTheVolume_data();
     void creationTimeIsSetOrRefusedNamingTheVolume();
     void bitsSetElsewhereAreShown();
+    void discIsShownReadOnlyWithApplyDisabled_data();
     void discIsShownReadOnlyWithApplyDisabled();
 };
 
@@ -238,10 +239,17 @@ void TestApplyVolumes::bitsSetElsewhereAreShown() {
     }
 }
 
+void TestApplyVolumes::discIsShownReadOnlyWithApplyDisabled_data() {
+    QTest::addColumn<QString>("volume");
+    QTest::newRow("CD (iso9660)") << "iso9660";
+    QTest::newRow("DVD (udf)") << "udf";
+}
+
 void TestApplyVolumes::discIsShownReadOnlyWithApplyDisabled() {
-    if (const std::string why = WhyNoVolume("disc"); !why.empty())
+    QFETCH(QString, volume);
+    if (const std::string why = WhyNoVolume(volume.toStdString()); !why.empty())
         QSKIP(why.c_str());
-    const QString disc = QString::fromStdString(VolumeSetting("disc"));
+    const QString disc = QString::fromStdString(VolumeSetting(volume.toStdString()));
     const QString reason =
         QStringLiteral("\"Apply!\" is disabled: it is on a CD or DVD, which cannot be changed");
     auto form = StartedForm();

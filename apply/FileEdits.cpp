@@ -42,7 +42,8 @@ QString leftAsText(const std::optional<std::uint32_t>& attributes) {
 // Whether the entry's name keeps a hidden bit that the change asked to clear.
 bool staysHiddenByName(const PlannedChange& planned) {
     const std::uint32_t asked = planned.change.attributes.value_or(attr::Hidden);
-    return !(asked & attr::Hidden) && (AttributesOfName(planned.path) & attr::Hidden);
+    return !(asked & attr::Hidden) &&
+           (AttributesOfName(planned.path, planned.before) & attr::Hidden);
 }
 
 QString twoDigits(int value) {

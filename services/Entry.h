@@ -134,8 +134,10 @@ bool ReadHeldEntry(const NativePath& path, EntryKind shownKind, HeldEntry& held,
                    std::error_code& error);
 
 // The attribute bits that the entry's name alone gives it, which no change can clear: on Linux a
-// name that starts with a dot reads as hidden, as Samba and Wine show it; none on Windows.
-std::uint32_t AttributesOfName(const NativePath& path);
+// name that starts with a dot reads as hidden where the record is kept, as Samba and Wine show it
+// (on NTFS, FAT, exFAT, SMB and discs only the volume's own bits count); none on Windows. `state`
+// is the entry as read.
+std::uint32_t AttributesOfName(const NativePath& path, const EntryState& state);
 
 // Whether `now` is the entry `shown` describes with the same metadata: the same entry, its times,
 // permissions and stored attributes as they were (the stored record byte for byte).

@@ -35,6 +35,12 @@ bool IsDotName(std::string_view path) {
     return name.size() > 1 && name[0] == '.' && name != "..";
 }
 
+// Where the record is kept, on Linux's own volumes; a volume of Windows's (a FAT stick, a disc)
+// shows a dot-name as its own bits say, as Windows does.
+bool DotNameHides(std::string_view path, const EntryState& state) {
+    return state.keptIn == KeptIn::Record && state.volume == VolumeKind::Other && IsDotName(path);
+}
+
 // The value of the record at any length: the usual size is asked for in one call, into a buffer
 // on the stack, so that the value is held at its own size. `get` is getxattr on the entry.
 template <typename Get>
@@ -99,7 +105,7 @@ void ReadStored(const NativePath& path, const Get& get, EntryState& state,
         bits |= attr::Directory | (stored & attr::ReadOnly);
     else if (state.kind != EntryKind::Link && !(status.stx_mode & S_IWUSR))
         bits |= attr::ReadOnly;
-    if (IsDotName(path))
+    if (DotNameHides(path, state))
         bits |= attr::Hidden;
     state.attributes = bits != 0 ? bits : attr::Normal;
 }
@@ -347,8 +353,8 @@ bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& 
     return true;
 }
 
-std::uint32_t AttributesOfName(const NativePath& path) {
-    return IsDotName(path) ? attr::Hidden : 0;
+std::uint32_t AttributesOfName(const NativePath& path, const EntryState& state) {
+    return DotNameHides(path, state) ? attr::Hidden : 0;
 }
 
 namespace {

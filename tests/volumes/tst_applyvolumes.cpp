@@ -85,6 +85,8 @@ private slots:
     void creationTimeIsSetOrRefusedNamingTheVolume_data();
     void creationTimeIsSetOrRefusedNamingTheVolume();
     void bitsSetElsewhereAreShown();
+    void dotNameIsNotHiddenWhereTheVolumeKeepsItsBits_data();
+    void dotNameIsNotHiddenWhereTheVolumeKeepsItsBits();
     void discIsShownReadOnlyWithApplyDisabled_data();
     void discIsShownReadOnlyWithApplyDisabled();
 };
@@ -237,6 +239,34 @@ void TestApplyVolumes::bitsSetElsewhereAreShown() {
         // One choice shows at a time: system wins over hidden, as on Windows's panel.
         QVERIFY2(controls.hidden->isChecked() || controls.system->isChecked(), volume);
     }
+}
+
+void TestApplyVolumes::dotNameIsNotHiddenWhereTheVolumeKeepsItsBits_data() {
+    QTest::addColumn<QString>("volume");
+    // Not SMB: Samba marks a dot-name hidden itself ("hide dot files"), and Windows shows that.
+    for (const char* volume : {"vfat", "exfat", "ntfs3"})
+        QTest::newRow(volume) << volume;
+}
+
+// Windows shows a dot-name as the volume's bits say: not hidden, and Normal makes it so without a
+// word about its name.
+void TestApplyVolumes::dotNameIsNotHiddenWhereTheVolumeKeepsItsBits() {
+    QFETCH(QString, volume);
+    const std::string name = volume.toStdString();
+    if (const std::string why = WhyNoVolume(name); !why.empty())
+        QSKIP(why.c_str());
+    const std::string path = FreshFolder(name, "dot");
+    MakeFileAt(path + "/.profile");
+    auto form = StartedForm();
+    TShellTreeView* tree = form->DirectoryListBox1;
+    ClickNode(tree, NodeOfPath(tree, QString::fromStdString(path)));
+    SelectRows(form->ShellListView1, {0});
+    const AttributeControls controls = FileAttributeControls(*form);
+    QTRY_VERIFY2(form->Button1->isEnabled(), qPrintable(form->StatusPanel1->text()));
+    QVERIFY(!controls.hidden->isChecked());
+    controls.normal->setChecked(true);
+    const QString report = applyAndReport(form->Button1);
+    QVERIFY2(report.isEmpty(), qPrintable(report));
 }
 
 void TestApplyVolumes::discIsShownReadOnlyWithApplyDisabled_data() {

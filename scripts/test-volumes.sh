@@ -12,8 +12,7 @@ source=$PWD
 build=$(realpath "${1:-build}")
 
 bash scripts/install-deps.sh volumes
-cmake --build "$build" --target volume_tests tst_applyvolumes journal_kill_driver \
-    --parallel "${QUORVANE_JOBS:-4}"
+cmake --build "$build" --target volume_tests tst_applyvolumes --parallel "${QUORVANE_JOBS:-4}"
 
 # What the guest holds. Any change here makes a new image.
 release=bookworm

@@ -87,8 +87,7 @@ run_as_desktop() {
         env -i PATH=/usr/bin:/bin:/usr/sbin:/sbin HOME=/home/desk LANG=C.UTF-8 TZ=Europe/Berlin \
         XDG_RUNTIME_DIR=/tmp/desk-runtime QT_QPA_PLATFORM=offscreen \
         ASAN_OPTIONS="$asan_options" UBSAN_OPTIONS="$ubsan_options" LSAN_OPTIONS="$lsan_options" \
-        QUORVANE_VOLUMES="${settings[*]}" QUORVANE_KILL_DRIVER="$build/tests/apply/journal_kill_driver" \
-        "$@"
+        QUORVANE_VOLUMES="${settings[*]}" "$@"
 }
 mkdir -m 700 /tmp/desk-runtime
 chown 1000:1000 /tmp/desk-runtime

@@ -272,8 +272,10 @@ VolumeFacts ReadStatus(const NativePath& path, const struct statx& status, Entry
     state.keepsWhatItIsGiven = volume.keepsWhatItIsGiven;
     state.volume = volume.kind;
     state.unchangeable = volume.unchangeable;
-    // Where the volume's own bits hold read-only, the write permissions only follow them.
-    if (volume.keptIn == KeptIn::Fat || volume.keptIn == KeptIn::Smb)
+    // Where the volume's own bits hold read-only, the write permissions only follow them (ntfs3
+    // also gives everyone write permission after an attribute change, until it is mounted again).
+    if (volume.keptIn == KeptIn::Fat || volume.keptIn == KeptIn::Smb ||
+        volume.kind == VolumeKind::Ntfs3)
         state.mode &= ~AllWrite;
     // An SMB share's birth time is its creation time, which a change may set: it tells nothing
     // of which entry this is.

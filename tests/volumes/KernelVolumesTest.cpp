@@ -259,8 +259,8 @@ TEST_P(Disc, EntriesAreReadOnlyAndUnchangeable) {
 
 INSTANTIATE_TEST_SUITE_P(KernelVolumes, Disc, testing::Values("iso9660", "udf"));
 
-// The journal's put-back of a change on FAT and SMB: undone as "Undo Last Change" does, and after
-// the program was killed half-way, as start-up does. What the volume keeps is checked from
+// The journal's put-back of a change on FAT, NTFS and SMB: undone as "Undo Last Change" does, and
+// after the program was killed half-way, as start-up does. What the volume keeps is checked from
 // outside.
 class PutBackOn : public testing::TestWithParam<std::string> {
 protected:
@@ -380,6 +380,6 @@ TEST_P(PutBackOn, ChangeKilledHalfWayIsPutBackAtStartUp) {
     EXPECT_FALSE(left[0].Remove());
 }
 
-INSTANTIATE_TEST_SUITE_P(KernelVolumes, PutBackOn, testing::Values("vfat", "smb"));
+INSTANTIATE_TEST_SUITE_P(KernelVolumes, PutBackOn, testing::Values("vfat", "ntfs3", "smb"));
 
 } // namespace

@@ -5,7 +5,7 @@
 set -euo pipefail
 # shellcheck disable=SC1091
 . /guest/out/settings
-echo "Kernel: $(uname -r)"
+echo "Kernel $(uname -r), booted in $(cut -d" " -f1 /proc/uptime) s"
 
 # The build and the source at the host's own paths, where the build expects them.
 mkdir -p "$build" "$source"
@@ -92,10 +92,7 @@ run_as_desktop() {
 mkdir -m 700 /tmp/desk-runtime
 chown 1000:1000 /tmp/desk-runtime
 
-if [ ! -x "$build/tests/volumes/volume_tests" ]; then
-    echo "Volumes made and mounted: ${settings[*]}"; mount | grep -E '/mnt|/srv'
-    exit 0
-fi
+echo "Volumes made and mounted after $(cut -d" " -f1 /proc/uptime) s"
 status=0
 run_as_desktop "$build/tests/volumes/volume_tests" || status=1
 run_as_desktop "$build/tests/volumes/tst_applyvolumes" || status=1

@@ -119,8 +119,10 @@ void PlanEdits(const FileEdits& edits, PlannedChange& planned) {
         return;
     constexpr std::uint32_t Chosen = attr::ReadOnly | attr::Hidden | attr::System;
     const std::optional<std::uint32_t>& now = planned.before.attributes;
-    const bool nameKeepsBits = planned.renamedTo.empty() || AttributesOfName(planned.renamedTo) ==
-                                                                AttributesOfName(planned.path);
+    // The new name is on the same volume as the old.
+    const bool nameKeepsBits =
+        planned.renamedTo.empty() || AttributesOfName(planned.renamedTo, planned.before) ==
+                                         AttributesOfName(planned.path, planned.before);
     if (!now || !nameKeepsBits || (*now & Chosen) != (*edits.attributes & Chosen))
         planned.change.attributes = edits.attributes;
 }

@@ -42,7 +42,8 @@ QString leftAsText(const std::optional<std::uint32_t>& attributes) {
 // Whether the entry's name keeps a hidden bit that the change asked to clear.
 bool staysHiddenByName(const PlannedChange& planned) {
     const std::uint32_t asked = planned.change.attributes.value_or(attr::Hidden);
-    return !(asked & attr::Hidden) && (AttributesOfName(planned.path) & attr::Hidden);
+    return !(asked & attr::Hidden) &&
+           (AttributesOfName(planned.path, planned.before) & attr::Hidden);
 }
 
 QString twoDigits(int value) {
@@ -118,8 +119,10 @@ void PlanEdits(const FileEdits& edits, PlannedChange& planned) {
         return;
     constexpr std::uint32_t Chosen = attr::ReadOnly | attr::Hidden | attr::System;
     const std::optional<std::uint32_t>& now = planned.before.attributes;
-    const bool nameKeepsBits = planned.renamedTo.empty() || AttributesOfName(planned.renamedTo) ==
-                                                                AttributesOfName(planned.path);
+    // The new name is on the same volume as the old.
+    const bool nameKeepsBits =
+        planned.renamedTo.empty() || AttributesOfName(planned.renamedTo, planned.before) ==
+                                         AttributesOfName(planned.path, planned.before);
     if (!now || !nameKeepsBits || (*now & Chosen) != (*edits.attributes & Chosen))
         planned.change.attributes = edits.attributes;
 }

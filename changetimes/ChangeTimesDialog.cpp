@@ -397,7 +397,7 @@ void ChangeTimesDialog::walkTree() {
 
 void ChangeTimesDialog::takeLevel(TreeLevel& level) {
     filesFound_ += level.files.size();
-    model_->addEntries(std::move(level.files));
+    model_->addEntries(std::move(level.files), level.levelFilesLeft);
     const std::size_t relativeFrom = RelativeFromOf(tree_->base.path);
     for (const FolderNotWalked& skipped : level.skipped)
         model_->addSkipped(TextOf(skipped.path.substr(relativeFrom)),

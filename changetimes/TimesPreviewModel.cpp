@@ -43,15 +43,17 @@ void TimesPreviewModel::clear() {
     endResetModel();
 }
 
-void TimesPreviewModel::addEntries(std::vector<ShownEntry>&& entries) {
+void TimesPreviewModel::addEntries(std::vector<ShownEntry>&& entries, std::size_t coming) {
     if (entries.empty())
         return;
     const int first = static_cast<int>(entries_.size());
     beginInsertRows({}, first, first + static_cast<int>(entries.size()) - 1);
-    if (entries_.empty())
-        entries_ = std::move(entries);
-    else
-        std::move(entries.begin(), entries.end(), std::back_inserter(entries_));
+    // Grown once a level, with room for the folders that may join at the end: moving a million
+    // entries would keep the dialog from answering for a while.
+    const std::size_t needed = entries_.size() + std::max(coming, entries.size());
+    if (entries_.capacity() < needed)
+        entries_.reserve(needed + needed / 16);
+    std::move(entries.begin(), entries.end(), std::back_inserter(entries_));
     endInsertRows();
 }
 

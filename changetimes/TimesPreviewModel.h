@@ -39,7 +39,8 @@ public:
     // Rows for entries found later, and for entries that will not be changed, with why; those
     // are shown after the others.
     void clear();
-    void addEntries(std::vector<ShownEntry>&& entries);
+    // `coming` of them: these and those that will follow, to make room once.
+    void addEntries(std::vector<ShownEntry>&& entries, std::size_t coming = 0);
     void addSkipped(const QString& name, const QString& why);
     // The entries that will not be changed: each one's name and why.
     const std::vector<std::pair<QString, QString>>& skipped() const { return skipped_; }

@@ -3,9 +3,23 @@
 #include "apply/ParallelSteps.h"
 #include "services/FolderReader.h"
 
+#include <QThread>
+
 #include <algorithm>
 
 namespace {
+
+// Folders are read side by side on more threads than a change runs on: each reads a folder of
+// its own, where the kernel's lookups hardly meet (on 15 cores, 8 read a tree of 10,000 folders
+// in about half the time 4 take).
+unsigned walkThreads() {
+    static const unsigned threads =
+        static_cast<unsigned>(std::clamp(QThread::idealThreadCount(), 1, 8));
+    return threads;
+}
+
+// The files handed over at once: the window takes them in about a millisecond.
+const std::size_t filesAtOnce = 16384;
 
 bool byPath(const ShownEntry& a, const ShownEntry& b) {
     return a.path < b.path;
@@ -84,7 +98,7 @@ void WalkTree(const TreeWalkRules& rules, const std::function<void(TreeLevel&& l
             std::sort(read.files.begin(), read.files.end(), byPath);
             std::sort(read.folders.begin(), read.folders.end(), byPath);
         };
-        RunSteps(0, level.size(), StepThreads(), readOne, [&](std::size_t) { return !stop; });
+        RunSteps(0, level.size(), walkThreads(), readOne, [&](std::size_t) { return !stop; });
         if (stop)
             return;
         TreeLevel out;
@@ -98,6 +112,18 @@ void WalkTree(const TreeWalkRules& rules, const std::function<void(TreeLevel&& l
                 out.folders.push_back(std::move(level[at]));
         }
         reads.clear();
+        for (std::size_t first = 0; first + filesAtOnce < out.files.size(); first += filesAtOnce) {
+            TreeLevel part;
+            part.levelFilesLeft = out.files.size() - first;
+            const auto begin = out.files.begin() + static_cast<std::ptrdiff_t>(first);
+            part.files.assign(std::make_move_iterator(begin),
+                              std::make_move_iterator(begin + filesAtOnce));
+            found(std::move(part));
+        }
+        const std::size_t lastPart = out.files.empty() ? 0 : (out.files.size() - 1) / filesAtOnce;
+        out.files.erase(out.files.begin(),
+                        out.files.begin() + static_cast<std::ptrdiff_t>(lastPart * filesAtOnce));
+        out.levelFilesLeft = out.files.size();
         found(std::move(out));
         level = std::move(next);
     }

@@ -25,10 +25,14 @@ struct FolderNotWalked {
     std::string why;
 };
 
-// What one level of folders holds, each folder's entries in the order of their names.
+// What one level of folders holds, each folder's entries in the order of their names; a level
+// of many files comes in parts.
 struct TreeLevel {
     std::vector<ShownEntry> files;
-    // The level's folders themselves (the base alone at the first level).
+    // The files of this part and of the parts of the level still to come.
+    std::size_t levelFilesLeft = 0;
+    // The level's folders themselves (the base alone at the first level), and those not
+    // walked into, in its last part.
     std::vector<ShownEntry> folders;
     std::vector<FolderNotWalked> skipped;
 };
@@ -37,7 +41,8 @@ struct TreeLevel {
 std::size_t RelativeFromOf(const NativePath& base);
 
 // Walks the tree a level at a time (the base folder, then the folders right below it, and so
-// on), giving each level to `found` once it is read, on the calling thread. A link is an entry
+// on), giving each level to `found` once it is read, on the calling thread, in parts small
+// enough for the window to take between two events. A link is an entry
 // of its own, never followed, like a file. Each entry carries its path relative to the base.
 // `stop` is asked between folders; once it says yes the walk ends.
 void WalkTree(const TreeWalkRules& rules, const std::function<void(TreeLevel&& level)>& found,

@@ -369,7 +369,8 @@ void TestChangeTreeTimes::folderReplacedWhileTheChangeRuns() {
 void TestChangeTreeTimes::cancelHalfWayThenUndo() {
     const QString base = TheDesktop().newFolder(QStringLiteral("ttcancel"));
     const qint64 start = 1'700'000'000;
-    const int folders = 20, perFolder = 500;
+    // More files in one level than are handed to the window at once.
+    const int folders = 20, perFolder = 1000;
     for (int i = 0; i < folders; ++i)
         makeFiles(base + QStringLiteral("/d%1").arg(i, 2, 10, QLatin1Char('0')), perFolder, start);
     const auto allFiles = [&] {
@@ -410,7 +411,7 @@ void TestChangeTreeTimes::cancelHalfWayThenUndo() {
             QCOMPARE(modified, start * 1'000'000'000);
     }
     QVERIFY2(changed > 0 && changed < folders * perFolder, qPrintable(QString::number(changed)));
-    QCOMPARE(told[0], QStringLiteral("Cancelled: %1 of 10000 files were changed; the others were "
+    QCOMPARE(told[0], QStringLiteral("Cancelled: %1 of 20000 files were changed; the others were "
                                      "left as they are. \"Undo Last Change\" puts back the "
                                      "changed ones.")
                           .arg(changed));

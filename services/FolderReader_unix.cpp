@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,9 +26,28 @@ bool isDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+// The folder opened for reading its entries. Reading them marks a folder accessed, as reading
+// a file does, unless it is opened not to: the kernel lets its owner (or root) do so; for
+// anyone else the mark is the kernel's to make.
+Dir openFolder(const NativePath& folder) {
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    int descriptor = open(folder.c_str(), flags | O_NOATIME);
+    if (descriptor < 0 && errno == EPERM)
+        descriptor = open(folder.c_str(), flags);
+    if (descriptor < 0)
+        return nullptr;
+    Dir dir(fdopendir(descriptor));
+    if (!dir) {
+        const int error = errno;
+        close(descriptor);
+        errno = error;
+    }
+    return dir;
+}
+
 // Calls `each` for every entry but "." and ".."; the reason when the folder cannot be read.
 template <class Each> std::error_code forEachEntry(const NativePath& folder, Each each) {
-    const Dir dir(opendir(folder.c_str()));
+    const Dir dir = openFolder(folder);
     if (!dir)
         return lastError();
     errno = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #endif
 
@@ -75,6 +76,21 @@ TEST(FolderReader, ALinkIsAnEntryOfItsOwnWhereverItLeads) {
     ASSERT_FALSE(error) << error.message();
     ASSERT_EQ(folders.size(), 1u);
     EXPECT_TRUE(Named(folders, "target"));
+}
+
+// Reading a folder is looking at it: its last-access time stays as it was, also where the
+// kernel would mark it (an access time older than its modified time).
+TEST(FolderReader, LeavesTheFoldersAccessTimeAlone) {
+    TempFolder folder;
+    folder.AddFile("inside.txt");
+    const timespec times[2] = {{1'000'000'000, 0}, {1'500'000'000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.Path().c_str(), times, 0), 0);
+    std::error_code error;
+    EXPECT_EQ(NonFolderNames(folder.Path(), error), (std::set<NativePath>{"inside.txt"}));
+    ASSERT_FALSE(error) << error.message();
+    struct stat facts {};
+    ASSERT_EQ(stat(folder.Path().c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_atim.tv_sec, 1'000'000'000);
 }
 #endif
 

@@ -101,30 +101,33 @@ void WalkTree(const TreeWalkRules& rules, const std::function<void(TreeLevel&& l
         RunSteps(0, level.size(), walkThreads(), readOne, [&](std::size_t) { return !stop; });
         if (stop)
             return;
-        TreeLevel out;
+        // The folders' files go out in parts as they are gathered, each folder's let go once
+        // taken: the level is never held twice.
+        std::size_t filesLeft = 0;
+        for (const FolderRead& read : reads)
+            filesLeft += read.files.size();
+        TreeLevel part;
         std::vector<ShownEntry> next;
         for (std::size_t at = 0; at < level.size(); ++at) {
             FolderRead& read = reads[at];
-            std::move(read.files.begin(), read.files.end(), std::back_inserter(out.files));
+            for (ShownEntry& file : read.files) {
+                if (part.files.size() == filesAtOnce) {
+                    part.levelFilesLeft = filesLeft;
+                    filesLeft -= part.files.size();
+                    found(std::move(part));
+                    part = {};
+                }
+                part.files.push_back(std::move(file));
+            }
+            read.files = {};
             std::move(read.folders.begin(), read.folders.end(), std::back_inserter(next));
-            std::move(read.skipped.begin(), read.skipped.end(), std::back_inserter(out.skipped));
+            std::move(read.skipped.begin(), read.skipped.end(), std::back_inserter(part.skipped));
             if (!read.unreadable)
-                out.folders.push_back(std::move(level[at]));
+                part.folders.push_back(std::move(level[at]));
         }
         reads.clear();
-        for (std::size_t first = 0; first + filesAtOnce < out.files.size(); first += filesAtOnce) {
-            TreeLevel part;
-            part.levelFilesLeft = out.files.size() - first;
-            const auto begin = out.files.begin() + static_cast<std::ptrdiff_t>(first);
-            part.files.assign(std::make_move_iterator(begin),
-                              std::make_move_iterator(begin + filesAtOnce));
-            found(std::move(part));
-        }
-        const std::size_t lastPart = out.files.empty() ? 0 : (out.files.size() - 1) / filesAtOnce;
-        out.files.erase(out.files.begin(),
-                        out.files.begin() + static_cast<std::ptrdiff_t>(lastPart * filesAtOnce));
-        out.levelFilesLeft = out.files.size();
-        found(std::move(out));
+        part.levelFilesLeft = filesLeft;
+        found(std::move(part));
         level = std::move(next);
     }
 }

@@ -32,7 +32,7 @@ struct TreeLevel {
     // The files of this part and of the parts of the level still to come.
     std::size_t levelFilesLeft = 0;
     // The level's folders themselves (the base alone at the first level), and those not
-    // walked into, in its last part.
+    // walked into, as far as the part reaches.
     std::vector<ShownEntry> folders;
     std::vector<FolderNotWalked> skipped;
 };

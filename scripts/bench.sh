@@ -75,7 +75,7 @@ $1 == "name" { split("", column); for (i = 1; i <= NF; i++) column[clean($i)] = 
     if (part[1] == "ShiftModified")
         note = note sprintf("with the calls a safe change makes (open, statx, getxattr; statx, futimens, close): %s ms (ratio %.2f)", figure($column["checked_ms"]), $column["ratio_to_checked"])
     if (part[1] == "ShiftTree")
-        note = note sprintf("totals shown %s ms after the tick; the dialog'\''s longest wait meanwhile: %s ms; peak memory %.1f MB", figure($column["totals_ms"]), figure($column["longest_wait_ms"]), $column["peak_rss_MB"])
+        note = note sprintf("totals shown %s ms after the tick; the dialog'\''s longest wait meanwhile: %s ms; peak memory %.1f MB with the tree read, %.1f MB with the change kept for undo", figure($column["totals_ms"]), figure($column["longest_wait_ms"]), $column["peak_read_MB"], $column["peak_rss_MB"])
     if (part[1] == "Preview")
         note = sprintf("one key in the offset to the preview drawn again: %s ms; %d files read", figure($column["key_ms"]), $column["files_read"])
     if (part[1] == "ListFolder")

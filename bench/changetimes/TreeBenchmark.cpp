@@ -4,7 +4,8 @@
 // starts) through Apply to the window answering again; the floor walks the tree with
 // openat + getdents (readdir), statx and utimensat per file, on one thread. Beside it: when the
 // preview's totals were shown, the longest the dialog kept the user waiting meanwhile, the
-// processor time of all threads and the peak memory.
+// processor time of all threads, and the peak memory once the tree was read and at the end
+// (which holds the change kept for "Undo Last Change").
 #include "app/TForm5.h"
 #include "changetimes/ChangeTimesDialog.h"
 
@@ -108,6 +109,8 @@ struct TreeTurn {
     double totalsMs = 0;
     double longestWaitMs = 0;
     double applyMs = 0;
+    // The process's peak memory once the tree is read, before the change.
+    double peakReadMB = 0;
 };
 
 // Opens the dialog on the tree's folder as its menu does, ticks "Include subfolders" and sets
@@ -140,6 +143,7 @@ TreeTurn shiftTree() {
         while (!dialog->treeRead())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         turn.totalsMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        turn.peakReadMB = PeakMegabytes();
         ticks.stop();
         if (dialog->totals->text() != QStringLiteral("%1 files, %2 folders, 0 skipped")
                                           .arg(Files)
@@ -166,6 +170,7 @@ void ShiftTree(benchmark::State& state) {
                                             .arg(FilesEach - 1);
     Turns turns;
     std::vector<double> totalsMs, longestWaitMs;
+    double peakReadMB = 0;
     for (auto _ : state) {
         const long before = modifiedSeconds(last);
         std::size_t moved = 0;
@@ -176,6 +181,8 @@ void ShiftTree(benchmark::State& state) {
         turns.programMs.push_back(turn.totalsMs + turn.applyMs);
         totalsMs.push_back(turn.totalsMs);
         longestWaitMs.push_back(turn.longestWaitMs);
+        if (peakReadMB == 0)
+            peakReadMB = turn.peakReadMB;
         if (moved != Files || modifiedSeconds(last) != before + 2 * 3600) {
             state.SkipWithError("the last file was not shifted by the floor and the program");
             break;
@@ -186,6 +193,8 @@ void ShiftTree(benchmark::State& state) {
     state.counters["totals_ms"] = Median(totalsMs);
     state.counters["longest_wait_ms"] = Median(longestWaitMs);
     state.counters["peak_rss_MB"] = PeakMegabytes();
+    // In the first turn: what reading the tree took, before any change was made.
+    state.counters["peak_read_MB"] = peakReadMB;
 }
 
 } // namespace

@@ -151,8 +151,9 @@ struct NewestInside {
             rule.reference.created = created->milliseconds;
         rule.reference.accessed = valueOf(accessed);
         rule.reference.modified = valueOf(modified);
-        rule.reference.finer = {created ? created->finer : 0, modified ? modified->finer : 0,
-                                accessed ? accessed->finer : 0};
+        rule.reference.finer = {.created = created ? created->finer : 0,
+                                .modified = modified ? modified->finer : 0,
+                                .accessed = accessed ? accessed->finer : 0};
         return rule;
     }
 };

@@ -326,6 +326,12 @@ void TestChangeTreeTimes::foldersFromTheNewestInsideDeepestFirst() {
                                             "time to take")),
              qPrintable(report));
     QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (9 files)"));
+    form->Undo1->trigger();
+    for (const auto& [file, seconds] : files)
+        QCOMPARE(modifiedOf(base + QLatin1Char('/') + file), seconds * second);
+    for (const auto& [folder, nanoseconds] : folders)
+        QVERIFY2(modifiedOf(base + QLatin1Char('/') + folder) == 1'400'000'000 * second,
+                 qPrintable(folder));
 }
 
 void TestChangeTreeTimes::folderReplacedWhileTheChangeRuns() {

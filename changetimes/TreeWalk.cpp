@@ -11,7 +11,7 @@ namespace {
 
 // Folders are read side by side on more threads than a change runs on: each reads a folder of
 // its own, where the kernel's lookups hardly meet (on 15 cores, 8 read a tree of 10,000 folders
-// in about half the time 4 take).
+// in about two thirds of the time 4 take).
 unsigned walkThreads() {
     static const unsigned threads =
         static_cast<unsigned>(std::clamp(QThread::idealThreadCount(), 1, 8));

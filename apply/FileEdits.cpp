@@ -6,6 +6,8 @@
 #include "services/PlayDates.h"
 #include "services/shell/PathText.h"
 
+#include <algorithm>
+
 namespace {
 
 QString reasonOf(const std::error_code& error) {
@@ -90,6 +92,10 @@ TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker) 
     const QTime time = timePicker.time();
     return CombineDateTime({date.year(), date.month(), date.day(), time.hour(), time.minute(),
                             time.second(), time.msec()});
+}
+
+NativePath RelativePathOf(const ShownEntry& entry) {
+    return entry.path.substr(std::min(entry.relativeFrom, entry.path.size()));
 }
 
 std::error_code ReadAsShown(const ShownEntry& shown, PlannedChange& planned) {

@@ -113,7 +113,7 @@ void TForm5::FinishLoading() {
 
 void TForm5::Button9Click() {
     // The two lines are joined by a carriage return alone.
-    ShowPlainMessage(this, QStringLiteral("Quorvane\rV1.5.2"));
+    ShowPlainMessage(this, QStringLiteral("Quorvane\rV" QUORVANE_VERSION));
 }
 
 void TForm5::Button10Click() {

@@ -23,6 +23,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QShortcut;
 class QStatusBar;
 class QTabBar;
 class TBevel;
@@ -69,6 +70,8 @@ public:
     QAction* Open1;
     QAction* Properties1;
     QAction* Undo1;
+    // Ctrl+Z while there is nothing to undo: says so.
+    QShortcut* NothingToUndoKey;
     QAction* ChangeTimes1;
 
     // Panel S: the file properties.
@@ -218,6 +221,8 @@ public:
     void Undo1Click();
     // "Change Times...": the dialog that shifts, copies or takes new times for the selected files.
     void ChangeTimes1Click();
+    // "Change Times..." of the folder tree's menu (Ctrl+T in the tree): for that folder's files.
+    void DirectoryListBox1ChangeTimes(const ShellItem& folder);
     // A journal left behind at start-up: offers to put back what its change did.
     void OfferPutBackOfCutShortChanges();
 

@@ -9,6 +9,7 @@
 #   test        everything the tests, benchmarks and the Windows build need (all of the above)
 #   windows-qt  building Qt for Windows from Debian's source (scripts/build-qt-windows.sh)
 #   windows-package  the Windows installer (scripts/package-windows.sh)
+#   volumes     the virtual machine that tests the kernel's own volumes (scripts/test-volumes.sh)
 set -euo pipefail
 
 build_and_run=(
@@ -30,6 +31,9 @@ display=(xvfb xauth imagemagick xdotool x11-utils)
 windows_qt=(dpkg-dev g++-mingw-w64-x86-64-posix)
 windows_package=(nsis)
 package=(dpkg-dev file desktop-file-utils appstream lintian)
+# a Debian guest made from the registry and run under software emulation: its kernel has the FAT,
+# exFAT, NTFS, SMB and CD drivers that this machine's kernel lacks
+volumes=(qemu-system-x86 qemu-utils debootstrap)
 testing=(
     "${display[@]}" "${package[@]}" clang-format
     # tests and benchmarks
@@ -48,6 +52,8 @@ testing=(
     clang libclang-rt-14-dev
     # a window manager that frames the window, for the checks of its outer size
     openbox
+    # a Japanese font, for the time fields drawn in the Japanese locale
+    fonts-ipafont-gothic
     # the accessibility bus, read from outside the way a screen reader reads the window
     at-spi2-core gir1.2-atspi-2.0 python3-gi
     # Samba, which reads back the stored attributes a change rewrote (a private smbd on the
@@ -57,6 +63,7 @@ testing=(
     g++-mingw-w64-x86-64-posix wine64 wine
     # and of the window, once Qt for Windows is built: its installer
     "${windows_package[@]}"
+    "${volumes[@]}"
 )
 
 wanted=("${build_and_run[@]}")
@@ -67,8 +74,9 @@ for set in "$@"; do
         test) wanted+=("${testing[@]}") ;;
         windows-qt) wanted+=("${windows_qt[@]}") ;;
         windows-package) wanted+=("${windows_package[@]}") ;;
-        *) echo "install-deps.sh: unknown set '$set' (display, package, test, windows-qt or" \
-            "windows-package)" >&2
+        volumes) wanted+=("${volumes[@]}") ;;
+        *) echo "install-deps.sh: unknown set '$set' (display, package, test, volumes," \
+            "windows-qt or windows-package)" >&2
             exit 2 ;;
     esac
 done

@@ -30,7 +30,7 @@ function(quorvane_qt_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT 120
-        ENVIRONMENT "${quorvane_offscreen_environment};XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;LANG=C.UTF-8;TZ=Europe/Berlin")
+        ENVIRONMENT "${quorvane_offscreen_environment};XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;${quorvane_locale_environment};TZ=Europe/Berlin")
 endfunction()
 
 # Qt wants a private runtime folder; tests get one inside the build tree.

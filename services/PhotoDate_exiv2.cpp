@@ -1,15 +1,12 @@
 #include "PhotoDate.h"
 
 #include "ExivDescriptorIo.h"
+#include "UntouchedFile_unix.h"
+#include "VideoDate_unix.h"
 
 #include <exiv2/exiv2.hpp>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,28 +24,6 @@ void setUpLibraryOnce() {
 std::string textOf(const Exiv2::ExifData& exif, const char* key) {
     const auto found = exif.findKey(Exiv2::ExifKey(key));
     return found == exif.end() ? std::string() : found->toString();
-}
-
-// The file opened for reading without marking it accessed, or why it is not read. The kernel
-// allows that only to the file's owner (or a process allowed to act as any owner): anyone else
-// cannot set its times either. A link is not followed and no FIFO or device is waited on.
-std::unique_ptr<ExivDescriptorIo> openUntouched(const NativePath& path, std::string& whyNot) {
-    const int descriptor =
-        open(path.c_str(), O_RDONLY | O_NOATIME | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) {
-        const int error = errno;
-        whyNot = error == EPERM   ? "it is not yours, so its times cannot be changed"
-                 : error == ELOOP ? "it is a symbolic link, and links are not followed"
-                                  : "it cannot be read: " + std::string(std::strerror(error));
-        return nullptr;
-    }
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(descriptor);
-        whyNot = "it is not a regular file";
-        return nullptr;
-    }
-    return std::make_unique<ExivDescriptorIo>(descriptor, status.st_size, path);
 }
 
 // The image of the kind the file's first bytes tell, or none. The library tells the kind by
@@ -71,10 +46,14 @@ bool ReadsDateTaken() {
 DateTaken ReadDateTaken(const NativePath& path) {
     setUpLibraryOnce();
     DateTaken taken;
-    std::unique_ptr<ExivDescriptorIo> file = openUntouched(path, taken.whyNone);
-    if (!file)
+    long long size = 0;
+    const int descriptor = OpenUntouched(path, size, taken.whyNone);
+    if (descriptor < 0)
         return taken;
-    const Exiv2::Image::AutoPtr image = imageIn(std::move(file));
+    if (IsVideoName(path))
+        return ReadVideoDate(descriptor, size);
+    const Exiv2::Image::AutoPtr image =
+        imageIn(std::make_unique<ExivDescriptorIo>(descriptor, size, path));
     if (!image.get()) {
         taken.whyNone = "it is not an image of a kind that holds a date taken";
         return taken;

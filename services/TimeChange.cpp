@@ -222,3 +222,32 @@ DateTaken InstantOfExifDate(const std::string& date, const std::string& subSecon
         taken.whyNone = "its date taken \"" + date + "\" names no instant";
     return taken;
 }
+
+DateTaken InstantOfIsoDate(const std::string& date) {
+    const std::size_t T = 10;
+    if (date.size() < 19 || (date[T] != 'T' && date[T] != ' ') || date[4] != '-' ||
+        date[7] != '-') {
+        DateTaken taken;
+        taken.whyNone = "its date taken \"" + date + "\" is not a date";
+        return taken;
+    }
+    std::string exif = date.substr(0, 19);
+    exif[4] = exif[7] = ':';
+    exif[T] = ' ';
+    std::size_t at = 19;
+    std::string fraction;
+    if (at < date.size() && (date[at] == '.' || date[at] == ','))
+        while (++at < date.size() && std::isdigit(static_cast<unsigned char>(date[at])))
+            fraction += date[at];
+    std::string zone = date.substr(at);
+    if (zone == "Z")
+        zone = "+00:00";
+    else if (zone.size() == 5 && zone[3] != ':')
+        zone.insert(3, ":");
+    else if (zone.size() == 3)
+        zone += ":00";
+    DateTaken taken = InstantOfExifDate(exif, fraction, zone);
+    if (!taken.instant && taken.whyNone.find(" is not a date") != std::string::npos)
+        taken.whyNone = "its date taken \"" + date + "\" is not a date";
+    return taken;
+}

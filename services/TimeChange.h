@@ -80,3 +80,8 @@ TimesAfter NewTimes(const TimeRule& rule, const StampTimes& now, const DateTaken
 // the reason, for a date that is blank or malformed.
 DateTaken InstantOfExifDate(const std::string& date, const std::string& subSeconds,
                             const std::string& offset);
+
+// The instant an ISO 8601 date of a video's metadata names: "YYYY-MM-DDTHH:MM:SS", with its
+// fraction of a second and its offset ("Z", "+0200", "+02:00", "-07"); without an offset it is
+// read as local time. Empty, with the reason, for a date that is blank or malformed.
+DateTaken InstantOfIsoDate(const std::string& date);

@@ -1,6 +1,6 @@
-// The date taken, read from photos whose metadata libexiv2 itself wrote in the test, and from
-// each kind of image the library reads, made here with Debian's own tools; reading it never
-// changes a file's last-access time.
+// The date taken, read from photos whose metadata libexiv2 itself wrote in the test, from each
+// kind of image the library reads and from videos, made here with Debian's own tools; reading it
+// never changes a file's last-access time.
 #include "PhotoDate.h"
 #include "LinuxTestSupport.h"
 #include "TempFolder.h"
@@ -10,11 +10,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -180,26 +176,6 @@ TEST(PhotoDate, ReadingLeavesTheAccessTimeAlone) {
     EXPECT_EQ(AccessTimeOf(photo), accessed);
 }
 
-// Runs a command quietly: empty when it ran and succeeded, else what went wrong.
-std::string run(std::vector<std::string> command) {
-    std::vector<char*> argv;
-    for (std::string& part : command)
-        argv.push_back(part.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0)
-        return command[0] + " is not installed";
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : command[0] + " failed";
-}
-
 struct ImageKind {
     const char* name;
     const char* extension;
@@ -208,7 +184,7 @@ struct ImageKind {
 };
 
 std::string withLibraryTags(const std::string& path) {
-    if (std::string why = run({"convert", "-size", "16x16", "xc:gray", path}); !why.empty())
+    if (std::string why = RunQuietly({"convert", "-size", "16x16", "xc:gray", path}); !why.empty())
         return why + ": ImageMagick cannot write " + path;
     GiveExif(path, takenAtNoonUtc());
     return {};
@@ -218,10 +194,11 @@ std::string withLibraryTags(const std::string& path) {
 // The image is one tile (64 x 64) so that it needs no grid.
 std::string fromJpegByLibheif(const std::string& path) {
     const std::string source = path + ".jpg";
-    if (std::string why = run({"convert", "-size", "64x64", "xc:gray", source}); !why.empty())
+    if (std::string why = RunQuietly({"convert", "-size", "64x64", "xc:gray", source});
+        !why.empty())
         return why;
     GiveExif(source, takenAtNoonUtc());
-    return run({"heif-enc", "-q", "50", source, "-o", path});
+    return RunQuietly({"heif-enc", "-q", "50", source, "-o", path});
 }
 
 const ImageKind imageKinds[] = {
@@ -260,5 +237,115 @@ INSTANTIATE_TEST_SUITE_P(EachKind, PhotoDateOfKind, testing::ValuesIn(imageKinds
                          [](const testing::TestParamInfo<ImageKind>& kind) {
                              return std::string(kind.param.name);
                          });
+
+// Bytes this process has read through system calls so far.
+long long bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
+}
+
+struct VideoCase {
+    const char* what;
+    const char* name;
+    std::vector<std::string> options;
+    std::optional<UtcMilliseconds> instant;
+    const char* whyNone;
+};
+
+// Videos made by ffmpeg: the movie header's creation time (UTC) and Apple's creation date (with
+// its offset, before the header's) in each kind of file; read without marking the file accessed.
+TEST(VideoDate, FromTheMovieHeaderOrApplesCreationDate) {
+    const std::vector<std::string> apple = {"-movflags", "use_metadata_tags", "-metadata",
+                                            "com.apple.quicktime.creationdate="
+                                            "2024-07-15T17:30:00+0530"};
+    std::vector<std::string> appleAndHeader = apple;
+    appleAndHeader.insert(appleAndHeader.end(),
+                          {"-metadata", "creation_time=2020-01-01T00:00:00Z"});
+    const std::vector<std::string> header = {"-metadata", "creation_time=2024-07-15T12:00:00Z"};
+    const VideoCase cases[] = {
+        {"MP4, the header's time", "clip.mp4", header, NoonUtc, ""},
+        {"MOV, the header's time", "clip.MOV", header, NoonUtc, ""},
+        {"M4V, the header's time", "clip.m4v", header, NoonUtc, ""},
+        {"3GP, the header's time", "clip.3gp", header, NoonUtc, ""},
+        {"MOV, Apple's date with its offset", "apple.mov", apple, NoonUtc, ""},
+        {"Apple's date before the header's", "both.mov", appleAndHeader, NoonUtc, ""},
+        {"no creation time",
+         "plain.mp4",
+         {},
+         std::nullopt,
+         "its movie header holds no creation date"},
+    };
+    TempFolder folder;
+    for (const VideoCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NativePath video = folder.Path(c.name);
+        if (const std::string why = MakeVideo(video, c.options); !why.empty())
+            GTEST_SKIP() << "no video can be made here: " << why;
+        const std::int64_t accessed = AgeAccessTime(video);
+        const DateTaken taken = ReadDateTaken(video);
+        EXPECT_EQ(taken.instant, c.instant) << taken.whyNone;
+        EXPECT_EQ(taken.whyNone, c.whyNone);
+        if (PlainReadMarksAccess(folder.Path())) {
+            EXPECT_EQ(AccessTimeOf(video), accessed);
+        }
+    }
+}
+
+// A video cut short (its header, which ffmpeg writes last, gone), a file that is no video under
+// a video's name: each told, none read past what the header needs. A long video whose header
+// comes after its streams is read for its header alone.
+TEST(VideoDate, DamagedOrOtherFilesAndOnlyTheHeaderRead) {
+    TempFolder folder;
+    const NativePath whole = folder.Path("whole.mp4");
+    if (const std::string why =
+            MakeVideo(whole, {"-metadata", "creation_time=2024-07-15T12:00:00Z"});
+        !why.empty())
+        GTEST_SKIP() << "no video can be made here: " << why;
+    std::string bytes;
+    {
+        std::ifstream in(whole, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // ffmpeg writes the header after the streams.
+    const std::size_t header = bytes.find("moov");
+    ASSERT_NE(header, std::string::npos);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* whyNone;
+    } cases[] = {
+        {"cut short before its header", bytes.substr(0, header - 4),
+         "its movie header is missing or damaged (the file may be cut short)"},
+        {"its first bytes only", bytes.substr(0, 12),
+         "its movie header is missing or damaged (the file may be cut short)"},
+        {"not a video", "just some words\n", "it is not a video of a kind that holds a date taken"},
+        {"empty", "", "it is not a video of a kind that holds a date taken"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NativePath file = folder.Path("file.mov");
+        WriteBytes(file, c.bytes);
+        const DateTaken taken = ReadDateTaken(file);
+        EXPECT_FALSE(taken.instant);
+        EXPECT_EQ(taken.whyNone, c.whyNone);
+    }
+
+    // 40 s of sound, about 3.8 MB, before the header.
+    const NativePath longer = folder.Path("long.mov");
+    ASSERT_EQ(RunQuietly({"ffmpeg", "-y", "-nostdin", "-f", "lavfi", "-i", "anoisesrc=d=40", "-c:a",
+                          "pcm_s16le", "-metadata", "creation_time=2024-07-15T12:00:00Z", longer}),
+              "");
+    struct stat status {};
+    ASSERT_EQ(stat(longer.c_str(), &status), 0);
+    ASSERT_GT(status.st_size, 3'000'000);
+    const long long before = bytesReadSoFar();
+    EXPECT_EQ(ReadDateTaken(longer).instant, NoonUtc);
+    EXPECT_LT(bytesReadSoFar() - before, 1'000'000);
+}
 
 } // namespace

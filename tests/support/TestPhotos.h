@@ -1,4 +1,5 @@
-// Small photos made at run time, with the EXIF tags a test wants written by libexiv2 itself.
+// Small photos made at run time, with the EXIF tags a test wants written by libexiv2 itself, and
+// small videos made by Debian's ffmpeg.
 #pragma once
 
 #include <cstdint>
@@ -31,3 +32,12 @@ std::int64_t AgeAccessTime(const std::string& path);
 // Whether a plain read of a file in `folder` changes its last-access time there: without that
 // (a file system mounted with noatime) a test that reads cannot tell that nothing was marked.
 bool PlainReadMarksAccess(const std::string& folder);
+
+// Runs a command with its output thrown away: empty when it ran and succeeded, else what went
+// wrong.
+std::string RunQuietly(std::vector<std::string> command);
+
+// Makes a video of a fifth of a second of grey at `path` with ffmpeg, in the format its
+// extension names (".m4v" as MP4), with these options before the output (for example
+// {"-metadata", "creation_time=2024-07-15T12:00:00Z"}); gives why not where it cannot.
+std::string MakeVideo(const std::string& path, const std::vector<std::string>& options = {});

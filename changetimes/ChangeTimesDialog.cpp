@@ -1,5 +1,6 @@
 #include "changetimes/ChangeTimesDialog.h"
 
+#include "app/Controls.h"
 #include "app/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "apply/JournaledChanges.h"
@@ -97,6 +98,24 @@ std::optional<StampTimes> readReferenceAt(const QString& text, QString& problem,
     return StampTimesOf(state);
 }
 
+// Why the folder of matching files at `text` cannot be used; empty when it can. A link to a
+// folder stands for the folder.
+QString matchingFolderProblem(const QString& text) {
+    if (text.isEmpty())
+        return QStringLiteral("Choose the folder of the matching files.");
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::canonical(NativePathOf(text), error);
+    EntryState state;
+    if (!error)
+        ReadEntryState(folder.native(), state, error);
+    if (error)
+        return QStringLiteral("The folder of the matching files cannot be read: %1.")
+            .arg(QString::fromStdString(error.message()));
+    if (state.kind != EntryKind::Folder)
+        return QStringLiteral("The folder of the matching files is not a folder: choose one.");
+    return {};
+}
+
 bool sameStamps(const StampTimes& a, const StampTimes& b) {
     return a.created == b.created && a.modified == b.modified && a.accessed == b.accessed;
 }
@@ -126,8 +145,10 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     dateTaken = new QRadioButton(QStringLiteral("&Date taken, plus the offset"), way);
     reference = new QRadioButton(QStringLiteral("From a &reference file"), way);
     shift->setChecked(true);
+    fileName = new QRadioButton(QStringLiteral("From the file &name"), way);
+    matching = new QRadioButton(QStringLiteral("From matching files &in"), way);
     auto* ways = new QButtonGroup(this);
-    for (QRadioButton* button : {shift, copy, dateTaken, reference})
+    for (QRadioButton* button : {shift, copy, dateTaken, reference, fileName, matching})
         ways->addButton(button);
     if (!ReadsDateTaken()) {
         dateTaken->setEnabled(false);
@@ -188,6 +209,7 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     wayGrid->addWidget(reference, 3, 0);
     wayGrid->addLayout(referenceRow, 3, 2);
     wayGrid->addWidget(referenceTimes, 4, 2);
+    addNameAndMatchingWays(way, wayGrid, 5);
     wayGrid->setColumnStretch(2, 1);
 
     explanation = new QLabel(this);
@@ -239,7 +261,7 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
 
     for (QCheckBox* box : {created, accessed, modified})
         connect(box, &QCheckBox::toggled, this, &ChangeTimesDialog::ruleChanged);
-    for (QRadioButton* button : {shift, copy, dateTaken, reference})
+    for (QRadioButton* button : {shift, copy, dateTaken, reference, fileName, matching})
         connect(button, &QRadioButton::toggled, this, &ChangeTimesDialog::ruleChanged);
     for (QSpinBox* box : {days, hours, minutes, seconds, milliseconds})
         connect(box, &QSpinBox::valueChanged, this, &ChangeTimesDialog::ruleChanged);
@@ -252,12 +274,57 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     readReference();
 }
 
+void ChangeTimesDialog::addNameAndMatchingWays(QWidget* way, QGridLayout* grid, int row) {
+    dateOnlyTime = new TDateTimePicker(TDateTimePicker::Kind::Time, way);
+    dateOnlyTime->setAccessibleName(QStringLiteral("Time of a name with a date alone"));
+    dateOnlyTime->setValue(QDateTime(QDate(2000, 1, 1), QTime(12, 0)));
+    auto* dateOnlyLabel = new QLabel(QStringLiteral("&Time of a name with a date alone:"), way);
+    dateOnlyLabel->setBuddy(dateOnlyTime);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(dateOnlyLabel);
+    nameRow->addWidget(dateOnlyTime);
+    nameRow->addStretch();
+
+    matchingFolder = new QLineEdit(way);
+    matchingFolder->setAccessibleName(QStringLiteral("Folder of the matching files"));
+    browseMatching = new QPushButton(QStringLiteral("Bro&wse..."), way);
+    browseMatching->setAccessibleName(
+        QStringLiteral("Browse for the folder of the matching files"));
+    browseMatching->setAutoDefault(false);
+    auto* matchingRow = new QHBoxLayout;
+    matchingRow->addWidget(matchingFolder, 1);
+    matchingRow->addWidget(browseMatching);
+
+    grid->addWidget(fileName, row, 0);
+    grid->addLayout(nameRow, row, 2);
+    grid->addWidget(matching, row + 1, 0);
+    grid->addLayout(matchingRow, row + 1, 2);
+    connect(dateOnlyTime, &QDateTimeEdit::dateTimeChanged, this, &ChangeTimesDialog::ruleChanged);
+    connect(matchingFolder, &QLineEdit::textChanged, this, &ChangeTimesDialog::readMatchingFolder);
+    connect(browseMatching, &QPushButton::clicked, this, &ChangeTimesDialog::chooseMatchingFolder);
+    matchingProblem_ = matchingFolderProblem({});
+}
+
+void ChangeTimesDialog::readMatchingFolder() {
+    matchingProblem_ = matchingFolderProblem(matchingFolder->text());
+    ruleChanged();
+}
+
+void ChangeTimesDialog::chooseMatchingFolder() {
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Folder of the Matching Files"), matchingFolder->text());
+    if (!chosen.isEmpty())
+        matchingFolder->setText(chosen);
+}
+
 TimeRule ChangeTimesDialog::currentRule() const {
     TimeRule rule;
     rule.stamps = {created->isChecked(), accessed->isChecked(), modified->isChecked()};
     rule.source = copy->isChecked()        ? TimeSource::Copy
                   : dateTaken->isChecked() ? TimeSource::DateTaken
                   : reference->isChecked() ? TimeSource::Reference
+                  : fileName->isChecked()  ? TimeSource::FileName
+                  : matching->isChecked()  ? TimeSource::Matching
                                            : TimeSource::Shift;
     rule.offsetMilliseconds =
         OffsetMilliseconds(direction->currentIndex() == 1, days->value(), hours->value(),
@@ -267,6 +334,13 @@ TimeRule ChangeTimesDialog::currentRule() const {
         rule.reference = *referenceStamps_;
     if (referenceMapping->currentIndex() > 0)
         rule.referenceAllFrom = static_cast<StampKind>(referenceMapping->currentData().toInt());
+    const QTime dateOnly = dateOnlyTime->value().time();
+    rule.dateOnly = {dateOnly.hour(), dateOnly.minute(), dateOnly.second()};
+    rule.matchingFolder = NativePathOf(matchingFolder->text());
+    if (rule.source == TimeSource::Reference && !referenceStamps_)
+        rule.unusable = referenceProblem_.toStdString();
+    if (rule.source == TimeSource::Matching)
+        rule.unusable = matchingProblem_.toStdString();
     return rule;
 }
 
@@ -280,6 +354,9 @@ void ChangeTimesDialog::ruleChanged() {
     copyFrom->setEnabled(rule.source == TimeSource::Copy && !running_);
     for (QWidget* part : std::initializer_list<QWidget*>{referencePath, browse, referenceMapping})
         part->setEnabled(rule.source == TimeSource::Reference && !running_);
+    dateOnlyTime->setEnabled(rule.source == TimeSource::FileName && !running_);
+    for (QWidget* part : std::initializer_list<QWidget*>{matchingFolder, browseMatching})
+        part->setEnabled(rule.source == TimeSource::Matching && !running_);
     switch (rule.source) {
     case TimeSource::Shift:
         explanation->setText(QStringLiteral(
@@ -301,8 +378,23 @@ void ChangeTimesDialog::ruleChanged() {
                                  ? QStringLiteral("The reference file's times.")
                                  : referenceProblem_);
         break;
+    case TimeSource::FileName:
+        explanation->setText(QStringLiteral(
+            "The date and time written in the file's name, in local time: IMG_20210314_101112, "
+            "PXL_20250711_154426209, Screenshot_2023-04-15-14-30-22, 2023-04-15 14.30.22; a "
+            "name with a date alone (IMG-20220121-WA0004) at the time below. A name without a "
+            "real date is skipped."));
+        break;
+    case TimeSource::Matching:
+        explanation->setText(matchingProblem_.isEmpty()
+                                 ? QStringLiteral("Each file takes the chosen stamps of the file "
+                                                  "of the same name in that folder; a file "
+                                                  "without one, or whose match is a folder or a "
+                                                  "link, is skipped.")
+                                 : matchingProblem_);
+        break;
     }
-    const bool usable = rule.source != TimeSource::Reference || referenceStamps_;
+    const bool usable = rule.unusable.empty();
     apply->setEnabled(rule.stamps.any() && usable && !running_);
     model_->setRule(rule);
     table->setColumnHidden(TimesPreviewModel::CreatedAfter, !rule.stamps.created);
@@ -356,10 +448,18 @@ void ChangeTimesDialog::applyChanges() {
             return;
         }
     }
+    if (rule.source == TimeSource::Matching) {
+        const QString problem = matchingFolderProblem(matchingFolder->text());
+        if (!problem.isEmpty()) {
+            ShowErrorBox(this, problem + QStringLiteral(" Nothing was changed"));
+            readMatchingFolder();
+            return;
+        }
+    }
     running_ = true;
     stopAsked_ = false;
     for (QWidget* part : std::initializer_list<QWidget*>{created, accessed, modified, shift, copy,
-                                                         dateTaken, reference})
+                                                         dateTaken, reference, fileName, matching})
         part->setEnabled(false);
     ruleChanged();
     close->setText(QStringLiteral("Cancel"));
@@ -380,10 +480,16 @@ void ChangeTimesDialog::applyChanges() {
         QApplication::processEvents();
         sinceAnswered.restart();
     };
-    const auto plan = [&](std::size_t, PlannedChange& planned) {
-        const DateTaken taken =
-            rule.source == TimeSource::DateTaken ? ReadDateTaken(planned.path) : DateTaken{};
-        const TimesAfter after = NewTimes(rule, StampTimesOf(planned.before), taken);
+    const auto plan = [&](std::size_t index, PlannedChange& planned) {
+        const ShownEntry& entry = entries[index];
+        const DateTaken taken = rule.source == TimeSource::DateTaken ? ReadDateTaken(planned.path)
+                                : rule.source == TimeSource::FileName
+                                    ? DateInNameOf(rule, entry).date
+                                    : DateTaken{};
+        const OtherTimes matched = rule.source == TimeSource::Matching
+                                       ? ReadMatchingTimes(MatchOf(rule, entry))
+                                       : OtherTimes{};
+        const TimesAfter after = NewTimes(rule, StampTimesOf(planned.before), taken, matched);
         if (!after.skipped.empty()) {
             report.fail(NameOf(planned.path),
                         QStringLiteral("skipped: %1").arg(QString::fromStdString(after.skipped)));

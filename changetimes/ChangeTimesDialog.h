@@ -1,6 +1,7 @@
 // "Change Times": new times for the selected files worked out from each file's own (a shift, a
-// copy of another stamp, the date taken, a reference file), shown in a preview before anything
-// is written, then made as "Apply!" makes its changes: journaled and undoable.
+// copy of another stamp, the date taken, the date in the name, a reference file, each file's
+// match in another folder), shown in a preview before anything is written, then made as
+// "Apply!" makes its changes: journaled and undoable.
 #pragma once
 
 #include "apply/JournaledChanges.h"
@@ -12,6 +13,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -19,6 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTableView;
+class TDateTimePicker;
 class TForm5;
 
 class ChangeTimesDialog : public QDialog {
@@ -37,6 +40,8 @@ public:
     QRadioButton* copy;
     QRadioButton* dateTaken;
     QRadioButton* reference;
+    QRadioButton* fileName;
+    QRadioButton* matching;
     QComboBox* direction;
     QSpinBox* days;
     QSpinBox* hours;
@@ -47,6 +52,10 @@ public:
     QLineEdit* referencePath;
     QPushButton* browse;
     QComboBox* referenceMapping;
+    // The time of day of a name that holds a date only.
+    TDateTimePicker* dateOnlyTime;
+    QLineEdit* matchingFolder;
+    QPushButton* browseMatching;
     QLabel* explanation;
     QLabel* referenceTimes;
     QTableView* table;
@@ -65,6 +74,10 @@ private:
     void ruleChanged();
     void readReference();
     void chooseReference();
+    // The ways that take the times from the file's name or from its match in another folder.
+    void addNameAndMatchingWays(QWidget* way, QGridLayout* grid, int row);
+    void readMatchingFolder();
+    void chooseMatchingFolder();
     void applyChanges();
 
     TForm5& form_;
@@ -72,6 +85,8 @@ private:
     // The reference file's stamps as read, or why it cannot be used.
     std::optional<StampTimes> referenceStamps_;
     QString referenceProblem_;
+    // Why the folder of matching files cannot be used; empty when it can.
+    QString matchingProblem_;
     bool running_ = false;
     bool stopAsked_ = false;
 };

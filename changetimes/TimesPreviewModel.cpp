@@ -22,10 +22,20 @@ std::optional<UtcMilliseconds> changedStamp(const EntryChange& change, StampKind
 
 } // namespace
 
+NativePath MatchOf(const TimeRule& rule, const ShownEntry& entry) {
+    return ChildOf(rule.matchingFolder, FileNameOf(entry.path));
+}
+
+NameDate DateInNameOf(const TimeRule& rule, const ShownEntry& entry) {
+    return DateInName(FileNameOf(entry.path), rule.dateOnly);
+}
+
 TimesPreviewModel::TimesPreviewModel(std::vector<ShownEntry> entries, QObject* parent)
     : QAbstractTableModel(parent), entries_(std::move(entries)), rows_(entries_.size()) {}
 
 void TimesPreviewModel::setRule(const TimeRule& rule) {
+    if (rule.matchingFolder != rule_.matchingFolder)
+        ++matchingGeneration_;
     rule_ = rule;
     if (!entries_.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
@@ -59,6 +69,11 @@ const TimesPreviewModel::Row& TimesPreviewModel::rowAt(int index) const {
         row.takenRead = true;
         row.taken = ReadDateTaken(entry.path);
     }
+    if (rule_.source == TimeSource::Matching && rule_.unusable.empty() &&
+        row.matchedFor != matchingGeneration_ && row.unreadable.isEmpty()) {
+        row.matchedFor = matchingGeneration_;
+        row.matched = ReadMatchingTimes(MatchOf(rule_, entry));
+    }
     return row;
 }
 
@@ -68,21 +83,31 @@ QVariant TimesPreviewModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     if (column == FileColumn)
         return NameOf(entries_[static_cast<std::size_t>(index.row())].path);
+    const ShownEntry& entry = entries_[static_cast<std::size_t>(index.row())];
     const Row& row = rowAt(index.row());
     if (!row.unreadable.isEmpty())
         return column == NoteColumn ? QVariant(row.unreadable) : QVariant();
-    const TimesAfter after = NewTimes(rule_, row.times, row.taken);
+    const bool afterColumn = column != NoteColumn && (column - CreatedBefore) % 2 == 1;
+    // With no source to take them from, no file gets new times: the note says why.
+    if (!rule_.unusable.empty() && (afterColumn || column == NoteColumn))
+        return afterColumn ? QVariant() : QVariant(QString::fromStdString(rule_.unusable));
+    const bool fromName = rule_.source == TimeSource::FileName;
+    const NameDate named = fromName ? DateInNameOf(rule_, entry) : NameDate{};
+    const TimesAfter after =
+        NewTimes(rule_, row.times, fromName ? named.date : row.taken, row.matched);
     if (column == NoteColumn) {
         if (!after.skipped.empty())
             return QStringLiteral("skipped: %1").arg(QString::fromStdString(after.skipped));
+        QStringList notes;
+        if (fromName)
+            notes << QStringLiteral("read \"%1\"").arg(TextOf(named.readPart));
         const EntryChange& change = after.change;
         if (rule_.stamps.any() && !change.created && !change.accessed && !change.modified)
-            return QStringLiteral("unchanged");
-        return {};
+            notes << QStringLiteral("unchanged");
+        return notes.isEmpty() ? QVariant() : QVariant(notes.join(QStringLiteral(", ")));
     }
     const StampKind stamp = stampOfColumn[column - CreatedBefore];
     const std::optional<UtcMilliseconds> before = StampOf(row.times, stamp);
-    const bool afterColumn = (column - CreatedBefore) % 2 == 1;
     if (!afterColumn)
         return before ? LocalTimeText(*before, true) : QStringLiteral("unknown");
     if (!chosen(rule_.stamps, stamp))

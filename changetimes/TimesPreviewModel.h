@@ -1,14 +1,21 @@
 // The preview of "Change Times": each selected file's chosen stamps before and after, or why it
-// will be skipped. Only the rows shown are read and worked out, so that it appears at once and
-// follows the typing for any number of files.
+// will be skipped (and, taken from the name, the part of it that was read). Only the rows shown are
+// read and worked out, so that it appears at once and follows the typing for any number of files.
 #pragma once
 
 #include "apply/FileEdits.h"
+#include "services/NameDate.h"
 #include "services/TimeChange.h"
 
 #include <QAbstractTableModel>
 
 #include <vector>
+
+// Where the file's match is: the entry of the same name in the rule's folder of matching files.
+NativePath MatchOf(const TimeRule& rule, const ShownEntry& entry);
+
+// The date and time in the file's name, the time of day of a date alone as the rule says.
+NameDate DateInNameOf(const TimeRule& rule, const ShownEntry& entry);
 
 class TimesPreviewModel : public QAbstractTableModel {
     Q_OBJECT
@@ -46,11 +53,17 @@ private:
         QString unreadable;
         bool takenRead = false;
         DateTaken taken;
+        // Read for the folder of matching files of this generation of the rule.
+        std::size_t matchedFor = 0;
+        OtherTimes matched;
     };
     const Row& rowAt(int row) const;
 
     std::vector<ShownEntry> entries_;
     TimeRule rule_;
+    // Counts the folders of matching files the rule has named, so that a row knows its match is
+    // of an earlier one.
+    std::size_t matchingGeneration_ = 1;
     mutable std::vector<Row> rows_;
     mutable std::size_t filesRead_ = 0;
 };

@@ -5,13 +5,6 @@
 #include "NativePath.h"
 #include "TimeChange.h"
 
-// The time of day given to a name that holds a date only.
-struct TimeOfDay {
-    int hour = 12;
-    int minute = 0;
-    int second = 0;
-};
-
 // The instant a name names, or why it names none, and the part of the name that was read.
 struct NameDate {
     DateTaken date;

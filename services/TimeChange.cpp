@@ -100,10 +100,23 @@ bool InTimeRange(UtcMilliseconds instant) {
     }
 }
 
-TimesAfter NewTimes(const TimeRule& rule, const StampTimes& now, const DateTaken& taken) {
+TimesAfter NewTimes(const TimeRule& rule, const StampTimes& now, const DateTaken& taken,
+                    const OtherTimes& matched) {
     TimesAfter after;
-    if (rule.source == TimeSource::DateTaken && !taken.instant) {
-        after.skipped = taken.whyNone.empty() ? "no date taken" : taken.whyNone;
+    if (!rule.unusable.empty()) {
+        after.skipped = rule.unusable;
+        return after;
+    }
+    const bool fromTaken =
+        rule.source == TimeSource::DateTaken || rule.source == TimeSource::FileName;
+    if (fromTaken && !taken.instant) {
+        after.skipped = !taken.whyNone.empty()                 ? taken.whyNone
+                        : rule.source == TimeSource::DateTaken ? "no date taken"
+                                                               : "its name holds no date";
+        return after;
+    }
+    if (rule.source == TimeSource::Matching && !matched.times) {
+        after.skipped = matched.whyNone.empty() ? "it has no match" : matched.whyNone;
         return after;
     }
     if (rule.source == TimeSource::Copy && !StampOf(now, rule.copyFrom)) {
@@ -132,6 +145,15 @@ TimesAfter NewTimes(const TimeRule& rule, const StampTimes& now, const DateTaken
         case TimeSource::DateTaken:
             from = taken.instant;
             offset = rule.offsetMilliseconds;
+            break;
+        case TimeSource::FileName:
+            from = taken.instant;
+            break;
+        case TimeSource::Matching:
+            from = StampOf(*matched.times, stamp);
+            finer = FinerOf(matched.times->finer, stamp);
+            if (!from)
+                after.skipped = unreadable(*matched.times, stamp, "its matching file's");
             break;
         case TimeSource::Reference: {
             const StampKind source = rule.referenceAllFrom.value_or(stamp);
@@ -221,6 +243,33 @@ DateTaken InstantOfExifDate(const std::string& date, const std::string& subSecon
     if (!taken.instant)
         taken.whyNone = "its date taken \"" + date + "\" names no instant";
     return taken;
+}
+
+OtherTimes ReadMatchingTimes(const NativePath& path) {
+    OtherTimes matched;
+    EntryState state;
+    std::error_code error;
+    if (!ReadEntryState(path, state, error)) {
+        matched.whyNone = error == std::errc::no_such_file_or_directory
+                              ? "no file of the same name is in the folder of matching files"
+                              : "its matching file cannot be read: " + error.message();
+        return matched;
+    }
+    switch (state.kind) {
+    case EntryKind::File:
+        matched.times = StampTimesOf(state);
+        break;
+    case EntryKind::Folder:
+        matched.whyNone = "its match is a folder";
+        break;
+    case EntryKind::Link:
+        matched.whyNone = "its match is a symbolic link, and links are not followed";
+        break;
+    case EntryKind::Other:
+        matched.whyNone = "its match is not a regular file";
+        break;
+    }
+    return matched;
 }
 
 DateTaken InstantOfIsoDate(const std::string& date) {

@@ -3,12 +3,16 @@
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QMenu>
 
 namespace {
 
 constexpr char decorationProperty[] = "quorvaneDecoration";
+constexpr char purposeProperty[] = "quorvaneNamedByPurpose";
+// The value last told for a choice box, so that a change tells what it replaced.
+constexpr char toldValueProperty[] = "quorvaneToldValue";
 
 bool isDecoration(const QObject* object) {
     return object && object->property(decorationProperty).toBool();
@@ -74,6 +78,55 @@ private:
     }
 };
 
+// A choice box named by its purpose, whose value is its text. Its list opens with the usual
+// action.
+class ChoiceAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit ChoiceAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this)
+                                                  : QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name    ? box()->accessibleName()
+               : kind == QAccessible::Value ? box()->currentText()
+                                            : QAccessibleWidget::text(kind);
+    }
+    QStringList actionNames() const override {
+        return QAccessibleWidget::actionNames() << showMenuAction();
+    }
+    void doAction(const QString& action) override {
+        if (action == showMenuAction())
+            box()->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+    // The value as text, read only.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override {
+        return box()->currentText().mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(box()->currentText().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = *end = 0;
+        return {};
+    }
+
+private:
+    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+};
+
 QAccessibleInterface* programAccessibles(const QString& className, QObject* object) {
     if (object == qApp)
         return new ProgramAccessible;
@@ -81,6 +134,8 @@ QAccessibleInterface* programAccessibles(const QString& className, QObject* obje
     // are left out too.
     if (className == QLatin1String("QFrame"))
         return new FrameAccessible(static_cast<QWidget*>(object));
+    if (className == QLatin1String("QComboBox") && object->property(purposeProperty).toBool())
+        return new ChoiceAccessible(static_cast<QComboBox*>(object));
     return nullptr;
 }
 
@@ -92,4 +147,16 @@ void ExposeToScreenReaders() {
 
 void MarkAsDecoration(QWidget* widget) {
     widget->setProperty(decorationProperty, true);
+}
+
+void NameByPurpose(QComboBox* box, const QString& purpose) {
+    box->setAccessibleName(purpose);
+    box->setProperty(purposeProperty, true);
+    box->setProperty(toldValueProperty, box->currentText());
+    QObject::connect(box, &QComboBox::currentTextChanged, box, [box](const QString& now) {
+        const QString before = box->property(toldValueProperty).toString();
+        box->setProperty(toldValueProperty, now);
+        QAccessibleTextUpdateEvent told(box, 0, before, now);
+        QAccessible::updateAccessibility(&told);
+    });
 }

@@ -1,5 +1,6 @@
 #include "changetimes/ChangeTimesDialog.h"
 
+#include "app/Accessibility.h"
 #include "app/Controls.h"
 #include "app/MessageBoxes.h"
 #include "app/TForm5.h"
@@ -52,9 +53,9 @@ QSpinBox* offsetPart(QWidget* parent, const char* name, int maximum) {
 
 QComboBox* stampChooser(QWidget* parent, const QString& name, const QString& prefix = {}) {
     auto* box = new QComboBox(parent);
-    box->setAccessibleName(name);
     for (const StampKind stamp : stampOfIndex)
         box->addItem(prefix + stampTitle(stamp), static_cast<int>(stamp));
+    NameByPurpose(box, name);
     return box;
 }
 
@@ -156,8 +157,8 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     }
 
     direction = new QComboBox(way);
-    direction->setAccessibleName(QStringLiteral("Direction of the offset"));
     direction->addItems({QStringLiteral("+ later"), QStringLiteral("- earlier")});
+    NameByPurpose(direction, QStringLiteral("Direction of the offset"));
     days = offsetPart(way, "Days", 3'652'425);
     hours = offsetPart(way, "Hours", 23);
     minutes = offsetPart(way, "Minutes", 59);
@@ -187,11 +188,11 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     browse = new QPushButton(QStringLiteral("&Browse..."), way);
     browse->setAutoDefault(false);
     referenceMapping = new QComboBox(way);
-    referenceMapping->setAccessibleName(QStringLiteral("Which of its stamps"));
     referenceMapping->addItem(QStringLiteral("each stamp from its same stamp"));
     for (const StampKind stamp : stampOfIndex)
         referenceMapping->addItem(QStringLiteral("all from its %1").arg(stampTitle(stamp)),
                                   static_cast<int>(stamp));
+    NameByPurpose(referenceMapping, QStringLiteral("Which of the reference file's stamps"));
     auto* referenceRow = new QHBoxLayout;
     referenceRow->addWidget(referencePath, 1);
     referenceRow->addWidget(browse);
@@ -239,9 +240,9 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     progress->setAccessibleName(QStringLiteral("Progress"));
     progress->setRange(0, static_cast<int>(count));
     progress->hide();
-    apply = new QPushButton(QStringLiteral("Apply"), this);
+    apply = new QPushButton(QStringLiteral("A&pply"), this);
     apply->setDefault(true);
-    close = new QPushButton(QStringLiteral("Close"), this);
+    close = new QPushButton(QStringLiteral("C&lose"), this);
     close->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(new QLabel(

@@ -227,6 +227,35 @@ void TestChangeTimes::menuItemKeysAndNames() {
             if (control->isEnabled() && !qobject_cast<QRadioButton*>(control))
                 QVERIFY2(reached.contains(control), qPrintable(name));
         }
+        // Every button, check box and way, and every label of a box, has an Alt key of its own
+        // (as the guide says), which reaches it.
+        QMap<QChar, QString> keys;
+        for (QWidget* control : dialog.findChildren<QWidget*>()) {
+            const auto* button = qobject_cast<QAbstractButton*>(control);
+            const auto* label = qobject_cast<QLabel*>(control);
+            // Not the preview's corner button, which takes no focus.
+            if (!(button && button->focusPolicy() != Qt::NoFocus) && !(label && label->buddy()))
+                continue;
+            const QString text = button ? button->text() : label->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+            const QChar key = text.at(amp + 1).toLower();
+            QVERIFY2(!keys.contains(key), qPrintable(keys.value(key) + " and " + text));
+            keys.insert(key, text);
+        }
+        dialog.copy->setFocus();
+        // Each way's box is reached once its way is chosen.
+        const std::pair<char, QWidget*> reachedByKey[] = {{'n', dialog.fileName},
+                                                          {'t', dialog.dateOnlyTime},
+                                                          {'i', dialog.matching},
+                                                          {'s', dialog.shift},
+                                                          {'f', dialog.direction}};
+        for (const auto& [key, control] : reachedByKey) {
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+            QTRY_COMPARE(QApplication::focusWidget(), control);
+            if (auto* way = qobject_cast<QRadioButton*>(control))
+                QTRY_VERIFY(way->isChecked());
+        }
         // Esc closes and changes nothing.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());

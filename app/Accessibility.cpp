@@ -152,6 +152,10 @@ void MarkAsDecoration(QWidget* widget) {
 void NameByPurpose(QComboBox* box, const QString& purpose) {
     box->setAccessibleName(purpose);
     box->setProperty(purposeProperty, true);
+    // With a screen reader listening, Qt has read the box as it was being made: read it again.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(box);
+    if (made && !dynamic_cast<ChoiceAccessible*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     box->setProperty(toldValueProperty, box->currentText());
     QObject::connect(box, &QComboBox::currentTextChanged, box, [box](const QString& now) {
         const QString before = box->property(toldValueProperty).toString();

@@ -53,9 +53,9 @@ QSpinBox* offsetPart(QWidget* parent, const char* name, int maximum) {
 
 QComboBox* stampChooser(QWidget* parent, const QString& name, const QString& prefix = {}) {
     auto* box = new QComboBox(parent);
+    NameByPurpose(box, name);
     for (const StampKind stamp : stampOfIndex)
         box->addItem(prefix + stampTitle(stamp), static_cast<int>(stamp));
-    NameByPurpose(box, name);
     return box;
 }
 
@@ -157,8 +157,8 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     }
 
     direction = new QComboBox(way);
-    direction->addItems({QStringLiteral("+ later"), QStringLiteral("- earlier")});
     NameByPurpose(direction, QStringLiteral("Direction of the offset"));
+    direction->addItems({QStringLiteral("+ later"), QStringLiteral("- earlier")});
     days = offsetPart(way, "Days", 3'652'425);
     hours = offsetPart(way, "Hours", 23);
     minutes = offsetPart(way, "Minutes", 59);
@@ -188,11 +188,11 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     browse = new QPushButton(QStringLiteral("&Browse..."), way);
     browse->setAutoDefault(false);
     referenceMapping = new QComboBox(way);
+    NameByPurpose(referenceMapping, QStringLiteral("Which of the reference file's stamps"));
     referenceMapping->addItem(QStringLiteral("each stamp from its same stamp"));
     for (const StampKind stamp : stampOfIndex)
         referenceMapping->addItem(QStringLiteral("all from its %1").arg(stampTitle(stamp)),
                                   static_cast<int>(stamp));
-    NameByPurpose(referenceMapping, QStringLiteral("Which of the reference file's stamps"));
     auto* referenceRow = new QHBoxLayout;
     referenceRow->addWidget(referencePath, 1);
     referenceRow->addWidget(browse);

@@ -383,8 +383,8 @@ void ChangeTimesDialog::ruleChanged() {
         explanation->setText(QStringLiteral(
             "The date and time written in the file's name, in local time: IMG_20210314_101112, "
             "PXL_20250711_154426209, Screenshot_2023-04-15-14-30-22, 2023-04-15 14.30.22; a "
-            "name with a date alone (IMG-20220121-WA0004) at the time below. A name without a "
-            "real date is skipped."));
+            "name with a date alone (IMG-20220121-WA0004) at the time of day chosen for it. A "
+            "name without a real date is skipped."));
         break;
     case TimeSource::Matching:
         explanation->setText(matchingProblem_.isEmpty()

@@ -292,7 +292,7 @@ DateTaken InstantOfIsoDate(const std::string& date) {
     if (zone == "Z")
         zone = "+00:00";
     else if (zone.size() == 5 && zone[3] != ':')
-        zone.insert(3, ":");
+        zone = zone.substr(0, 3) + ":" + zone.substr(3);
     else if (zone.size() == 3)
         zone += ":00";
     DateTaken taken = InstantOfExifDate(exif, fraction, zone);

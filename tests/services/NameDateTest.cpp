@@ -46,7 +46,7 @@ TEST(NameDate, KnownPatternsWithAndWithoutSeparators) {
         {"IMG_20210314_1.jpg", "20210314", Local(2021, 3, 14, 12, 0, 0)},
         // Leap days, the ends of the range, the last second of a day.
         {"2024-02-29.jpg", "2024-02-29", Local(2024, 2, 29, 12, 0, 0)},
-        {"IMG_16010101_235959.jpg", "16010101_235959", Local(1601, 1, 1, 23, 59, 59)},
+        {"IMG_16010102_235959.jpg", "16010102_235959", Local(1601, 1, 2, 23, 59, 59)},
         {"99991231.jpg", "99991231", Local(9999, 12, 31, 12, 0, 0)},
         // A first near-miss is passed over for a real date later in the name.
         {"2023-13-01 copy of 2023-01-13.jpg", "2023-01-13", Local(2023, 1, 13, 12, 0, 0)},

@@ -152,7 +152,12 @@ std::optional<std::size_t> MakeChangeToUndo(TForm5& form, QWidget* parent,
         ShowJournalNotWritten(parent, error);
         return std::nullopt;
     }
-    const std::size_t made = done.size();
+    // Only a change that changed something is undone: one that left every entry as it was (its
+    // rename refused, say) leaves the change before it to undo.
+    const bool changedSomething = std::any_of(done.begin(), done.end(), [](const auto& entry) {
+        return !entry.renamedTo.empty() || WrittenDifferently(entry.before, entry.after);
+    });
+    const std::size_t made = changedSomething ? done.size() : 0;
     if (made > 0)
         form.SetLastChange(std::move(done));
     return made;

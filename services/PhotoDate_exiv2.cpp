@@ -1,8 +1,7 @@
 #include "PhotoDate.h"
 
-#include "ExivDescriptorIo.h"
-#include "UntouchedFile_unix.h"
-#include "VideoDate_unix.h"
+#include "ExivFileIo.h"
+#include "VideoDate.h"
 
 #include <exiv2/exiv2.hpp>
 
@@ -29,12 +28,24 @@ std::string textOf(const Exiv2::ExifData& exif, const char* key) {
 // The image of the kind the file's first bytes tell, or none. The library tells the kind by
 // reading the first bytes of each kind in turn and throws where a file is shorter than some
 // kind's signature: such a file is not one either.
-Exiv2::Image::AutoPtr imageIn(std::unique_ptr<ExivDescriptorIo> file) {
+Exiv2::Image::AutoPtr imageIn(std::unique_ptr<ExivFileIo> file) {
     try {
         return Exiv2::ImageFactory::open(Exiv2::BasicIo::AutoPtr(file.release()));
     } catch (const Exiv2::AnyError&) {
         return Exiv2::Image::AutoPtr();
     }
+}
+
+// Whether the name is that of a video of a kind that holds a movie header.
+bool isVideoName(const NativePath& path) {
+    const NativePath extension = SplitName(FileNameOf(path)).extension;
+    NativePath lower;
+    for (const auto c : extension)
+        lower += c >= 'A' && c <= 'Z' ? static_cast<NativePath::value_type>(c - 'A' + 'a') : c;
+    for (const char* video : {"mp4", "mov", "m4v", "3gp"})
+        if (lower == NativePath(video, video + 3))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -46,14 +57,12 @@ bool ReadsDateTaken() {
 DateTaken ReadDateTaken(const NativePath& path) {
     setUpLibraryOnce();
     DateTaken taken;
-    long long size = 0;
-    const int descriptor = OpenUntouched(path, size, taken.whyNone);
-    if (descriptor < 0)
+    std::unique_ptr<ExivFileIo> file = ExivFileIo::OpenUntouched(path, taken.whyNone);
+    if (!file)
         return taken;
-    if (IsVideoName(path))
-        return ReadVideoDate(descriptor, size);
-    const Exiv2::Image::AutoPtr image =
-        imageIn(std::make_unique<ExivDescriptorIo>(descriptor, size, path));
+    if (isVideoName(path))
+        return ReadVideoDate(file->nativeFile(), static_cast<long long>(file->size()));
+    const Exiv2::Image::AutoPtr image = imageIn(std::move(file));
     if (!image.get()) {
         taken.whyNone = "it is not an image of a kind that holds a date taken";
         return taken;

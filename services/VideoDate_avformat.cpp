@@ -1,4 +1,4 @@
-#include "VideoDate_unix.h"
+#include "VideoDate.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -7,8 +7,6 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -111,17 +109,7 @@ std::string valueOf(const AVFormatContext* context, const char* key) {
 
 } // namespace
 
-bool IsVideoName(const NativePath& name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == NativePath::npos)
-        return false;
-    std::string extension = name.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == "mp4" || extension == "mov" || extension == "m4v" || extension == "3gp";
-}
-
-DateTaken ReadVideoDate(int descriptor, long long size) {
+DateTaken ReadVideoDate(NativeFile descriptor, long long size) {
     DateTaken taken;
     Source source{descriptor, size};
     int error = 0;
@@ -130,13 +118,11 @@ DateTaken ReadVideoDate(int descriptor, long long size) {
         taken.whyNone = !beginsAsMovie(descriptor)
                             ? "it is not a video of a kind that holds a date taken"
                             : "its movie header is missing or damaged (the file may be cut short)";
-        close(descriptor);
         return taken;
     }
     const std::string apple = valueOf(context, "com.apple.quicktime.creationdate");
     const std::string header = valueOf(context, "creation_time");
     closeHeader(context);
-    close(descriptor);
     if (!apple.empty())
         return InstantOfIsoDate(apple);
     if (!header.empty())

@@ -21,6 +21,7 @@
 #include "bench/support/BenchWindow.h"
 #include "bench/support/Floors.h"
 #include "tests/support/TestPhotos.h"
+#include "tests/support/TestVideos.h"
 
 #include <benchmark/benchmark.h>
 #include <exiv2/exiv2.hpp>

@@ -7,6 +7,7 @@
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/TestPhotos.h"
+#include "tests/support/TestVideos.h"
 #include "tests/support/WindowFixture.h"
 
 #include "app/Controls.h"

@@ -2,13 +2,11 @@
 // ISO media files made after it: MP4, MOV, M4V, 3GP).
 #pragma once
 
-#include "NativePath.h"
+#include "ExivFileIo.h"
 #include "TimeChange.h"
 
-// Whether the name is that of such a video.
-bool IsVideoName(const NativePath& name);
-
 // Apple's com.apple.quicktime.creationdate with its offset, else the movie header's creation
-// time (UTC), read through `descriptor` (which it closes): the header boxes only, never the
-// streams.
-DateTaken ReadVideoDate(int descriptor, long long size);
+// time (UTC), read through `file` (opened without marking it accessed, and left open): the
+// header boxes only, never the streams. A build without a reader of videos (the Windows one)
+// says so.
+DateTaken ReadVideoDate(NativeFile file, long long size);

@@ -1,18 +1,18 @@
 #include "app/Accessibility.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMenu>
 
 namespace {
 
 constexpr char decorationProperty[] = "quorvaneDecoration";
-constexpr char purposeProperty[] = "quorvaneNamedByPurpose";
-// The value last told for a choice box, so that a change tells what it replaced.
-constexpr char toldValueProperty[] = "quorvaneToldValue";
 
 bool isDecoration(const QObject* object) {
     return object && object->property(decorationProperty).toBool();
@@ -78,53 +78,54 @@ private:
     }
 };
 
-// A choice box named by its purpose, whose value is its text. Its list opens with the usual
-// action.
-class ChoiceAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+// A drop-down box named by its purpose, its choice read as its value and as the chosen item of
+// its list. (Qt names a box by its choice on Linux, so that "B" is all a screen reader says of
+// the size unit.)
+class NamedComboAccessible : public QAccessibleWidget {
 public:
-    explicit ChoiceAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+    explicit NamedComboAccessible(QComboBox* combo)
+        : QAccessibleWidget(combo, QAccessible::ComboBox) {
+        // The list shows the choice selected also while it is closed, where it is read.
+        const auto selectChoice = [combo] {
+            const QModelIndex choice = combo->model()->index(combo->currentIndex(), 0);
+            combo->view()->selectionModel()->setCurrentIndex(choice,
+                                                             QItemSelectionModel::ClearAndSelect);
+        };
+        selectChoice();
+        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, selectChoice);
+    }
 
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this)
-                                                  : QAccessibleWidget::interface_cast(type);
+    QString text(QAccessible::Text what) const override {
+        // A box not named yet is known by its choice, as Qt has it.
+        if (what == QAccessible::Value ||
+            (what == QAccessible::Name && combo()->accessibleName().isEmpty()))
+            return combo()->currentText();
+        return QAccessibleWidget::text(what);
     }
-    QString text(QAccessible::Text kind) const override {
-        return kind == QAccessible::Name    ? box()->accessibleName()
-               : kind == QAccessible::Value ? box()->currentText()
-                                            : QAccessibleWidget::text(kind);
+    // The list of choices, and the field to type in where the box has one.
+    int childCount() const override { return combo()->lineEdit() ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(combo()->view());
+        return index == 1 && combo()->lineEdit()
+                   ? QAccessible::queryAccessibleInterface(combo()->lineEdit())
+                   : nullptr;
     }
-    QStringList actionNames() const override {
-        return QAccessibleWidget::actionNames() << showMenuAction();
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child)
+            return -1;
+        if (child->object() == combo()->view())
+            return 0;
+        return child->object() && child->object() == combo()->lineEdit() ? 1 : -1;
     }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
     void doAction(const QString& action) override {
-        if (action == showMenuAction())
-            box()->showPopup();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
-    // The value as text, read only.
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int start, int end) const override {
-        return box()->currentText().mid(start, end - start);
-    }
-    int characterCount() const override { return static_cast<int>(box()->currentText().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* start, int* end) const override {
-        *start = *end = 0;
-        return {};
+        if (action == showMenuAction() || action == pressAction())
+            combo()->showPopup();
     }
 
 private:
-    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
 };
 
 QAccessibleInterface* programAccessibles(const QString& className, QObject* object) {
@@ -134,8 +135,9 @@ QAccessibleInterface* programAccessibles(const QString& className, QObject* obje
     // are left out too.
     if (className == QLatin1String("QFrame"))
         return new FrameAccessible(static_cast<QWidget*>(object));
-    if (className == QLatin1String("QComboBox") && object->property(purposeProperty).toBool())
-        return new ChoiceAccessible(static_cast<QComboBox*>(object));
+    // Asked for as soon as a box is made, before it is named.
+    if (auto* combo = qobject_cast<QComboBox*>(object))
+        return new NamedComboAccessible(combo);
     return nullptr;
 }
 
@@ -147,20 +149,4 @@ void ExposeToScreenReaders() {
 
 void MarkAsDecoration(QWidget* widget) {
     widget->setProperty(decorationProperty, true);
-}
-
-void NameByPurpose(QComboBox* box, const QString& purpose) {
-    box->setAccessibleName(purpose);
-    box->setProperty(purposeProperty, true);
-    // With a screen reader listening, Qt has read the box as it was being made: read it again.
-    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(box);
-    if (made && !dynamic_cast<ChoiceAccessible*>(made))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-    box->setProperty(toldValueProperty, box->currentText());
-    QObject::connect(box, &QComboBox::currentTextChanged, box, [box](const QString& now) {
-        const QString before = box->property(toldValueProperty).toString();
-        box->setProperty(toldValueProperty, now);
-        QAccessibleTextUpdateEvent told(box, 0, before, now);
-        QAccessible::updateAccessibility(&told);
-    });
 }

@@ -1,11 +1,11 @@
 #include "changetimes/ChangeTimesDialog.h"
 
-#include "app/Accessibility.h"
 #include "app/Controls.h"
 #include "app/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "apply/JournaledChanges.h"
 #include "browse/ShellListView.h"
+#include "changetimes/TreeLoader.h"
 #include "services/PhotoDate.h"
 #include "services/shell/PathText.h"
 
@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <unordered_map>
 
 namespace {
 
@@ -53,7 +54,7 @@ QSpinBox* offsetPart(QWidget* parent, const char* name, int maximum) {
 
 QComboBox* stampChooser(QWidget* parent, const QString& name, const QString& prefix = {}) {
     auto* box = new QComboBox(parent);
-    NameByPurpose(box, name);
+    box->setAccessibleName(name);
     for (const StampKind stamp : stampOfIndex)
         box->addItem(prefix + stampTitle(stamp), static_cast<int>(stamp));
     return box;
@@ -121,14 +122,103 @@ bool sameStamps(const StampTimes& a, const StampTimes& b) {
     return a.created == b.created && a.modified == b.modified && a.accessed == b.accessed;
 }
 
+QString countOf(std::size_t count, const char* one, const char* many) {
+    return count == 1 ? QStringLiteral("1 %1").arg(QLatin1String(one))
+                      : QStringLiteral("%1 %2").arg(count).arg(QLatin1String(many));
+}
+
+// A stamp to the nanosecond, to compare which is the newest.
+struct ExactStamp {
+    UtcMilliseconds milliseconds = 0;
+    std::int32_t finer = 0;
+    friend auto operator<=>(const ExactStamp&, const ExactStamp&) = default;
+};
+
+// The newest of each stamp among what a folder holds, as the change leaves it.
+struct NewestInside {
+    std::optional<ExactStamp> created, accessed, modified;
+
+    void take(const StampTimes& times) {
+        const auto newer = [](std::optional<ExactStamp>& newest, std::optional<UtcMilliseconds> ms,
+                              std::int32_t finer) {
+            if (ms && (!newest || *newest < ExactStamp{*ms, finer}))
+                newest = ExactStamp{*ms, finer};
+        };
+        newer(created, times.created, times.finer.created);
+        newer(accessed, times.accessed, times.finer.accessed);
+        newer(modified, times.modified, times.finer.modified);
+    }
+
+    // The rule that gives a folder these stamps, or why it cannot have them.
+    std::optional<TimeRule> rule(TimeRule rule, QString& whyNot) const {
+        for (const auto& [chosen, newest, name] :
+             {std::tuple{rule.stamps.created, created, "creation"},
+              std::tuple{rule.stamps.accessed, accessed, "accessed"},
+              std::tuple{rule.stamps.modified, modified, "modified"}})
+            if (chosen && !newest) {
+                whyNot = QStringLiteral("nothing inside it has a %1 time to take")
+                             .arg(QLatin1String(name));
+                return std::nullopt;
+            }
+        rule.source = TimeSource::Reference;
+        rule.referenceAllFrom.reset();
+        const auto valueOf = [](const std::optional<ExactStamp>& stamp) {
+            return stamp ? stamp->milliseconds : 0;
+        };
+        rule.reference = {};
+        if (created)
+            rule.reference.created = created->milliseconds;
+        rule.reference.accessed = valueOf(accessed);
+        rule.reference.modified = valueOf(modified);
+        rule.reference.finer = {.created = created ? created->finer : 0,
+                                .modified = modified ? modified->finer : 0,
+                                .accessed = accessed ? accessed->finer : 0};
+        return rule;
+    }
+};
+
+// What an entry's stamps are once its change is made.
+StampTimes timesAfter(const EntryState& before, const EntryChange& change) {
+    StampTimes times = StampTimesOf(before);
+    if (change.created) {
+        times.created = change.created;
+        times.finer.created = change.finer.created;
+    }
+    if (change.accessed) {
+        times.accessed = *change.accessed;
+        times.finer.accessed = change.finer.accessed;
+    }
+    if (change.modified) {
+        times.modified = *change.modified;
+        times.finer.modified = change.finer.modified;
+    }
+    return times;
+}
+
 } // namespace
 
 ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entries)
     : QDialog(&form), form_(form) {
-    setObjectName(QStringLiteral("ChangeTimesDialog"));
-    setWindowTitle(QStringLiteral("Change Times"));
     const std::size_t count = entries.size();
     model_ = new TimesPreviewModel(std::move(entries), this);
+    build(count);
+}
+
+ChangeTimesDialog::ChangeTimesDialog(TForm5& form, const ShownEntry& folder,
+                                     std::function<bool(const NativePath& path)> takesFile)
+    : QDialog(&form), form_(form),
+      tree_(TreeWalkRules{folder, false, false, std::move(takesFile)}) {
+    model_ = new TimesPreviewModel({}, this);
+    loader_ = new TreeLoader(this);
+    connect(loader_, &TreeLoader::levelRead, this, &ChangeTimesDialog::takeLevel);
+    connect(loader_, &TreeLoader::walkEnded, this, &ChangeTimesDialog::walkEnded);
+    build(0);
+    walkTree();
+}
+
+void ChangeTimesDialog::build(std::size_t count) {
+    setObjectName(QStringLiteral("ChangeTimesDialog"));
+    setWindowTitle(QStringLiteral("Change Times"));
 
     auto* stamps = new QGroupBox(QStringLiteral("Stamps to change"), this);
     created = new QCheckBox(QStringLiteral("&Created"), stamps);
@@ -147,7 +237,7 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     reference = new QRadioButton(QStringLiteral("From a &reference file"), way);
     shift->setChecked(true);
     fileName = new QRadioButton(QStringLiteral("From the file &name"), way);
-    matching = new QRadioButton(QStringLiteral("From matching files &in"), way);
+    matching = new QRadioButton(QStringLiteral("From matc&hing files in"), way);
     auto* ways = new QButtonGroup(this);
     for (QRadioButton* button : {shift, copy, dateTaken, reference, fileName, matching})
         ways->addButton(button);
@@ -157,7 +247,7 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     }
 
     direction = new QComboBox(way);
-    NameByPurpose(direction, QStringLiteral("Direction of the offset"));
+    direction->setAccessibleName(QStringLiteral("Direction of the offset"));
     direction->addItems({QStringLiteral("+ later"), QStringLiteral("- earlier")});
     days = offsetPart(way, "Days", 3'652'425);
     hours = offsetPart(way, "Hours", 23);
@@ -188,7 +278,7 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     browse = new QPushButton(QStringLiteral("&Browse..."), way);
     browse->setAutoDefault(false);
     referenceMapping = new QComboBox(way);
-    NameByPurpose(referenceMapping, QStringLiteral("Which of the reference file's stamps"));
+    referenceMapping->setAccessibleName(QStringLiteral("Which of the reference file's stamps"));
     referenceMapping->addItem(QStringLiteral("each stamp from its same stamp"));
     for (const StampKind stamp : stampOfIndex)
         referenceMapping->addItem(QStringLiteral("all from its %1").arg(stampTitle(stamp)),
@@ -245,8 +335,9 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     close = new QPushButton(QStringLiteral("C&lose"), this);
     close->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel(
-        count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count), this));
+    totals = new QLabel(countOf(count, "file", "files"), this);
+    totals->setAccessibleName(QStringLiteral("Totals"));
+    buttons->addWidget(totals);
     buttons->addWidget(progress, 1);
     buttons->addStretch();
     buttons->addWidget(apply);
@@ -254,6 +345,8 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(stamps);
+    if (tree_)
+        layout->addWidget(treeOptions());
     layout->addWidget(way);
     layout->addWidget(explanation);
     layout->addWidget(table, 1);
@@ -279,7 +372,7 @@ void ChangeTimesDialog::addNameAndMatchingWays(QWidget* way, QGridLayout* grid, 
     dateOnlyTime = new TDateTimePicker(TDateTimePicker::Kind::Time, way);
     dateOnlyTime->setAccessibleName(QStringLiteral("Time of a name with a date alone"));
     dateOnlyTime->setValue(QDateTime(QDate(2000, 1, 1), QTime(12, 0)));
-    auto* dateOnlyLabel = new QLabel(QStringLiteral("&Time of a name with a date alone:"), way);
+    auto* dateOnlyLabel = new QLabel(QStringLiteral("Time of a name with a date alon&e:"), way);
     dateOnlyLabel->setBuddy(dateOnlyTime);
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(dateOnlyLabel);
@@ -316,6 +409,92 @@ void ChangeTimesDialog::chooseMatchingFolder() {
         this, QStringLiteral("Folder of the Matching Files"), matchingFolder->text());
     if (!chosen.isEmpty())
         matchingFolder->setText(chosen);
+}
+
+QWidget* ChangeTimesDialog::treeOptions() {
+    auto* box =
+        new QGroupBox(QStringLiteral("In the folder %1").arg(NameOf(tree_->base.path)), this);
+    includeSubfolders = new QCheckBox(QStringLiteral("&Include subfolders"), box);
+    otherVolumes = new QCheckBox(QStringLiteral("Enter other &volumes"), box);
+    otherVolumes->setToolTip(
+        QStringLiteral("Also the folders below that are another disk or mount"));
+    otherVolumes->setEnabled(false);
+    foldersToo = new QCheckBox(QStringLiteral("Change the folders' own &times too"), box);
+    folderWay = new QComboBox(box);
+    folderWay->setAccessibleName(QStringLiteral("Folders' new times"));
+    folderWay->addItems(
+        {QStringLiteral("the same way as the files"), QStringLiteral("From the newest inside")});
+    folderWay->setEnabled(false);
+    auto* wayLabel = new QLabel(QStringLiteral("Folders &get:"), box);
+    wayLabel->setBuddy(folderWay);
+    auto* rows = new QGridLayout(box);
+    rows->addWidget(includeSubfolders, 0, 0);
+    rows->addWidget(otherVolumes, 0, 1);
+    rows->addWidget(foldersToo, 1, 0);
+    auto* wayRow = new QHBoxLayout;
+    wayRow->addWidget(wayLabel);
+    wayRow->addWidget(folderWay);
+    wayRow->addStretch();
+    rows->addLayout(wayRow, 1, 1);
+    rows->setColumnStretch(1, 1);
+    connect(includeSubfolders, &QCheckBox::toggled, this, [this](bool on) {
+        otherVolumes->setEnabled(on);
+        walkTree();
+    });
+    connect(otherVolumes, &QCheckBox::toggled, this, &ChangeTimesDialog::walkTree);
+    connect(foldersToo, &QCheckBox::toggled, this, [this](bool on) {
+        folderWay->setEnabled(on);
+        walkTree();
+    });
+    connect(folderWay, &QComboBox::currentIndexChanged, this, &ChangeTimesDialog::ruleChanged);
+    return box;
+}
+
+void ChangeTimesDialog::walkTree() {
+    tree_->subfolders = includeSubfolders->isChecked();
+    tree_->otherVolumes = otherVolumes->isChecked();
+    walkedFolders_.clear();
+    filesFound_ = 0;
+    skippedFound_ = 0;
+    model_->clear();
+    loader_->start(*tree_);
+    showTotals();
+}
+
+void ChangeTimesDialog::takeLevel(TreeLevel& level) {
+    filesFound_ += level.files.size();
+    model_->addEntries(std::move(level.files), level.levelFilesLeft);
+    const std::size_t relativeFrom = RelativeFromOf(tree_->base.path);
+    for (const FolderNotWalked& skipped : level.skipped)
+        model_->addSkipped(TextOf(skipped.path.substr(relativeFrom)),
+                           QString::fromStdString(skipped.why));
+    skippedFound_ += level.skipped.size();
+    std::move(level.folders.begin(), level.folders.end(), std::back_inserter(walkedFolders_));
+    showTotals();
+}
+
+void ChangeTimesDialog::walkEnded() {
+    // Deepest first: a folder comes after everything it holds.
+    if (foldersToo->isChecked())
+        model_->addEntries({walkedFolders_.rbegin(), walkedFolders_.rend()});
+    showTotals();
+    ruleChanged();
+}
+
+void ChangeTimesDialog::showTotals() {
+    const QString counts = QStringLiteral("%1, %2, %3 skipped")
+                               .arg(countOf(filesFound_, "file", "files"),
+                                    countOf(walkedFolders_.size(), "folder", "folders"))
+                               .arg(skippedFound_);
+    totals->setText(treeRead() ? counts : QStringLiteral("Reading: %1 so far").arg(counts));
+}
+
+bool ChangeTimesDialog::treeRead() const {
+    return !loader_ || loader_->finished();
+}
+
+bool ChangeTimesDialog::foldersFromNewestInside() const {
+    return foldersToo && foldersToo->isChecked() && folderWay->currentIndex() == 1;
 }
 
 TimeRule ChangeTimesDialog::currentRule() const {
@@ -397,7 +576,7 @@ void ChangeTimesDialog::ruleChanged() {
     }
     const bool usable = rule.unusable.empty();
     apply->setEnabled(rule.stamps.any() && usable && !running_);
-    model_->setRule(rule);
+    model_->setRule(rule, foldersFromNewestInside());
     table->setColumnHidden(TimesPreviewModel::CreatedAfter, !rule.stamps.created);
     table->setColumnHidden(TimesPreviewModel::AccessedAfter, !rule.stamps.accessed);
     table->setColumnHidden(TimesPreviewModel::ModifiedAfter, !rule.stamps.modified);
@@ -459,16 +638,49 @@ void ChangeTimesDialog::applyChanges() {
     }
     running_ = true;
     stopAsked_ = false;
-    for (QWidget* part : std::initializer_list<QWidget*>{created, accessed, modified, shift, copy,
-                                                         dateTaken, reference, fileName, matching})
-        part->setEnabled(false);
+    for (QWidget* part : std::initializer_list<QWidget*>{
+             created, accessed, modified, shift, copy, dateTaken, reference, fileName, matching,
+             includeSubfolders, otherVolumes, foldersToo, folderWay})
+        if (part)
+            part->setEnabled(false);
     ruleChanged();
     close->setText(QStringLiteral("Cancel"));
-    progress->setValue(0);
     progress->show();
-
+    if (!treeRead()) {
+        // The change covers the whole tree: the walk ends first, the dialog answering.
+        progress->setRange(0, 0);
+        progress->setFormat(QStringLiteral("Reading the folders"));
+        while (!treeRead() && !stopAsked_)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (stopAsked_) {
+            loader_->stop();
+            running_ = false;
+            QDialog::reject();
+            return;
+        }
+    }
     const std::vector<ShownEntry>& entries = model_->entries();
+    progress->setRange(0, static_cast<int>(entries.size()));
+    progress->setValue(0);
+
     ApplyReport report;
+    for (const auto& [name, why] : model_->skipped())
+        report.fail(name, why);
+    // For "From the newest inside": what each folder holds, as the change leaves it, gathered
+    // while its entries are planned (every one of them before the folder itself).
+    std::unordered_map<NativePath, std::size_t> folderAt;
+    std::vector<NewestInside> newest;
+    if (foldersFromNewestInside()) {
+        for (const ShownEntry& entry : entries)
+            if (entry.isFolder)
+                folderAt.emplace(entry.path, folderAt.size());
+        newest.resize(folderAt.size());
+    }
+    const auto leftInFolder = [&](const PlannedChange& planned, const EntryChange& change) {
+        const auto folder = folderAt.find(FolderOf(planned.path));
+        if (folder != folderAt.end())
+            newest[folder->second].take(timesAfter(planned.before, change));
+    };
     QElapsedTimer sinceAnswered;
     sinceAnswered.start();
     const auto keepAnswering = [&](std::size_t count, Stage stage, const QString& format) {
@@ -481,23 +693,38 @@ void ChangeTimesDialog::applyChanges() {
         QApplication::processEvents();
         sinceAnswered.restart();
     };
-    const auto plan = [&](std::size_t index, PlannedChange& planned) {
-        const ShownEntry& entry = entries[index];
-        const DateTaken taken = rule.source == TimeSource::DateTaken ? ReadDateTaken(planned.path)
-                                : rule.source == TimeSource::FileName
-                                    ? DateInNameOf(rule, entry).date
-                                    : DateTaken{};
-        const OtherTimes matched = rule.source == TimeSource::Matching
-                                       ? ReadMatchingTimes(MatchOf(rule, entry))
-                                       : OtherTimes{};
-        const TimesAfter after = NewTimes(rule, StampTimesOf(planned.before), taken, matched);
-        if (!after.skipped.empty()) {
-            report.fail(NameOf(planned.path),
-                        QStringLiteral("skipped: %1").arg(QString::fromStdString(after.skipped)));
+    const auto plan = [&](std::size_t at, PlannedChange& planned) {
+        const auto skip = [&](const QString& why) {
+            report.fail(NameOf(planned.path), QStringLiteral("skipped: %1").arg(why));
+            if (!newest.empty())
+                leftInFolder(planned, {});
             return false;
+        };
+        TimesAfter after;
+        if (entries[at].isFolder && !newest.empty()) {
+            QString whyNot;
+            const std::optional<TimeRule> fromInside =
+                newest[folderAt.at(planned.path)].rule(rule, whyNot);
+            if (!fromInside)
+                return skip(whyNot);
+            after = NewTimes(*fromInside, StampTimesOf(planned.before));
+        } else {
+            const ShownEntry& entry = entries[at];
+            const DateTaken taken =
+                rule.source == TimeSource::DateTaken  ? ReadDateTaken(planned.path)
+                : rule.source == TimeSource::FileName ? DateInNameOf(rule, entry).date
+                                                      : DateTaken{};
+            const OtherTimes matched = rule.source == TimeSource::Matching
+                                           ? ReadMatchingTimes(MatchOf(rule, entry), entry.isFolder)
+                                           : OtherTimes{};
+            after = NewTimes(rule, StampTimesOf(planned.before), taken, matched);
         }
+        if (!after.skipped.empty())
+            return skip(QString::fromStdString(after.skipped));
         // The attributes are left as they are; only the times change.
         planned.change = after.change;
+        if (!newest.empty())
+            leftInFolder(planned, after.change);
         return after.change.created || after.change.modified || after.change.accessed;
     };
     const std::optional<std::size_t> changed = MakeChangeToUndo(

@@ -1,11 +1,13 @@
-// "Change Times": new times for the selected files worked out from each file's own (a shift, a
-// copy of another stamp, the date taken, the date in the name, a reference file, each file's
-// match in another folder), shown in a preview before anything is written, then made as
+// "Change Times": new times for the selected files, or a folder's files (and those below it, and
+// the folders themselves), worked out from each entry's own (a shift, a copy of another stamp,
+// the date taken, the date in the name, a reference file, its match in another folder; for
+// folders the newest inside), shown in a preview before anything is written, then made as
 // "Apply!" makes its changes: journaled and undoable.
 #pragma once
 
 #include "apply/JournaledChanges.h"
 #include "changetimes/TimesPreviewModel.h"
+#include "changetimes/TreeWalk.h"
 
 #include <QDialog>
 
@@ -23,11 +25,16 @@ class QSpinBox;
 class QTableView;
 class TDateTimePicker;
 class TForm5;
+class TreeLoader;
 
 class ChangeTimesDialog : public QDialog {
     Q_OBJECT
 public:
+    // On the selected files of the list.
     ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entries);
+    // On a folder of the tree: the files in it that `takesFile`, read in the background.
+    ChangeTimesDialog(TForm5& form, const ShownEntry& folder,
+                      std::function<bool(const NativePath& path)> takesFile);
 
     // The rule the controls describe now.
     TimeRule currentRule() const;
@@ -57,6 +64,13 @@ public:
     QLineEdit* matchingFolder;
     QPushButton* browseMatching;
     QLabel* explanation;
+    // How many entries the change covers: files, and on a folder, folders and those skipped.
+    QLabel* totals;
+    // On a folder only, else null.
+    QCheckBox* includeSubfolders = nullptr;
+    QCheckBox* otherVolumes = nullptr;
+    QCheckBox* foldersToo = nullptr;
+    QComboBox* folderWay = nullptr;
     QLabel* referenceTimes;
     QTableView* table;
     QProgressBar* progress;
@@ -67,10 +81,21 @@ public:
     // answers events: a test presses Cancel from here while the run goes on.
     std::function<void(std::size_t count, Stage stage)> onProgress;
 
+    // Whether the walk of the folder's tree has ended (always so on the list's files).
+    bool treeRead() const;
+
 public slots:
     void reject() override;
 
 private:
+    void build(std::size_t count);
+    // The folder's own controls and its walk.
+    QWidget* treeOptions();
+    void walkTree();
+    void takeLevel(TreeLevel& level);
+    void walkEnded();
+    void showTotals();
+    bool foldersFromNewestInside() const;
     void ruleChanged();
     void readReference();
     void chooseReference();
@@ -89,4 +114,11 @@ private:
     QString matchingProblem_;
     bool running_ = false;
     bool stopAsked_ = false;
+
+    std::optional<TreeWalkRules> tree_;
+    TreeLoader* loader_ = nullptr;
+    // The folders walked so far; they join the change, deepest first, once the walk ends.
+    std::vector<ShownEntry> walkedFolders_;
+    std::size_t filesFound_ = 0;
+    std::size_t skippedFound_ = 0;
 };

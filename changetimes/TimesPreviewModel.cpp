@@ -23,26 +23,60 @@ std::optional<UtcMilliseconds> changedStamp(const EntryChange& change, StampKind
 } // namespace
 
 NativePath MatchOf(const TimeRule& rule, const ShownEntry& entry) {
-    return ChildOf(rule.matchingFolder, FileNameOf(entry.path));
+    const NativePath relative = RelativePathOf(entry);
+    return ChildOf(rule.matchingFolder, relative.empty() ? FileNameOf(entry.path) : relative);
 }
 
 NameDate DateInNameOf(const TimeRule& rule, const ShownEntry& entry) {
     return DateInName(FileNameOf(entry.path), rule.dateOnly);
 }
 
-TimesPreviewModel::TimesPreviewModel(std::vector<ShownEntry> entries, QObject* parent)
-    : QAbstractTableModel(parent), entries_(std::move(entries)), rows_(entries_.size()) {}
+// The rows read are kept up to this many: enough for any screen, never one per entry.
+const std::size_t rowsKept = 4096;
 
-void TimesPreviewModel::setRule(const TimeRule& rule) {
+TimesPreviewModel::TimesPreviewModel(std::vector<ShownEntry> entries, QObject* parent)
+    : QAbstractTableModel(parent), entries_(std::move(entries)) {}
+
+void TimesPreviewModel::setRule(const TimeRule& rule, bool foldersFromNewestInside) {
     if (rule.matchingFolder != rule_.matchingFolder)
         ++matchingGeneration_;
     rule_ = rule;
-    if (!entries_.empty())
+    foldersFromNewestInside_ = foldersFromNewestInside;
+    if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
+void TimesPreviewModel::clear() {
+    beginResetModel();
+    entries_.clear();
+    skipped_.clear();
+    rows_.clear();
+    endResetModel();
+}
+
+void TimesPreviewModel::addEntries(std::vector<ShownEntry>&& entries, std::size_t coming) {
+    if (entries.empty())
+        return;
+    const int first = static_cast<int>(entries_.size());
+    beginInsertRows({}, first, first + static_cast<int>(entries.size()) - 1);
+    // Grown once a level, with room for the folders that may join at the end: moving a million
+    // entries would keep the dialog from answering for a while.
+    const std::size_t needed = entries_.size() + std::max(coming, entries.size());
+    if (entries_.capacity() < needed)
+        entries_.reserve(needed + needed / 16);
+    std::move(entries.begin(), entries.end(), std::back_inserter(entries_));
+    endInsertRows();
+}
+
+void TimesPreviewModel::addSkipped(const QString& name, const QString& why) {
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    skipped_.emplace_back(name, why);
+    endInsertRows();
+}
+
 int TimesPreviewModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+    return parent.isValid() ? 0 : static_cast<int>(entries_.size() + skipped_.size());
 }
 
 int TimesPreviewModel::columnCount(const QModelIndex& parent) const {
@@ -50,10 +84,13 @@ int TimesPreviewModel::columnCount(const QModelIndex& parent) const {
 }
 
 const TimesPreviewModel::Row& TimesPreviewModel::rowAt(int index) const {
-    Row& row = rows_[static_cast<std::size_t>(index)];
-    const ShownEntry& entry = entries_[static_cast<std::size_t>(index)];
-    if (!row.read) {
-        row.read = true;
+    const auto at = static_cast<std::size_t>(index);
+    const ShownEntry& entry = entries_[at];
+    if (rows_.size() >= rowsKept && !rows_.count(at))
+        rows_.clear();
+    const auto [found, added] = rows_.try_emplace(at);
+    Row& row = found->second;
+    if (added) {
         ++filesRead_;
         EntryState state;
         std::error_code error;
@@ -72,7 +109,7 @@ const TimesPreviewModel::Row& TimesPreviewModel::rowAt(int index) const {
     if (rule_.source == TimeSource::Matching && rule_.unusable.empty() &&
         row.matchedFor != matchingGeneration_ && row.unreadable.isEmpty()) {
         row.matchedFor = matchingGeneration_;
-        row.matched = ReadMatchingTimes(MatchOf(rule_, entry));
+        row.matched = ReadMatchingTimes(MatchOf(rule_, entry), entry.isFolder);
     }
     return row;
 }
@@ -81,14 +118,25 @@ QVariant TimesPreviewModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
     const int column = index.column();
-    if (column == FileColumn)
-        return NameOf(entries_[static_cast<std::size_t>(index.row())].path);
-    const ShownEntry& entry = entries_[static_cast<std::size_t>(index.row())];
+    const auto at = static_cast<std::size_t>(index.row());
+    if (at >= entries_.size())
+        return skippedData(at - entries_.size(), column);
+    const ShownEntry& entry = entries_[at];
+    if (column == FileColumn) {
+        const NativePath relative = RelativePathOf(entry);
+        return relative.empty() ? NameOf(entry.path) : TextOf(relative);
+    }
     const Row& row = rowAt(index.row());
     if (!row.unreadable.isEmpty())
         return column == NoteColumn ? QVariant(row.unreadable) : QVariant();
     const bool afterColumn = column != NoteColumn && (column - CreatedBefore) % 2 == 1;
-    // With no source to take them from, no file gets new times: the note says why.
+    if (entry.isFolder && foldersFromNewestInside_) {
+        if (column == NoteColumn)
+            return QStringLiteral("takes the newest time inside it, once that is changed");
+        if (afterColumn)
+            return {};
+    }
+    // With no source to take them from, no entry gets new times: the note says why.
     if (!rule_.unusable.empty() && (afterColumn || column == NoteColumn))
         return afterColumn ? QVariant() : QVariant(QString::fromStdString(rule_.unusable));
     const bool fromName = rule_.source == TimeSource::FileName;
@@ -118,6 +166,14 @@ QVariant TimesPreviewModel::data(const QModelIndex& index, int role) const {
     if (changed)
         return LocalTimeText(*changed, true);
     return before ? LocalTimeText(*before, true) : QStringLiteral("unknown");
+}
+
+QVariant TimesPreviewModel::skippedData(std::size_t at, int column) const {
+    if (column == FileColumn)
+        return skipped_[at].first;
+    if (column == NoteColumn)
+        return skipped_[at].second;
+    return {};
 }
 
 QVariant TimesPreviewModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -77,3 +77,21 @@ dialog=$(timeout 10 xdotool search --sync --name '^Change Times$' | head -n 1)
 xdotool key --delay 300 alt+n
 shoot_dialog change-times-file-name.png
 xdotool key Escape
+
+# "Change Times..." on a folder of the tree (Ctrl+T there): the Projects folder with two folders
+# below, its files and folders shifted by an hour, the folders taking the newest inside.
+projects="$work/home/Desktop/Projects"
+mkdir -p "$projects/site/images" "$projects/tools"
+for name in plan.txt site/index.html site/style.css site/images/logo.png tools/build.sh; do
+    head -c 1200 /dev/zero >"$projects/$name"
+done
+touch -d "2024-02-10 09:15:00" "$projects"/plan.txt "$projects"/site/* "$projects"/tools/*
+touch -d "2024-02-12 17:40:00" "$projects/site/images/logo.png"
+click_in_window 66 116         # the Projects folder in the tree
+xdotool key ctrl+t
+sleep 1
+dialog=$(timeout 10 xdotool search --sync --name '^Change Times$' | head -n 1)
+xdotool key --delay 300 alt+i alt+t alt+g Down alt+f Tab Tab Up
+shoot_dialog change-times-tree.png
+xdotool key Escape
+

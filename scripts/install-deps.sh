@@ -9,6 +9,7 @@
 #   test        everything the tests, benchmarks and the Windows build need (all of the above)
 #   windows-qt  building Qt for Windows from Debian's source (scripts/build-qt-windows.sh)
 #   windows-package  the Windows installer (scripts/package-windows.sh)
+#   volumes     the virtual machine that tests the kernel's own volumes (scripts/test-volumes.sh)
 set -euo pipefail
 
 build_and_run=(
@@ -32,6 +33,9 @@ display=(xvfb xauth imagemagick xdotool x11-utils)
 windows_qt=(dpkg-dev g++-mingw-w64-x86-64-posix)
 windows_package=(nsis)
 package=(dpkg-dev file desktop-file-utils appstream lintian)
+# a Debian guest made from the registry and run under software emulation: its kernel has the FAT,
+# exFAT, NTFS, SMB and CD drivers that this machine's kernel lacks
+volumes=(qemu-system-x86 qemu-utils debootstrap)
 testing=(
     "${display[@]}" "${package[@]}" clang-format
     # tests and benchmarks
@@ -63,6 +67,7 @@ testing=(
     g++-mingw-w64-x86-64-posix wine64 wine
     # and of the window, once Qt for Windows is built: its installer
     "${windows_package[@]}"
+    "${volumes[@]}"
 )
 
 wanted=("${build_and_run[@]}")
@@ -73,8 +78,9 @@ for set in "$@"; do
         test) wanted+=("${testing[@]}") ;;
         windows-qt) wanted+=("${windows_qt[@]}") ;;
         windows-package) wanted+=("${windows_package[@]}") ;;
-        *) echo "install-deps.sh: unknown set '$set' (display, package, test, windows-qt or" \
-            "windows-package)" >&2
+        volumes) wanted+=("${volumes[@]}") ;;
+        *) echo "install-deps.sh: unknown set '$set' (display, package, test, volumes," \
+            "windows-qt or windows-package)" >&2
             exit 2 ;;
     esac
 done

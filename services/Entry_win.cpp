@@ -126,7 +126,7 @@ bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& 
     return false;
 }
 
-std::uint32_t AttributesOfName(const NativePath&) {
+std::uint32_t AttributesOfName(const NativePath&, const EntryState&) {
     return 0;
 }
 

@@ -245,30 +245,25 @@ DateTaken InstantOfExifDate(const std::string& date, const std::string& subSecon
     return taken;
 }
 
-OtherTimes ReadMatchingTimes(const NativePath& path) {
+OtherTimes ReadMatchingTimes(const NativePath& path, bool ofFolder) {
     OtherTimes matched;
     EntryState state;
     std::error_code error;
     if (!ReadEntryState(path, state, error)) {
         matched.whyNone = error == std::errc::no_such_file_or_directory
-                              ? "no file of the same name is in the folder of matching files"
-                              : "its matching file cannot be read: " + error.message();
+                              ? "nothing of the same name is in the folder of matching files"
+                              : "its match cannot be read: " + error.message();
         return matched;
     }
-    switch (state.kind) {
-    case EntryKind::File:
+    const EntryKind wanted = ofFolder ? EntryKind::Folder : EntryKind::File;
+    if (state.kind == wanted)
         matched.times = StampTimesOf(state);
-        break;
-    case EntryKind::Folder:
-        matched.whyNone = "its match is a folder";
-        break;
-    case EntryKind::Link:
-        matched.whyNone = "its match is a symbolic link, and links are not followed";
-        break;
-    case EntryKind::Other:
-        matched.whyNone = "its match is not a regular file";
-        break;
-    }
+    else
+        matched.whyNone = state.kind == EntryKind::Link
+                              ? "its match is a symbolic link, and links are not followed"
+                          : state.kind == EntryKind::Folder ? "its match is a folder"
+                          : state.kind == EntryKind::File   ? "its match is a file"
+                                                            : "its match is not a regular file";
     return matched;
 }
 

@@ -79,9 +79,9 @@ struct OtherTimes {
     std::string whyNone;
 };
 
-// The stamps of the entry at `path`, the match of a file: a file's only, never a folder's or a
-// link's (nor what a link points to).
-OtherTimes ReadMatchingTimes(const NativePath& path);
+// The stamps of the entry at `path`, the match of a file (or, `ofFolder`, of a folder): a file's
+// (a folder's) only, never a link's (nor what a link points to).
+OtherTimes ReadMatchingTimes(const NativePath& path, bool ofFolder = false);
 
 // Elapsed milliseconds from days, hours, minutes, seconds and milliseconds, with one sign.
 std::int64_t OffsetMilliseconds(bool earlier, std::int64_t days, std::int64_t hours,

@@ -1,14 +1,5 @@
 #include "Shell.h"
 
-#include <QDesktopServices>
-#include <QUrl>
-
 int ShellIconSize(bool small) {
     return small ? 16 : 32;
-}
-
-bool OpenWithAssociatedProgram(QWidget*, const QString& path) {
-    if (path.isEmpty())
-        return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

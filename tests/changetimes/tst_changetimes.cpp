@@ -247,8 +247,8 @@ void TestChangeTimes::menuItemKeysAndNames() {
         dialog.copy->setFocus();
         // Each way's box is reached once its way is chosen.
         const std::pair<char, QWidget*> reachedByKey[] = {{'n', dialog.fileName},
-                                                          {'t', dialog.dateOnlyTime},
-                                                          {'i', dialog.matching},
+                                                          {'e', dialog.dateOnlyTime},
+                                                          {'h', dialog.matching},
                                                           {'s', dialog.shift},
                                                           {'f', dialog.direction}};
         for (const auto& [key, control] : reachedByKey) {
@@ -771,7 +771,7 @@ void TestChangeTimes::fromMatchingFilesTakesTheirTimesOrSkips() {
     auto form = FormOn(QStringLiteral("ctcopies"), {0, 1, 2, 3});
     const QString skipped[][2] = {
         {QStringLiteral("b"),
-         QStringLiteral("skipped: no file of the same name is in the folder of matching files")},
+         QStringLiteral("skipped: nothing of the same name is in the folder of matching files")},
         {QStringLiteral("c"), QStringLiteral("skipped: its match is a folder")},
         {QStringLiteral("d"),
          QStringLiteral("skipped: its match is a symbolic link, and links are not followed")},

@@ -2,7 +2,7 @@
 file list's menu open. Prints FAIL lines for what a screen reader would miss or misread."""
 import sys
 
-from atspi_tree import program, walk
+from atspi_tree import Atspi, program, walk
 
 
 failures = []
@@ -18,10 +18,17 @@ if not {"Refresh", "Open", "Properties"} <= set(items):
     failures.append(f"the open menu's items are not under the program: {items}")
 if menus and menus[0].get_name() != "File list menu":
     failures.append(f"the menu is named {menus[0].get_name()!r}")
-combos = {name: description for role, name, description in seen if role == "combo box"}
-for what in ("File type", "Size unit"):
-    if what not in combos.values():
-        failures.append(f"no combo box says it holds the {what.lower()}: {combos}")
+# A drop-down box is named by what it is for, and what it holds is read as its value.
+combos = {n.get_name(): n for n in walk(app) if n.get_role_name() == "combo box"}
+for what, value in (("File type", "All files (*.*)"), ("Size unit", "B")):
+    combo = combos.get(what)
+    if not combo:
+        failures.append(f"no combo box is named {what!r}: {sorted(combos)}")
+        continue
+    held = combo.get_child_at_index(0)
+    chosen = [n.get_name() for n in walk(held) if n.get_state_set().contains(Atspi.StateType.SELECTED)]
+    if value not in chosen:
+        failures.append(f"the {what.lower()} box does not read {value!r} as chosen: {chosen}")
 for role, name, _ in seen:
     if role == "text" and not name:
         failures.append("a text field has no name")

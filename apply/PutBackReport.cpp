@@ -106,5 +106,6 @@ void ShowPutBackReport(QWidget* parent, const QString& text, bool allPutBack) {
     QMessageBox box(allPutBack ? QMessageBox::Information : QMessageBox::Warning, ApplicationTitle,
                     text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    MakeRoomForTitle(box);
     box.exec();
 }

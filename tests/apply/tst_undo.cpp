@@ -144,6 +144,7 @@ private slots:
     void startUpOffer_data();
     void startUpOffer();
     void damagedJournalIsToldAndRemoved();
+    void journalOthersMayWriteIsLeftAloneAndTold();
 
 private:
     QString journalFolder() const { return state_.path() + QStringLiteral("/quorvane"); }
@@ -518,6 +519,39 @@ void TestUndo::damagedJournalIsToldAndRemoved() {
                                            "nothing was put back. The journal was removed."));
     QVERIFY(!QFile::exists(left.fileName()));
     QCOMPARE(factsIn(folder), before);
+}
+
+// A journal that others may write (or of another user) could have been made to restore chosen
+// modes, times and names: it is never acted on, stays where it is, and the user is told.
+void TestUndo::journalOthersMayWriteIsLeftAloneAndTold() {
+    const QString folder = folderWithFiles(QStringLiteral("forged"), {QStringLiteral("g1")});
+    const FactsByName before = factsIn(folder);
+    JournalEntry entry{NativePathOf(folder + QStringLiteral("/g1")), {}, {}, {}};
+    std::error_code error;
+    QVERIFY(ReadEntryState(entry.path, entry.before, error));
+    entry.after = entry.before;
+    entry.before.mode = 04777;
+    const std::string bytes = EncodeJournal({entry});
+    QDir().mkpath(journalFolder());
+    QFile left(journalFolder() + QStringLiteral("/change-3.journal"));
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    left.close();
+    QCOMPARE(chmod(QFile::encodeName(left.fileName()).constData(), 0666), 0);
+
+    QList<SeenBox> boxes;
+    answerBoxes(boxes, {QMessageBox::Ok});
+    auto form = StartedForm();
+    QTRY_COMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes[0].text,
+             QStringLiteral("Quorvane left the journal %1 alone: it belongs to another user, or "
+                            "others may write it, so what it says cannot be trusted. Nothing was "
+                            "put back.")
+                 .arg(left.fileName()));
+    QVERIFY(QFile::exists(left.fileName()));
+    QCOMPARE(factsIn(folder), before);
+    QFile::remove(left.fileName());
 }
 
 QUORVANE_TEST_MAIN(TestUndo)

@@ -8,11 +8,13 @@
 #include "changetimes/TreeLoader.h"
 #include "services/PhotoDate.h"
 #include "services/shell/PathText.h"
+#include "services/shell/Shell.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -596,11 +598,12 @@ void ChangeTimesDialog::readReference() {
 }
 
 void ChangeTimesDialog::chooseReference() {
-    const QString chosen =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Reference File"), referencePath->text(),
-                                     QString(), nullptr, QFileDialog::DontResolveSymlinks);
-    if (!chosen.isEmpty())
-        referencePath->setText(chosen);
+    QFileDialog dialog(this, QStringLiteral("Reference File"), referencePath->text());
+    SetUpFileDialog(dialog, QFileDialog::DontResolveSymlinks);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // The path as the user types it, with the system's separators.
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        referencePath->setText(QDir::toNativeSeparators(dialog.selectedFiles().first()));
 }
 
 void ChangeTimesDialog::reject() {

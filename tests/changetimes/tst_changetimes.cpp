@@ -4,6 +4,7 @@
 #include "browse/ShellListView.h"
 #include "changetimes/ChangeTimesDialog.h"
 #include "services/Entry.h"
+#include "services/shell/Shell.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/TestPhotos.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -167,6 +169,7 @@ private slots:
     void dateTakenSkipsFilesWithoutOne();
     void dateTakenLeavesTheAccessTimeAlone();
     void referenceFileThatIsALinkAFolderOrGone();
+    void browseChoosesInTheProgramsOwnDialog();
     void resultOutOfRangeIsToldAndNothingWrapped();
     void timeTheFileSystemCannotKeepIsTold();
     void filesReplacedOrRefusedAreToldAndLeftAlone();
@@ -510,6 +513,37 @@ void TestChangeTimes::referenceFileThatIsALinkAFolderOrGone() {
         QVERIFY(!dialog.apply->isEnabled());
     });
     QCOMPARE(stampsOf(target).modified, at(1'450'000'000, 0));
+}
+
+// Browse... chooses in a dialog like the save dialog's (Qt's own, with the names' icons, so that
+// no file is opened for its icon), and the path shows with the system's separators.
+void TestChangeTimes::browseChoosesInTheProgramsOwnDialog() {
+    const QString folder = TheDesktop().newFolder(QStringLiteral("ctbrowse"));
+    MakeFile(folder + QStringLiteral("/file"));
+    const QString reference =
+        TheDesktop().newFolder(QStringLiteral("ctbrowsed")) + QStringLiteral("/model");
+    MakeFile(reference);
+    auto form = FormOn(QStringLiteral("ctbrowse"), {0});
+    withDialog(*form, [&](ChangeTimesDialog& dialog) {
+        dialog.reference->click();
+        bool seen = false;
+        const QPointer<QTimer> poll = WhenModalBox([&](QWidget* widget) {
+            auto* chooser = qobject_cast<QFileDialog*>(widget);
+            QVERIFY2(chooser, "Browse... showed no file dialog of Qt's own");
+            seen = true;
+            QVERIFY(chooser->testOption(QFileDialog::DontUseNativeDialog));
+            QCOMPARE(chooser->iconProvider(), &NameOnlyIconProvider());
+            // The path typed into its name field, as a user does.
+            auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(reference);
+            QMetaObject::invokeMethod(chooser, &QDialog::accept);
+        });
+        dialog.browse->click();
+        StopWaitingForBox(poll);
+        QVERIFY(seen);
+        QCOMPARE(dialog.referencePath->text(), QDir::toNativeSeparators(reference));
+    });
 }
 
 void TestChangeTimes::resultOutOfRangeIsToldAndNothingWrapped() {

@@ -1,5 +1,6 @@
 #include "changetimes/ChangeTimesDialog.h"
 
+#include "app/Controls.h"
 #include "app/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "apply/JournaledChanges.h"
@@ -99,6 +100,24 @@ std::optional<StampTimes> readReferenceAt(const QString& text, QString& problem,
     if (std::filesystem::is_symlink(path, error))
         followed = TextOf(target.native());
     return StampTimesOf(state);
+}
+
+// Why the folder of matching files at `text` cannot be used; empty when it can. A link to a
+// folder stands for the folder.
+QString matchingFolderProblem(const QString& text) {
+    if (text.isEmpty())
+        return QStringLiteral("Choose the folder of the matching files.");
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::canonical(NativePathOf(text), error);
+    EntryState state;
+    if (!error)
+        ReadEntryState(folder.native(), state, error);
+    if (error)
+        return QStringLiteral("The folder of the matching files cannot be read: %1.")
+            .arg(QString::fromStdString(error.message()));
+    if (state.kind != EntryKind::Folder)
+        return QStringLiteral("The folder of the matching files is not a folder: choose one.");
+    return {};
 }
 
 bool sameStamps(const StampTimes& a, const StampTimes& b) {
@@ -219,8 +238,10 @@ void ChangeTimesDialog::build(std::size_t count) {
     dateTaken = new QRadioButton(QStringLiteral("&Date taken, plus the offset"), way);
     reference = new QRadioButton(QStringLiteral("From a &reference file"), way);
     shift->setChecked(true);
+    fileName = new QRadioButton(QStringLiteral("From the file &name"), way);
+    matching = new QRadioButton(QStringLiteral("From matc&hing files in"), way);
     auto* ways = new QButtonGroup(this);
-    for (QRadioButton* button : {shift, copy, dateTaken, reference})
+    for (QRadioButton* button : {shift, copy, dateTaken, reference, fileName, matching})
         ways->addButton(button);
     if (!ReadsDateTaken()) {
         dateTaken->setEnabled(false);
@@ -259,7 +280,7 @@ void ChangeTimesDialog::build(std::size_t count) {
     browse = new QPushButton(QStringLiteral("&Browse..."), way);
     browse->setAutoDefault(false);
     referenceMapping = new QComboBox(way);
-    referenceMapping->setAccessibleName(QStringLiteral("Which of its stamps"));
+    referenceMapping->setAccessibleName(QStringLiteral("Which of the reference file's stamps"));
     referenceMapping->addItem(QStringLiteral("each stamp from its same stamp"));
     for (const StampKind stamp : stampOfIndex)
         referenceMapping->addItem(QStringLiteral("all from its %1").arg(stampTitle(stamp)),
@@ -281,6 +302,7 @@ void ChangeTimesDialog::build(std::size_t count) {
     wayGrid->addWidget(reference, 3, 0);
     wayGrid->addLayout(referenceRow, 3, 2);
     wayGrid->addWidget(referenceTimes, 4, 2);
+    addNameAndMatchingWays(way, wayGrid, 5);
     wayGrid->setColumnStretch(2, 1);
 
     explanation = new QLabel(this);
@@ -310,9 +332,9 @@ void ChangeTimesDialog::build(std::size_t count) {
     progress->setAccessibleName(QStringLiteral("Progress"));
     progress->setRange(0, static_cast<int>(count));
     progress->hide();
-    apply = new QPushButton(QStringLiteral("Apply"), this);
+    apply = new QPushButton(QStringLiteral("A&pply"), this);
     apply->setDefault(true);
-    close = new QPushButton(QStringLiteral("Close"), this);
+    close = new QPushButton(QStringLiteral("C&lose"), this);
     close->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     totals = new QLabel(countOf(count, "file", "files"), this);
@@ -335,7 +357,7 @@ void ChangeTimesDialog::build(std::size_t count) {
 
     for (QCheckBox* box : {created, accessed, modified})
         connect(box, &QCheckBox::toggled, this, &ChangeTimesDialog::ruleChanged);
-    for (QRadioButton* button : {shift, copy, dateTaken, reference})
+    for (QRadioButton* button : {shift, copy, dateTaken, reference, fileName, matching})
         connect(button, &QRadioButton::toggled, this, &ChangeTimesDialog::ruleChanged);
     for (QSpinBox* box : {days, hours, minutes, seconds, milliseconds})
         connect(box, &QSpinBox::valueChanged, this, &ChangeTimesDialog::ruleChanged);
@@ -346,6 +368,51 @@ void ChangeTimesDialog::build(std::size_t count) {
     connect(apply, &QPushButton::clicked, this, &ChangeTimesDialog::applyChanges);
     connect(close, &QPushButton::clicked, this, &ChangeTimesDialog::reject);
     readReference();
+}
+
+void ChangeTimesDialog::addNameAndMatchingWays(QWidget* way, QGridLayout* grid, int row) {
+    dateOnlyTime = new TDateTimePicker(TDateTimePicker::Kind::Time, way);
+    dateOnlyTime->setAccessibleName(QStringLiteral("Time of a name with a date alone"));
+    dateOnlyTime->setValue(QDateTime(QDate(2000, 1, 1), QTime(12, 0)));
+    auto* dateOnlyLabel = new QLabel(QStringLiteral("Time of a name with a date alon&e:"), way);
+    dateOnlyLabel->setBuddy(dateOnlyTime);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(dateOnlyLabel);
+    nameRow->addWidget(dateOnlyTime);
+    nameRow->addStretch();
+
+    matchingFolder = new QLineEdit(way);
+    matchingFolder->setAccessibleName(QStringLiteral("Folder of the matching files"));
+    browseMatching = new QPushButton(QStringLiteral("Bro&wse..."), way);
+    browseMatching->setAccessibleName(
+        QStringLiteral("Browse for the folder of the matching files"));
+    browseMatching->setAutoDefault(false);
+    auto* matchingRow = new QHBoxLayout;
+    matchingRow->addWidget(matchingFolder, 1);
+    matchingRow->addWidget(browseMatching);
+
+    grid->addWidget(fileName, row, 0);
+    grid->addLayout(nameRow, row, 2);
+    grid->addWidget(matching, row + 1, 0);
+    grid->addLayout(matchingRow, row + 1, 2);
+    connect(dateOnlyTime, &QDateTimeEdit::dateTimeChanged, this, &ChangeTimesDialog::ruleChanged);
+    connect(matchingFolder, &QLineEdit::textChanged, this, &ChangeTimesDialog::readMatchingFolder);
+    connect(browseMatching, &QPushButton::clicked, this, &ChangeTimesDialog::chooseMatchingFolder);
+    matchingProblem_ = matchingFolderProblem({});
+}
+
+void ChangeTimesDialog::readMatchingFolder() {
+    matchingProblem_ = matchingFolderProblem(matchingFolder->text());
+    ruleChanged();
+}
+
+void ChangeTimesDialog::chooseMatchingFolder() {
+    QFileDialog dialog(this, QStringLiteral("Folder of the Matching Files"),
+                       matchingFolder->text());
+    SetUpFileDialog(dialog, QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        matchingFolder->setText(QDir::toNativeSeparators(dialog.selectedFiles().first()));
 }
 
 QWidget* ChangeTimesDialog::treeOptions() {
@@ -440,6 +507,8 @@ TimeRule ChangeTimesDialog::currentRule() const {
     rule.source = copy->isChecked()        ? TimeSource::Copy
                   : dateTaken->isChecked() ? TimeSource::DateTaken
                   : reference->isChecked() ? TimeSource::Reference
+                  : fileName->isChecked()  ? TimeSource::FileName
+                  : matching->isChecked()  ? TimeSource::Matching
                                            : TimeSource::Shift;
     rule.offsetMilliseconds =
         OffsetMilliseconds(direction->currentIndex() == 1, days->value(), hours->value(),
@@ -449,6 +518,13 @@ TimeRule ChangeTimesDialog::currentRule() const {
         rule.reference = *referenceStamps_;
     if (referenceMapping->currentIndex() > 0)
         rule.referenceAllFrom = static_cast<StampKind>(referenceMapping->currentData().toInt());
+    const QTime dateOnly = dateOnlyTime->value().time();
+    rule.dateOnly = {dateOnly.hour(), dateOnly.minute(), dateOnly.second()};
+    rule.matchingFolder = NativePathOf(matchingFolder->text());
+    if (rule.source == TimeSource::Reference && !referenceStamps_)
+        rule.unusable = referenceProblem_.toStdString();
+    if (rule.source == TimeSource::Matching)
+        rule.unusable = matchingProblem_.toStdString();
     return rule;
 }
 
@@ -462,6 +538,9 @@ void ChangeTimesDialog::ruleChanged() {
     copyFrom->setEnabled(rule.source == TimeSource::Copy && !running_);
     for (QWidget* part : std::initializer_list<QWidget*>{referencePath, browse, referenceMapping})
         part->setEnabled(rule.source == TimeSource::Reference && !running_);
+    dateOnlyTime->setEnabled(rule.source == TimeSource::FileName && !running_);
+    for (QWidget* part : std::initializer_list<QWidget*>{matchingFolder, browseMatching})
+        part->setEnabled(rule.source == TimeSource::Matching && !running_);
     switch (rule.source) {
     case TimeSource::Shift:
         explanation->setText(QStringLiteral(
@@ -483,8 +562,23 @@ void ChangeTimesDialog::ruleChanged() {
                                  ? QStringLiteral("The reference file's times.")
                                  : referenceProblem_);
         break;
+    case TimeSource::FileName:
+        explanation->setText(QStringLiteral(
+            "The date and time written in the file's name, in local time: IMG_20210314_101112, "
+            "PXL_20250711_154426209, Screenshot_2023-04-15-14-30-22, 2023-04-15 14.30.22; a "
+            "name with a date alone (IMG-20220121-WA0004) at the time of day chosen for it. A "
+            "name without a real date is skipped."));
+        break;
+    case TimeSource::Matching:
+        explanation->setText(matchingProblem_.isEmpty()
+                                 ? QStringLiteral("Each file takes the chosen stamps of the file "
+                                                  "of the same name in that folder; a file "
+                                                  "without one, or whose match is a folder or a "
+                                                  "link, is skipped.")
+                                 : matchingProblem_);
+        break;
     }
-    const bool usable = rule.source != TimeSource::Reference || referenceStamps_;
+    const bool usable = rule.unusable.empty();
     apply->setEnabled(rule.stamps.any() && usable && !running_);
     model_->setRule(rule, foldersFromNewestInside());
     table->setColumnHidden(TimesPreviewModel::CreatedAfter, !rule.stamps.created);
@@ -539,11 +633,19 @@ void ChangeTimesDialog::applyChanges() {
             return;
         }
     }
+    if (rule.source == TimeSource::Matching) {
+        const QString problem = matchingFolderProblem(matchingFolder->text());
+        if (!problem.isEmpty()) {
+            ShowErrorBox(this, problem + QStringLiteral(" Nothing was changed"));
+            readMatchingFolder();
+            return;
+        }
+    }
     running_ = true;
     stopAsked_ = false;
-    for (QWidget* part : std::initializer_list<QWidget*>{created, accessed, modified, shift, copy,
-                                                         dateTaken, reference, includeSubfolders,
-                                                         otherVolumes, foldersToo, folderWay})
+    for (QWidget* part : std::initializer_list<QWidget*>{
+             created, accessed, modified, shift, copy, dateTaken, reference, fileName, matching,
+             includeSubfolders, otherVolumes, foldersToo, folderWay})
         if (part)
             part->setEnabled(false);
     ruleChanged();
@@ -612,9 +714,15 @@ void ChangeTimesDialog::applyChanges() {
                 return skip(whyNot);
             after = NewTimes(*fromInside, StampTimesOf(planned.before));
         } else {
+            const ShownEntry& entry = entries[at];
             const DateTaken taken =
-                rule.source == TimeSource::DateTaken ? ReadDateTaken(planned.path) : DateTaken{};
-            after = NewTimes(rule, StampTimesOf(planned.before), taken);
+                rule.source == TimeSource::DateTaken  ? ReadDateTaken(planned.path)
+                : rule.source == TimeSource::FileName ? DateInNameOf(rule, entry).date
+                                                      : DateTaken{};
+            const OtherTimes matched = rule.source == TimeSource::Matching
+                                           ? ReadMatchingTimes(MatchOf(rule, entry), entry.isFolder)
+                                           : OtherTimes{};
+            after = NewTimes(rule, StampTimesOf(planned.before), taken, matched);
         }
         if (!after.skipped.empty())
             return skip(QString::fromStdString(after.skipped));

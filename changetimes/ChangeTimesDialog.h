@@ -1,7 +1,8 @@
 // "Change Times": new times for the selected files, or a folder's files (and those below it, and
 // the folders themselves), worked out from each entry's own (a shift, a copy of another stamp,
-// the date taken, a reference file; for folders the newest inside), shown in a preview before
-// anything is written, then made as "Apply!" makes its changes: journaled and undoable.
+// the date taken, the date in the name, a reference file, its match in another folder; for
+// folders the newest inside), shown in a preview before anything is written, then made as
+// "Apply!" makes its changes: journaled and undoable.
 #pragma once
 
 #include "apply/JournaledChanges.h"
@@ -14,6 +15,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -21,6 +23,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTableView;
+class TDateTimePicker;
 class TForm5;
 class TreeLoader;
 
@@ -44,6 +47,8 @@ public:
     QRadioButton* copy;
     QRadioButton* dateTaken;
     QRadioButton* reference;
+    QRadioButton* fileName;
+    QRadioButton* matching;
     QComboBox* direction;
     QSpinBox* days;
     QSpinBox* hours;
@@ -54,6 +59,10 @@ public:
     QLineEdit* referencePath;
     QPushButton* browse;
     QComboBox* referenceMapping;
+    // The time of day of a name that holds a date only.
+    TDateTimePicker* dateOnlyTime;
+    QLineEdit* matchingFolder;
+    QPushButton* browseMatching;
     QLabel* explanation;
     // How many entries the change covers: files, and on a folder, folders and those skipped.
     QLabel* totals;
@@ -90,6 +99,10 @@ private:
     void ruleChanged();
     void readReference();
     void chooseReference();
+    // The ways that take the times from the file's name or from its match in another folder.
+    void addNameAndMatchingWays(QWidget* way, QGridLayout* grid, int row);
+    void readMatchingFolder();
+    void chooseMatchingFolder();
     void applyChanges();
 
     TForm5& form_;
@@ -97,6 +110,8 @@ private:
     // The reference file's stamps as read, or why it cannot be used.
     std::optional<StampTimes> referenceStamps_;
     QString referenceProblem_;
+    // Why the folder of matching files cannot be used; empty when it can.
+    QString matchingProblem_;
     bool running_ = false;
     bool stopAsked_ = false;
 

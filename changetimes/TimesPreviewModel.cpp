@@ -22,6 +22,15 @@ std::optional<UtcMilliseconds> changedStamp(const EntryChange& change, StampKind
 
 } // namespace
 
+NativePath MatchOf(const TimeRule& rule, const ShownEntry& entry) {
+    const NativePath relative = RelativePathOf(entry);
+    return ChildOf(rule.matchingFolder, relative.empty() ? FileNameOf(entry.path) : relative);
+}
+
+NameDate DateInNameOf(const TimeRule& rule, const ShownEntry& entry) {
+    return DateInName(FileNameOf(entry.path), rule.dateOnly);
+}
+
 // The rows read are kept up to this many: enough for any screen, never one per entry.
 const std::size_t rowsKept = 4096;
 
@@ -29,6 +38,8 @@ TimesPreviewModel::TimesPreviewModel(std::vector<ShownEntry> entries, QObject* p
     : QAbstractTableModel(parent), entries_(std::move(entries)) {}
 
 void TimesPreviewModel::setRule(const TimeRule& rule, bool foldersFromNewestInside) {
+    if (rule.matchingFolder != rule_.matchingFolder)
+        ++matchingGeneration_;
     rule_ = rule;
     foldersFromNewestInside_ = foldersFromNewestInside;
     if (rowCount() > 0)
@@ -95,6 +106,11 @@ const TimesPreviewModel::Row& TimesPreviewModel::rowAt(int index) const {
         row.takenRead = true;
         row.taken = ReadDateTaken(entry.path);
     }
+    if (rule_.source == TimeSource::Matching && rule_.unusable.empty() &&
+        row.matchedFor != matchingGeneration_ && row.unreadable.isEmpty()) {
+        row.matchedFor = matchingGeneration_;
+        row.matched = ReadMatchingTimes(MatchOf(rule_, entry), entry.isFolder);
+    }
     return row;
 }
 
@@ -113,24 +129,33 @@ QVariant TimesPreviewModel::data(const QModelIndex& index, int role) const {
     const Row& row = rowAt(index.row());
     if (!row.unreadable.isEmpty())
         return column == NoteColumn ? QVariant(row.unreadable) : QVariant();
+    const bool afterColumn = column != NoteColumn && (column - CreatedBefore) % 2 == 1;
     if (entry.isFolder && foldersFromNewestInside_) {
         if (column == NoteColumn)
             return QStringLiteral("takes the newest time inside it, once that is changed");
-        if ((column - CreatedBefore) % 2 == 1)
+        if (afterColumn)
             return {};
     }
-    const TimesAfter after = NewTimes(rule_, row.times, row.taken);
+    // With no source to take them from, no entry gets new times: the note says why.
+    if (!rule_.unusable.empty() && (afterColumn || column == NoteColumn))
+        return afterColumn ? QVariant() : QVariant(QString::fromStdString(rule_.unusable));
+    const bool fromName = rule_.source == TimeSource::FileName;
+    const NameDate named = fromName ? DateInNameOf(rule_, entry) : NameDate{};
+    const TimesAfter after =
+        NewTimes(rule_, row.times, fromName ? named.date : row.taken, row.matched);
     if (column == NoteColumn) {
         if (!after.skipped.empty())
             return QStringLiteral("skipped: %1").arg(QString::fromStdString(after.skipped));
+        QStringList notes;
+        if (fromName)
+            notes << QStringLiteral("read \"%1\"").arg(TextOf(named.readPart));
         const EntryChange& change = after.change;
         if (rule_.stamps.any() && !change.created && !change.accessed && !change.modified)
-            return QStringLiteral("unchanged");
-        return {};
+            notes << QStringLiteral("unchanged");
+        return notes.isEmpty() ? QVariant() : QVariant(notes.join(QStringLiteral(", ")));
     }
     const StampKind stamp = stampOfColumn[column - CreatedBefore];
     const std::optional<UtcMilliseconds> before = StampOf(row.times, stamp);
-    const bool afterColumn = (column - CreatedBefore) % 2 == 1;
     if (!afterColumn)
         return before ? LocalTimeText(*before, true) : QStringLiteral("unknown");
     if (!chosen(rule_.stamps, stamp))

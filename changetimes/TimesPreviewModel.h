@@ -1,15 +1,24 @@
 // The preview of "Change Times": each entry's chosen stamps before and after, or why it will be
-// skipped. Only the rows shown are read and worked out, and only the last few kept, so that it
-// appears at once and follows the typing for any number of entries.
+// skipped (and, taken from the name, the part of it that was read). Only the rows shown are read
+// and worked out, and only the last few kept, so that it appears at once and follows the typing
+// for any number of entries.
 #pragma once
 
 #include "apply/FileEdits.h"
+#include "services/NameDate.h"
 #include "services/TimeChange.h"
 
 #include <QAbstractTableModel>
 
 #include <unordered_map>
 #include <vector>
+
+// Where the entry's match is: the entry of the same path, relative to the folder the change
+// started from, in the rule's folder of matching files.
+NativePath MatchOf(const TimeRule& rule, const ShownEntry& entry);
+
+// The date and time in the file's name, the time of day of a date alone as the rule says.
+NameDate DateInNameOf(const TimeRule& rule, const ShownEntry& entry);
 
 class TimesPreviewModel : public QAbstractTableModel {
     Q_OBJECT
@@ -56,6 +65,9 @@ private:
         QString unreadable;
         bool takenRead = false;
         DateTaken taken;
+        // Read for the folder of matching files of this generation of the rule.
+        std::size_t matchedFor = 0;
+        OtherTimes matched;
     };
     const Row& rowAt(int row) const;
     QVariant skippedData(std::size_t at, int column) const;
@@ -64,6 +76,9 @@ private:
     std::vector<std::pair<QString, QString>> skipped_;
     TimeRule rule_;
     bool foldersFromNewestInside_ = false;
+    // Counts the folders of matching files the rule has named, so that a row knows its match is
+    // of an earlier one.
+    std::size_t matchingGeneration_ = 1;
     mutable std::unordered_map<std::size_t, Row> rows_;
     mutable std::size_t filesRead_ = 0;
 };

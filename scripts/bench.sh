@@ -36,7 +36,8 @@ run services/services_bench ReadOneFile WriteOneFile
 run panel/panel_bench UpdateOneFile
 run browse/browse_bench ListFolder SelectAllAfterOutsideChange StartUp
 run apply/apply_bench ApplyToAll
-run changetimes/changetimes_bench ShiftModified DateTakenOfPhotos Preview
+run changetimes/changetimes_bench ShiftModified DateTakenOfPhotos Preview FileNameOfNamedFiles \
+    DateTakenOfVideos
 run changetimes/changetimes_tree_bench ShiftTree
 
 echo
@@ -58,13 +59,19 @@ $1 == "name" { split("", column); for (i = 1; i <= NF; i++) column[clean($i)] = 
     else if (part[1] == "ShiftModified") what = "Change Times: modified time +1 h (Apply to answering)"
     else if (part[1] == "DateTakenOfPhotos") what = "Change Times: date taken of small JPEGs (Apply to answering)"
     else if (part[1] == "Preview") what = "Change Times: preview (menu to preview drawn)"
+    else if (part[1] == "FileNameOfNamedFiles") what = "Change Times: from the file name (Apply to answering)"
+    else if (part[1] == "DateTakenOfVideos") what = "Change Times: date taken of small MP4s (Apply to answering)"
     else if (part[1] == "ShiftTree") what = "Change Times on a tree: modified time +1 h, Include subfolders (tick to answering)"
     else next
     if (part[1] == "DateTakenOfPhotos") files = 10000
+    if (part[1] == "FileNameOfNamedFiles") files = 100000
+    if (part[1] == "DateTakenOfVideos") files = 1000
     floor = part[1] == "ReadOneFile" ? "statx + getxattr" \
           : part[1] == "ApplyToAll" ? "chmod + utimensat + setxattr each" \
           : part[1] == "ShiftModified" ? "statx + utimensat each" \
           : part[1] == "DateTakenOfPhotos" ? "libexiv2 open + read date, utimensat each" \
+          : part[1] == "FileNameOfNamedFiles" ? "the same dialog shifting the same files by +1 h" \
+          : part[1] == "DateTakenOfVideos" ? "libavformat open + read date, utimensat each" \
           : part[1] == "ShiftTree" ? "walk: openat + getdents, statx + utimensat each" \
           : "readdir + statx each"
     note = ""
@@ -74,6 +81,8 @@ $1 == "name" { split("", column); for (i = 1; i <= NF; i++) column[clean($i)] = 
         note = note sprintf("touch -d: %s ms (ratio %.2f); with the reads before: %s ms (ratio %.2f)", figure($column["touch_ms"]), $column["ratio_to_touch"], figure($column["checked_ms"]), $column["ratio_to_checked"])
     if (part[1] == "ShiftModified")
         note = note sprintf("with the calls a safe change makes (open, statx, getxattr; statx, futimens, close): %s ms (ratio %.2f)", figure($column["checked_ms"]), $column["ratio_to_checked"])
+    if (part[1] == "DateTakenOfVideos")
+        note = sprintf("%.0f bytes read per video", $column["bytes_per_file"])
     if (part[1] == "ShiftTree")
         note = note sprintf("totals shown %s ms after the tick; the dialog'\''s longest wait meanwhile: %s ms; peak memory %.1f MB with the tree read, %.1f MB with the change kept for undo", figure($column["totals_ms"]), figure($column["longest_wait_ms"]), $column["peak_read_MB"], $column["peak_rss_MB"])
     if (part[1] == "Preview")

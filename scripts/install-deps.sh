@@ -25,6 +25,8 @@ build_and_run=(
     libgif-dev
     # the date a photo was taken, from its metadata
     libexiv2-dev
+    # the date a video was taken, from its movie header
+    libavformat-dev
 )
 display=(xvfb xauth imagemagick xdotool x11-utils)
 # the source packages come through apt, unpacked by dpkg-source
@@ -40,6 +42,8 @@ testing=(
     googletest libgtest-dev libbenchmark-dev attr dbus
     # writes the photos' metadata that the date-taken tests read, and HEIF/AVIF photos
     exiv2 libheif-examples
+    # makes the videos whose creation dates the date-taken tests read
+    ffmpeg
     # a compiler cache, so that a second build of the same sources is quick
     ccache
     # independent readers of the saved metafiles, for the icon export tests

@@ -103,6 +103,7 @@ private slots:
     void foldersFromTheNewestInsideDeepestFirst();
     void folderReplacedWhileTheChangeRuns();
     void cancelHalfWayThenUndo();
+    void matchingFilesBySamePathBelow();
 
 private:
     QTemporaryDir state_;
@@ -425,6 +426,50 @@ void TestChangeTreeTimes::cancelHalfWayThenUndo() {
     form->Undo1->trigger();
     for (const QString& path : allFiles())
         QCOMPARE(modifiedOf(path), start * 1'000'000'000);
+}
+
+// With "Include subfolders", each file takes the times of the file at the same path below the
+// folder of matching files, and each folder those of the folder there; a file whose match is
+// missing or a folder is skipped and told.
+void TestChangeTreeTimes::matchingFilesBySamePathBelow() {
+    const QString base = TheDesktop().newFolder(QStringLiteral("ttmatch"));
+    const QString originals = TheDesktop().newFolder(QStringLiteral("ttoriginals"));
+    for (const char* file : {"top.txt", "sub/inner.txt", "sub/alone.txt", "sub/was-folder"}) {
+        MakeFile(base + QLatin1Char('/') + QLatin1String(file));
+        setModified(base + QLatin1Char('/') + QLatin1String(file), 1'700'000'000);
+    }
+    setModified(base + QStringLiteral("/sub"), 1'700'000'000);
+    const QList<std::pair<QString, qint64>> matched{
+        {"top.txt", 1'300'000'000}, {"sub/inner.txt", 1'310'000'000}, {"sub", 1'320'000'000}};
+    for (const auto& [path, seconds] : matched) {
+        if (path != QStringLiteral("sub"))
+            MakeFile(originals + QLatin1Char('/') + path);
+    }
+    QVERIFY(QDir().mkpath(originals + QStringLiteral("/sub/was-folder")));
+    for (const auto& [path, seconds] : matched)
+        setModified(originals + QLatin1Char('/') + path, seconds);
+    auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("ttmatch"));
+    QString report;
+    {
+        const BoxCatcher boxes;
+        withTreeDialog(*form, [&](ChangeTimesDialog& dialog) {
+            dialog.includeSubfolders->setChecked(true);
+            dialog.foldersToo->setChecked(true);
+            dialog.matching->click();
+            dialog.matchingFolder->setText(originals);
+            report = applyOnceRead(dialog, boxes);
+        });
+    }
+    const qint64 second = 1'000'000'000;
+    for (const auto& [path, seconds] : matched)
+        QVERIFY2(modifiedOf(base + QLatin1Char('/') + path) == seconds * second, qPrintable(path));
+    for (const char* file : {"sub/alone.txt", "sub/was-folder"})
+        QCOMPARE(modifiedOf(base + QLatin1Char('/') + QLatin1String(file)), 1'700'000'000 * second);
+    for (const char* told :
+         {"alone.txt: skipped: nothing of the same name is in the folder of matching files",
+          "was-folder: skipped: its match is a folder"})
+        QVERIFY2(report.contains(QLatin1String(told)), qPrintable(report));
 }
 
 QUORVANE_TEST_MAIN(TestChangeTreeTimes)

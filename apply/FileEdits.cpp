@@ -6,6 +6,8 @@
 #include "services/PlayDates.h"
 #include "services/shell/PathText.h"
 
+#include <algorithm>
+
 namespace {
 
 QString reasonOf(const std::error_code& error) {
@@ -42,7 +44,8 @@ QString leftAsText(const std::optional<std::uint32_t>& attributes) {
 // Whether the entry's name keeps a hidden bit that the change asked to clear.
 bool staysHiddenByName(const PlannedChange& planned) {
     const std::uint32_t asked = planned.change.attributes.value_or(attr::Hidden);
-    return !(asked & attr::Hidden) && (AttributesOfName(planned.path) & attr::Hidden);
+    return !(asked & attr::Hidden) &&
+           (AttributesOfName(planned.path, planned.before) & attr::Hidden);
 }
 
 QString twoDigits(int value) {
@@ -91,6 +94,10 @@ TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker) 
                             time.second(), time.msec()});
 }
 
+NativePath RelativePathOf(const ShownEntry& entry) {
+    return entry.path.substr(std::min(entry.relativeFrom, entry.path.size()));
+}
+
 std::error_code ReadAsShown(const ShownEntry& shown, PlannedChange& planned) {
     std::error_code error;
     if (ReadHeldEntry(shown.path, shown.kind, planned.held, planned.before, error))
@@ -118,8 +125,10 @@ void PlanEdits(const FileEdits& edits, PlannedChange& planned) {
         return;
     constexpr std::uint32_t Chosen = attr::ReadOnly | attr::Hidden | attr::System;
     const std::optional<std::uint32_t>& now = planned.before.attributes;
-    const bool nameKeepsBits = planned.renamedTo.empty() || AttributesOfName(planned.renamedTo) ==
-                                                                AttributesOfName(planned.path);
+    // The new name is on the same volume as the old.
+    const bool nameKeepsBits =
+        planned.renamedTo.empty() || AttributesOfName(planned.renamedTo, planned.before) ==
+                                         AttributesOfName(planned.path, planned.before);
     if (!now || !nameKeepsBits || (*now & Chosen) != (*edits.attributes & Chosen))
         planned.change.attributes = edits.attributes;
 }

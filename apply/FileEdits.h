@@ -34,7 +34,13 @@ struct ShownEntry {
     const EntryState* panelState = nullptr;
     // What it was listed as (a file, a folder, a link...).
     EntryKind kind = EntryKind::Other;
+    // Where its path relative to the folder the change started from begins in `path`: at the
+    // name for a file of that folder itself.
+    std::size_t relativeFrom = 0;
 };
+
+// The entry's path relative to the folder the change started from.
+NativePath RelativePathOf(const ShownEntry& entry);
 
 // One entry read and found to be the one shown, held until the change the edits make of it is
 // made.

@@ -106,7 +106,7 @@ void showFolder(TForm5& f) {
     const AttributeState state =
         AttributeStateOf(hasPath ? ReadAttributes(shown.path) : attr::Invalid);
     ShowAttributeState(FolderAttributeControls(f), state);
-    if (!state.readable)
+    if (!state.readable || (f.ShownFolderState && f.ShownFolderState->unchangeable))
         f.Button15->setEnabled(false);
 }
 
@@ -166,7 +166,8 @@ QString applyDisabledText(const QString& path, const QString& why) {
     return QStringLiteral("%1 - \"Apply!\" is disabled: %2").arg(path, why);
 }
 
-// Fills the file panel; false when some value shown is not the file's own.
+// Fills the file panel; false when some value shown is not the file's own, or the file cannot be
+// changed where it is.
 bool showFile(TForm5& f, const ShellItem& item) {
     // "Apply!" waits until every value shown has been read.
     setEnabled({f.ComboBox1,       f.Label3,          f.Label4,          f.S,
@@ -221,6 +222,11 @@ bool showFile(TForm5& f, const ShellItem& item) {
     f.StoredFileSize = timesRead ? state.size : 0;
     f.ShowFileSize(f.StoredFileSize);
 
+    if (timesRead && state.unchangeable) {
+        f.ShownFileStatus =
+            applyDisabledText(path, QString::fromStdString(state.unchangeable.message()));
+        return false;
+    }
     if (timesRead && createdRead && attributes.readable) {
         f.ShownFileStatus = path;
         return true;
@@ -238,6 +244,10 @@ QString folderStatus(const TForm5& f) {
         return applyDisabledText(folder->displayName, QStringLiteral("it is not a folder on disk"));
     if (f.Button15->isEnabled())
         return TextOf(folder->path);
+    if (f.ShownFolderState && f.ShownFolderState->unchangeable)
+        return applyDisabledText(
+            TextOf(folder->path),
+            QString::fromStdString(f.ShownFolderState->unchangeable.message()));
     return applyDisabledText(TextOf(folder->path),
                              QStringLiteral("its attributes could not be read"));
 }

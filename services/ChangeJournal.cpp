@@ -269,7 +269,7 @@ void ReadState(Reader& in, EntryState& state) {
     state.identity.birthNanoseconds = in.Signed();
     const std::uint64_t kinds = in.Unsigned();
     if ((kinds & 0xF) > static_cast<unsigned>(EntryKind::Other) ||
-        (kinds >> 4) > static_cast<unsigned>(KeptIn::Ntfs)) {
+        (kinds >> 4) > static_cast<unsigned>(KeptIn::Smb)) {
         in.failed = true;
         return;
     }

@@ -53,8 +53,14 @@ struct SubMilliseconds {
 enum class EntryKind { File, Folder, Link, Other };
 
 // Where an entry's attributes and creation time are kept on Linux: the record that Samba and
-// Wine share, or, on an NTFS volume, NTFS's own attribute bits and creation time.
-enum class KeptIn { Record, Ntfs };
+// Wine share; on an NTFS volume, NTFS's own attribute bits and creation time; on FAT and exFAT,
+// the directory entry's bits (the kernel's attribute calls); on an SMB share, the server's bits
+// and creation time.
+enum class KeptIn { Record, Ntfs, Fat, Smb };
+
+// The volumes whose own rules decide what an entry shows and what can be changed on Linux (a
+// volume of none of these kinds is Other).
+enum class VolumeKind { Other, Ntfs3, Vfat, Exfat, Smb, Disc };
 
 struct EntryState {
     EntryIdentity identity;
@@ -78,8 +84,12 @@ struct EntryState {
     std::int64_t size = 0; // 0 for a folder
 
     // What a change must keep or put back (Linux: the permission bits, and the stored record
-    // exactly as read, empty when there is none; on NTFS the raw attribute bits).
+    // exactly as read, empty when there is none; on NTFS, FAT and SMB the volume's raw attribute
+    // bits, and there the permissions leave out the write bits, which follow read-only).
     KeptIn keptIn = KeptIn::Record;
+    VolumeKind volume = VolumeKind::Other;
+    // Why nothing of the entry can be changed where it is (a disc, a read-only mount).
+    std::error_code unchangeable;
     // Linux: the volume is known to keep the times in its usual range and the permissions it is
     // given, so a change need not be read back.
     bool keepsWhatItIsGiven = false;
@@ -124,8 +134,10 @@ bool ReadHeldEntry(const NativePath& path, EntryKind shownKind, HeldEntry& held,
                    std::error_code& error);
 
 // The attribute bits that the entry's name alone gives it, which no change can clear: on Linux a
-// name that starts with a dot reads as hidden, as Samba and Wine show it; none on Windows.
-std::uint32_t AttributesOfName(const NativePath& path);
+// name that starts with a dot reads as hidden where the record is kept, as Samba and Wine show it
+// (on NTFS, FAT, exFAT, SMB and discs only the volume's own bits count); none on Windows. `state`
+// is the entry as read.
+std::uint32_t AttributesOfName(const NativePath& path, const EntryState& state);
 
 // Whether `now` is the entry `shown` describes with the same metadata: the same entry, its times,
 // permissions and stored attributes as they were (the stored record byte for byte).

@@ -2,6 +2,7 @@
 
 #include "NativePath.h"
 
+#include <QFileDialog>
 #include <QIcon>
 #include <QString>
 
@@ -26,6 +27,11 @@ QIcon ShellFolderIconOf(const NativePath& path, bool small);
 // Icons and type names for Qt's file views, decided by each entry's name and kind, never by
 // opening it: the views never block on a FIFO, a device or a /proc file.
 QAbstractFileIconProvider& NameOnlyIconProvider();
+
+// Every file dialog of the program alike on every platform, with these options too: Qt's own,
+// whose entries take the icons of their names (Windows' own dialog opens files for theirs, which
+// marks them accessed).
+void SetUpFileDialog(QFileDialog& dialog, QFileDialog::Options options);
 
 // Starts the program associated with the file, in a normal visible window. False when nothing
 // could be started (no opener, an empty path). Where the system's opener tells later that it

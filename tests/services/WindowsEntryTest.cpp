@@ -138,6 +138,24 @@ TEST(WindowsEntry, TimesAndAttributesChangeInOneCall) {
     }
 }
 
+// A read-only mark that the volume does not keep on a folder (Wine keeps none, Windows does) is
+// told, and the folder's other marks, asked to stay, stay.
+TEST(WindowsEntry, AReadOnlyMarkTheVolumeDoesNotKeepIsToldAndTheOtherMarksStay) {
+    TempFolder folder;
+    const NativePath sub = folder.AddFolder("sub");
+    std::error_code error;
+    ASSERT_TRUE(ReplaceAttributes(sub, attr::System, error)) << error.message();
+    EntryChange change;
+    change.attributes = attr::ReadOnly | attr::System;
+    const ChangeOutcome outcome = ChangeEntry(sub, StateOf(sub), change);
+    const std::uint32_t now = ReadAttributes(sub);
+    EXPECT_TRUE(now & attr::System) << "the system mark was lost: " << now;
+    if (now & attr::ReadOnly)
+        EXPECT_TRUE(outcome.succeeded()) << outcome.attributes.message();
+    else
+        EXPECT_EQ(outcome.attributes, make_error_code(EntryError::ReadOnlyNotKept));
+}
+
 TEST(WindowsEntry, AChangeKeepsTheBitsItDoesNotSet) {
     TempFolder folder;
     const NativePath file = folder.AddFile("a.txt");

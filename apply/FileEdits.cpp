@@ -26,20 +26,31 @@ QString stampName(StampKind stamp) {
     return {};
 }
 
-// What a report says the entry is left with when putting it back failed.
-QString leftAsText(const std::optional<std::uint32_t>& attributes) {
-    if (!attributes)
-        return QStringLiteral("what it is left with could not be read");
+QString attributesText(std::uint32_t attributes) {
     QStringList names;
     for (const auto& [bit, text] :
          {std::pair{attr::ReadOnly, "read-only"}, std::pair{attr::Hidden, "hidden"},
           std::pair{attr::System, "system"}, std::pair{attr::Archive, "archive"}})
-        if (*attributes & bit)
+        if (attributes & bit)
             names << QLatin1String(text);
-    if (names.isEmpty())
-        return QStringLiteral("it is now marked normal");
-    return QStringLiteral("it is now marked %1").arg(names.join(QLatin1String(", ")));
+    return names.isEmpty() ? QStringLiteral("normal") : names.join(QLatin1String(", "));
 }
+
+} // namespace
+
+QString LeftAsText(const PutBackFailure& failure) {
+    if (!failure.attributesLeft)
+        return QStringLiteral("what it is left with could not be read");
+    const QString here = attributesText(*failure.attributesLeft);
+    // A Samba share reads the stored record alone, read-only too.
+    if (failure.recordLeft &&
+        (*failure.recordLeft & attr::Settable) != (*failure.attributesLeft & attr::Settable))
+        return QStringLiteral("it is now marked %1 here and under Wine, %2 on a Samba share")
+            .arg(here, attributesText(*failure.recordLeft & attr::Settable));
+    return QStringLiteral("it is now marked %1").arg(here);
+}
+
+namespace {
 
 // Whether the entry's name keeps a hidden bit that the change asked to clear.
 bool staysHiddenByName(const PlannedChange& planned) {
@@ -102,8 +113,8 @@ std::error_code ReadAsShown(const ShownEntry& shown, PlannedChange& planned) {
     std::error_code error;
     if (ReadHeldEntry(shown.path, shown.kind, planned.held, planned.before, error))
         error = EntryChangedSince(shown.isFolder, shown.identity, planned.before);
-    if (!error && shown.panelState && !UnchangedSince(*shown.panelState, planned.before))
-        error = EntryError::ChangedSince;
+    if (!error && shown.panelState)
+        error = WhyChangedSince(*shown.panelState, planned.before);
     if (error)
         planned.held = {};
     return error;
@@ -160,12 +171,12 @@ void ReportChange(const PlannedChange& planned, const ChangeOutcome& outcome, Ap
                               .arg(stampName(stamp.stamp), LocalTimeText(stamp.stored, false),
                                    LocalTimeText(stamp.asked, false)));
     if (outcome.attributes && outcome.putBack)
-        report.fail(name, QStringLiteral("attributes not changed (%1); putting back %2 also "
-                                         "failed (%3): %4")
-                              .arg(reasonOf(outcome.attributes),
-                                   QString::fromStdString(outcome.putBack->what),
-                                   reasonOf(outcome.putBack->reason),
-                                   leftAsText(outcome.putBack->attributesLeft)));
+        report.fail(name,
+                    QStringLiteral("attributes not changed (%1); putting back %2 also "
+                                   "failed (%3): %4")
+                        .arg(reasonOf(outcome.attributes),
+                             QString::fromStdString(outcome.putBack->what),
+                             reasonOf(outcome.putBack->reason), LeftAsText(*outcome.putBack)));
     else if (outcome.attributes)
         report.fail(name, ApplyReport::Step::Attributes, outcome.attributes);
 }

@@ -76,6 +76,10 @@ void PlanEdits(const FileEdits& edits, PlannedChange& planned);
 // go. Touches nothing but the entry, so it may run on any thread.
 ChangeOutcome MakeChange(PlannedChange& planned);
 
+// What a report says an entry is left with when putting part of a change back failed: what this
+// program and Wine read, and what a Samba share reads where that differs.
+QString LeftAsText(const PutBackFailure& failure);
+
 // Tells in the report every failure of a change made.
 void ReportChange(const PlannedChange& planned, const ChangeOutcome& outcome, ApplyReport& report);
 

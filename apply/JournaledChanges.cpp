@@ -102,7 +102,7 @@ std::error_code MakeJournaledChanges(const std::vector<ShownEntry>& entries, con
             journaled.push_back({change.path, change.renamedTo, change.before,
                                  ExpectedAfter(change.before, change.change)});
         if (!notJournaled && !journaled.empty())
-            notJournaled = written ? journal.Append(journaled) : journal.Write(journaled);
+            notJournaled = written ? journal.Append(journaled) : journal.Write(journaled, count);
         if (notJournaled && !written)
             return notJournaled;
         written = written || !journaled.empty();

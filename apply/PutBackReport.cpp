@@ -1,6 +1,7 @@
 #include "apply/PutBackReport.h"
 
 #include "app/MessageBoxes.h"
+#include "apply/FileEdits.h"
 #include "services/EntryError.h"
 #include "services/shell/PathText.h"
 
@@ -58,7 +59,7 @@ bool AllPutBack(const PutBackOutcome& outcome) {
     return outcome.leftAlone.empty() && outcome.failed.empty();
 }
 
-QString PutBackReportText(const PutBackOutcome& outcome, bool folders) {
+QString PutBackReportText(const PutBackOutcome& outcome, bool folders, TakenBack way) {
     // An entry put back only in part is listed as such, not among those put back.
     std::set<NativePath> partly;
     for (const EntryNotPutBack& entry : outcome.failed)
@@ -69,16 +70,35 @@ QString PutBackReportText(const PutBackOutcome& outcome, bool folders) {
             whole.push_back(&entry);
 
     const auto notPutBack = [](const EntryNotPutBack& entry) {
-        return QStringLiteral("%1: %2").arg(NameOf(entry.path), reasonOf(entry.why));
+        QString line = QStringLiteral("%1: %2").arg(NameOf(entry.path), reasonOf(entry.why));
+        if (entry.halfLeft)
+            line += QStringLiteral("; returning %1 to what it was found as also failed (%2): %3")
+                        .arg(QString::fromStdString(entry.halfLeft->what),
+                             reasonOf(entry.halfLeft->reason), LeftAsText(*entry.halfLeft));
+        else
+            line += QStringLiteral("; it is left as it was found");
+        return line;
     };
+    const bool finished = way == TakenBack::Finished;
     QStringList lines;
-    addList(lines, QStringLiteral("%1 put back:"), folders, whole, [](const JournalEntry* e) {
-        return NameOf(e->renamedTo.empty() ? e->path : e->renamedTo);
-    });
-    addList(lines, QStringLiteral("%1 left alone:"), folders, outcome.leftAlone, notPutBack);
-    addList(lines, QStringLiteral("%1 not fully put back:"), folders, outcome.failed, notPutBack);
+    addList(lines, finished ? QStringLiteral("%1 finished:") : QStringLiteral("%1 put back:"),
+            folders, whole, [](const JournalEntry* e) {
+                return NameOf(e->renamedTo.empty() ? e->path : e->renamedTo);
+            });
+    addList(lines,
+            finished ? QStringLiteral("%1 already as the change makes them:")
+                     : QStringLiteral("%1 untouched: the change had not reached them:"),
+            folders, outcome.untouched, [](const NativePath& path) { return NameOf(path); });
+    addList(lines, QStringLiteral("%1 left alone:"), folders, outcome.leftAlone,
+            [](const EntryNotPutBack& entry) {
+                return QStringLiteral("%1: %2").arg(NameOf(entry.path), reasonOf(entry.why));
+            });
+    addList(lines,
+            finished ? QStringLiteral("%1 not finished:") : QStringLiteral("%1 not put back:"),
+            folders, outcome.failed, notPutBack);
     if (lines.isEmpty())
-        lines << QStringLiteral("Nothing was put back.");
+        lines << (finished ? QStringLiteral("Nothing was changed.")
+                           : QStringLiteral("Nothing was put back."));
     return lines.join(QLatin1Char('\n'));
 }
 

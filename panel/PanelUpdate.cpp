@@ -152,7 +152,11 @@ QString selectionCountText(int count) {
 }
 
 // Why some value of the file could not be shown.
-QString unreadReason(bool timesRead, const EntryState& state) {
+QString unreadReason(bool timesRead, const EntryState& state, const std::error_code& readError) {
+    // A path longer than the system takes, among others, says so here.
+    if (!timesRead && readError)
+        return QStringLiteral("its times and attributes could not be read (%1)")
+            .arg(QString::fromStdString(readError.message()));
     if (!timesRead)
         return QStringLiteral("its times and attributes could not be read");
     if (state.storedProblem == EntryError::StoredFormUnknown ||
@@ -231,7 +235,7 @@ bool showFile(TForm5& f, const ShellItem& item) {
         f.ShownFileStatus = path;
         return true;
     }
-    f.ShownFileStatus = applyDisabledText(path, unreadReason(timesRead, state));
+    f.ShownFileStatus = applyDisabledText(path, unreadReason(timesRead, state, readError));
     return false;
 }
 
@@ -248,6 +252,15 @@ QString folderStatus(const TForm5& f) {
         return applyDisabledText(
             TextOf(folder->path),
             QString::fromStdString(f.ShownFolderState->unchangeable.message()));
+    EntryState state;
+    std::error_code readError;
+    const bool read = f.ShownFolderState || ReadEntryState(folder->path, state, readError);
+    if (f.ShownFolderState && f.ShownFolderState->storedProblem)
+        return applyDisabledText(TextOf(folder->path), unreadReason(true, *f.ShownFolderState, {}));
+    if (!read)
+        return applyDisabledText(TextOf(folder->path),
+                                 QStringLiteral("its attributes could not be read (%1)")
+                                     .arg(QString::fromStdString(readError.message())));
     return applyDisabledText(TextOf(folder->path),
                              QStringLiteral("its attributes could not be read"));
 }

@@ -52,6 +52,8 @@ testing=(
     librsvg2-bin
     # file systems the fault tests mount: FAT, exFAT and NTFS through FUSE
     fusefat exfat-fuse dosfstools exfatprogs ntfs-3g
+    # a pass-through FUSE file system of the tests' own that fails a chosen call
+    libfuse3-dev fuse3
     # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
     clang libclang-rt-14-dev
     # a window manager that frames the window, for the checks of its outer size

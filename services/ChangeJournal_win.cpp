@@ -57,7 +57,8 @@ ChangeJournal::~ChangeJournal() {
     Remove();
 }
 
-std::error_code ChangeJournal::Write(const std::vector<JournalEntry>& entries) {
+std::error_code ChangeJournal::Write(const std::vector<JournalEntry>& entries,
+                                     std::uint64_t wholeChange) {
     Remove();
     const NativePath folder = JournalFolder();
     if (const std::error_code error = MakeFolder(folder))
@@ -68,19 +69,21 @@ std::error_code ChangeJournal::Write(const std::vector<JournalEntry>& entries) {
     const HANDLE file = OpenHeld(writing, CREATE_ALWAYS);
     if (file == INVALID_HANDLE_VALUE)
         return LastWindowsError();
-    std::error_code error = WriteAll(file, EncodeJournal(entries));
+    std::error_code error = WriteAll(file, EncodeJournal(entries, wholeChange));
     if (!error && !FlushFileBuffers(file))
         error = LastWindowsError();
     if (!error && !MoveFileExW(ExtendedPath(writing).c_str(), ExtendedPath(path).c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         error = LastWindowsError();
     if (error) {
-        DeleteFileW(ExtendedPath(writing).c_str());
+        // Held open, it could not be deleted.
         CloseHandle(file);
+        DeleteFileW(ExtendedPath(writing).c_str());
         return error;
     }
     path_ = path;
     handle_ = reinterpret_cast<std::intptr_t>(file);
+    wholeChange_ = wholeChange;
     return {};
 }
 
@@ -88,7 +91,7 @@ std::error_code ChangeJournal::Append(const std::vector<JournalEntry>& entries) 
     if (handle_ == -1)
         return Write(entries);
     const HANDLE file = HandleOf(handle_);
-    if (const std::error_code error = WriteAll(file, EncodeJournal(entries)))
+    if (const std::error_code error = WriteAll(file, EncodeJournal(entries, wholeChange_)))
         return error;
     return FlushFileBuffers(file) ? std::error_code() : LastWindowsError();
 }
@@ -111,7 +114,8 @@ LeftJournal::~LeftJournal() {
         CloseHandle(HandleOf(handle_));
 }
 
-std::error_code LeftJournal::Read(std::vector<JournalEntry>& entries) const {
+std::error_code LeftJournal::Read(std::vector<JournalEntry>& entries,
+                                  std::uint64_t* wholeChange) const {
     LARGE_INTEGER size;
     if (!GetFileSizeEx(HandleOf(handle_), &size))
         return LastWindowsError();
@@ -127,7 +131,7 @@ std::error_code LeftJournal::Read(std::vector<JournalEntry>& entries) const {
         done += got;
     }
     bytes.resize(done);
-    return DecodeJournal(bytes, entries);
+    return DecodeJournal(bytes, entries, wholeChange);
 }
 
 std::error_code LeftJournal::Remove() {
@@ -136,7 +140,8 @@ std::error_code LeftJournal::Remove() {
     return {};
 }
 
-std::vector<LeftJournal> FindLeftJournals() {
+// %LOCALAPPDATA% is the user's own, closed to others by the system's permissions.
+std::vector<LeftJournal> FindLeftJournals(std::vector<NativePath>*) {
     std::vector<LeftJournal> found;
     const NativePath folder = JournalFolder();
     WIN32_FIND_DATAW item;

@@ -143,6 +143,20 @@ std::uint32_t AttributesOfName(const NativePath& path, const EntryState& state);
 // permissions and stored attributes as they were (the stored record byte for byte).
 bool UnchangedSince(const EntryState& shown, const EntryState& now);
 
+// Why `now` is not the entry `shown` describes with the same metadata: the system's reason when
+// its stored attributes cannot be read now (a failed read is not someone else's change),
+// otherwise EntryError::ChangedSince. Empty when UnchangedSince.
+std::error_code WhyChangedSince(const EntryState& shown, const EntryState& now);
+
+// Whether `now` is what a volume may have kept of the time `asked`: the same; clamped to the
+// range of whole 32-bit seconds (ext4 with small inodes); where the volume keeps what it is
+// given, cut to whole seconds; elsewhere, within its coarsest step (FAT's two seconds).
+bool TimeKeptAs(const ExactTime& asked, const ExactTime& now, bool keepsWhatItIsGiven);
+
+// Whether `now` is the entry `left` describes as a change left it, each time as the volume
+// keeps it and every other part the same.
+bool AsLeft(const EntryState& left, const EntryState& now);
+
 // Whether some part that a change writes (a time, the permissions, the stored attributes) differs
 // between the two.
 bool WrittenDifferently(const EntryState& before, const EntryState& after);
@@ -154,9 +168,16 @@ bool WrittenDifferently(const EntryState& before, const EntryState& after);
 EntryState ExpectedAfter(const EntryState& before, const EntryChange& change);
 
 // Whether each part of `now` that a change writes (each time, the permissions, the stored
-// attributes) is either what `before` had or what `after` has: the entry is as a change of
-// `before` into `after` left it, whole or in part, and nobody else changed it since.
+// attributes) is what the volume keeps of either what `before` had or what `after` has: the
+// entry is as a change of `before` into `after` left it, whole or in part, and nobody else
+// changed it since. A stamp that read as another of the entry's times before (a volume that
+// keeps no such time of its own) may read as one of them now.
 bool EachPartAsEither(const EntryState& now, const EntryState& before, const EntryState& after);
+
+// The same with every part as one side only: wholly as before, or wholly as after.
+enum class Side { Either, Before, After };
+bool EachPartAs(const EntryState& now, const EntryState& before, const EntryState& after,
+                Side side);
 
 // Why a change may not be made to `now` when the user was shown `shown` (a folder or not): it is a
 // folder now, or a file, or another entry altogether. Empty when it is the same entry.
@@ -176,8 +197,11 @@ struct StampNotKept {
 struct PutBackFailure {
     std::string what; // "its stored record", "its permissions", ...
     std::error_code reason;
-    // The attributes the entry is left with, when they could be read.
+    // The attributes the entry is left with, when they could be read: as this program and Wine
+    // read them, and as its stored record alone says them, which a Samba share reads (none
+    // without a record, or on NTFS, where every reader reads the same bits).
     std::optional<std::uint32_t> attributesLeft;
+    std::optional<std::uint32_t> recordLeft;
 };
 
 struct ChangeOutcome {
@@ -207,6 +231,9 @@ ChangeOutcome ChangeEntry(HeldEntry& held, const NativePath& path, const EntrySt
 // Puts the entry back as `before` describes it: its modified and accessed times exactly, its
 // permissions and stored attributes as they were (the stored record byte for byte). `now` is
 // the entry as read just before; nothing is written when the path names another entry or the
-// entry changed since `now` was read. The reason when anything could not be put back.
+// entry changed since `now` was read. All or nothing: the reason when it could not be put back,
+// the entry then being as `now` describes it, except where returning it failed too; that is
+// told in `halfLeft` when given (Linux only: Windows writes it all in one call).
 std::error_code RestoreEntry(const NativePath& path, const EntryState& now,
-                             const EntryState& before);
+                             const EntryState& before,
+                             std::optional<PutBackFailure>* halfLeft = nullptr);

@@ -167,10 +167,10 @@ public:
                                                         seen.storedRecord->size())
                                    : entry.RemoveAttribute(RecordName);
             if (result != 0 && !(errno == ENODATA && !seen.storedRecord))
-                failure = PutBackFailure{"its stored record", LastSystemError(), std::nullopt};
+                failure = PutBackFailure{"its stored record", LastSystemError(), {}, {}};
         }
         if ((lent || modeChanged) && entry.Chmod(seen.mode) != 0 && !failure)
-            failure = PutBackFailure{"its permissions", LastSystemError(), std::nullopt};
+            failure = PutBackFailure{"its permissions", LastSystemError(), {}, {}};
         return failure;
     }
 
@@ -421,13 +421,15 @@ std::error_code WriteFat(const OpenEntry& entry, const EntryState& seen,
     return error;
 }
 
-// The attributes the entry shows now, for a report of what it is left with.
-std::optional<std::uint32_t> AttributesNow(const NativePath& path, const EntryState& seen) {
+// What every reader of the entry sees now, for a report of what `failure` left it with.
+void NoteWhatIsLeft(const NativePath& path, const EntryState& seen, PutBackFailure& failure) {
     EntryState now;
     std::error_code error;
     if (!ReadEntryState(path, now, error) || !SameEntry(seen.identity, now.identity))
-        return std::nullopt;
-    return now.attributes;
+        return;
+    failure.attributesLeft = now.attributes;
+    if (now.keptIn == KeptIn::Record)
+        failure.recordLeft = now.storedBits;
 }
 
 } // namespace
@@ -527,7 +529,7 @@ ChangeOutcome ChangeOpened(const OpenEntry& entry, const NativePath& path, const
         }
         if (stored.PutBack()) {
             outcome.putBack = stored.PutBack();
-            outcome.putBack->attributesLeft = AttributesNow(path, seen);
+            NoteWhatIsLeft(path, seen, *outcome.putBack);
         }
     }
 
@@ -557,7 +559,7 @@ ChangeOutcome ChangeOpened(const OpenEntry& entry, const NativePath& path, const
         outcome.attributes = EntryError::ReadOnlyNotKept;
         outcome.putBack = stored.Undo();
         if (outcome.putBack)
-            outcome.putBack->attributesLeft = AttributesNow(path, seen);
+            NoteWhatIsLeft(path, seen, *outcome.putBack);
     }
     return outcome;
 }
@@ -665,37 +667,53 @@ ChangeOutcome ChangeEntry(HeldEntry& held, const NativePath& path, const EntrySt
     return outcome;
 }
 
+namespace {
+
+// Writes the attribute bits (and the creation time kept with them) of `to` over those of `from`
+// where the volume keeps them itself (NTFS, FAT, SMB), in one call: all or nothing.
+std::error_code WriteOwnBits(const OpenEntry& entry, const EntryState& from, const EntryState& to) {
+    if (!to.storedBits || !from.storedBits)
+        return {};
+    const bool bitsDiffer = to.storedBits != from.storedBits;
+    switch (to.keptIn) {
+    case KeptIn::Ntfs: {
+        // ntfs3 sets no creation time: the one there is the one it had.
+        const bool createdSettable = !CreationTimeFixedOn(from.volume);
+        return WriteNtfsExactly(entry, *from.storedBits, *to.storedBits,
+                                createdSettable ? to.created : std::nullopt);
+    }
+    case KeptIn::Fat:
+        return bitsDiffer ? SetFatAttributes(entry, *to.storedBits) : std::error_code();
+    case KeptIn::Smb: {
+        const std::optional<UtcMilliseconds> created =
+            to.created != from.created ? to.created : std::nullopt;
+        return bitsDiffer || created ? WriteSmbMetadata(entry, from, *to.storedBits, created)
+                                     : std::error_code();
+    }
+    case KeptIn::Record:
+        return {};
+    }
+    return {};
+}
+
+} // namespace
+
 std::error_code RestoreEntry(const NativePath& path, const EntryState& now,
-                             const EntryState& before) {
+                             const EntryState& before, std::optional<PutBackFailure>* halfLeft) {
     OpenEntry entry;
     if (const std::error_code error = OpenAsSeen(path, now, entry))
         return error;
     if (!SameEntry(before.identity, now.identity))
         return EntryError::NowOther;
-    const timespec times[2] = {TimespecOf(before.accessedExact), TimespecOf(before.modifiedExact)};
+    // The stored part first, since it can be taken back: when the times then fail, the entry is
+    // returned whole to what it was found as.
+    StoredChange stored(entry, now);
+    const bool link = before.kind == EntryKind::Link;
+    const bool ownBits = !link && before.keptIn != KeptIn::Record;
     std::error_code error;
-    if (entry.SetTimes(times) != 0)
-        error = LastSystemError();
-    if (before.kind == EntryKind::Link)
-        return error;
-    std::error_code stored;
-    const bool bitsDiffer =
-        before.storedBits && now.storedBits && before.storedBits != now.storedBits;
-    if (before.keptIn == KeptIn::Ntfs) {
-        // ntfs3 sets no creation time: the one there is the one it had.
-        const bool createdSettable = !CreationTimeFixedOn(now.volume);
-        if (before.storedBits && now.storedBits)
-            stored = WriteNtfsExactly(entry, *now.storedBits, *before.storedBits,
-                                      createdSettable ? before.created : std::nullopt);
-    } else if (before.keptIn == KeptIn::Fat) {
-        if (bitsDiffer)
-            stored = SetFatAttributes(entry, *before.storedBits);
-    } else if (before.keptIn == KeptIn::Smb) {
-        const std::optional<UtcMilliseconds> created =
-            before.created != now.created ? before.created : std::nullopt;
-        if (before.storedBits && now.storedBits && (bitsDiffer || created))
-            stored = WriteSmbMetadata(entry, now, *before.storedBits, created);
-    } else {
+    if (ownBits) {
+        error = WriteOwnBits(entry, now, before);
+    } else if (!link) {
         StoredTarget target;
         if (before.storedRecord != now.storedRecord) {
             target.record = before.storedRecord;
@@ -704,9 +722,29 @@ std::error_code RestoreEntry(const NativePath& path, const EntryState& now,
         }
         if (before.mode != now.mode)
             target.mode = before.mode;
-        stored = StoredChange(entry, now).Make(target);
+        error = stored.Make(target);
+        // Where no record can be stored (FAT through FUSE), what was to be stored in it never
+        // was: the rest is made all the same, as a change makes it.
+        if (error == std::errc::not_supported && target.record && !stored.PutBack()) {
+            target.record.reset();
+            target.remove = false;
+            error = stored.Make(target);
+        }
     }
-    return error ? error : stored;
+    std::optional<PutBackFailure> failure = stored.PutBack();
+    const timespec times[2] = {TimespecOf(before.accessedExact), TimespecOf(before.modifiedExact)};
+    if (!error && entry.SetTimes(times) != 0) {
+        error = LastSystemError();
+        if (!ownBits)
+            failure = stored.Undo();
+        else if (const std::error_code again = WriteOwnBits(entry, before, now))
+            failure = PutBackFailure{"its attributes", again, {}, {}};
+    }
+    if (failure && halfLeft) {
+        NoteWhatIsLeft(path, now, *failure);
+        *halfLeft = std::move(failure);
+    }
+    return error;
 }
 
 EntryState ExpectedAfter(const EntryState& before, const EntryChange& change) {

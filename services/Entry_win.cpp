@@ -262,7 +262,7 @@ EntryState ExpectedAfter(const EntryState& before, const EntryChange& change) {
 }
 
 std::error_code RestoreEntry(const NativePath& path, const EntryState& now,
-                             const EntryState& before) {
+                             const EntryState& before, std::optional<PutBackFailure>*) {
     if (!SameEntry(before.identity, now.identity))
         return EntryError::NowOther;
     OwnedHandle entry;

@@ -407,10 +407,12 @@ void ChangeTimesDialog::readMatchingFolder() {
 }
 
 void ChangeTimesDialog::chooseMatchingFolder() {
-    const QString chosen = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Folder of the Matching Files"), matchingFolder->text());
-    if (!chosen.isEmpty())
-        matchingFolder->setText(chosen);
+    QFileDialog dialog(this, QStringLiteral("Folder of the Matching Files"),
+                       matchingFolder->text());
+    SetUpFileDialog(dialog, QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        matchingFolder->setText(QDir::toNativeSeparators(dialog.selectedFiles().first()));
 }
 
 QWidget* ChangeTimesDialog::treeOptions() {

@@ -54,7 +54,7 @@ xdotool key --delay 300 alt+c alt+m alt+r Tab
 xdotool type --delay 20 "$work/home/Desktop/budget.xls"
 shoot_dialog change-times-reference.png
 # Each file the times of its original, of the same name in another folder.
-xdotool key --delay 300 alt+i Tab
+xdotool key --delay 300 alt+h Tab
 xdotool type --delay 20 "$work/originals"
 shoot_dialog change-times-matching.png
 xdotool key Escape

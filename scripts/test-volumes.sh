@@ -14,15 +14,24 @@ build=$(realpath "${1:-build}")
 bash scripts/install-deps.sh volumes
 cmake --build "$build" --target volume_tests tst_applyvolumes --parallel "${QUORVANE_JOBS:-4}"
 
+# The packages of the libraries the tests are linked with, as this machine has them, and the
+# sanitizers' run-times, so that a build with or without them runs on the same image.
+tests=("$build/tests/volumes/volume_tests" "$build/tests/volumes/tst_applyvolumes")
+mapfile -t linked < <({
+    ldd "${tests[@]}" | awk '/=> \//{print $3}' | sort -u | while read -r library; do
+        dpkg -S "$library" 2>/dev/null || dpkg -S "$(realpath "$library")" 2>/dev/null || true
+    done | cut -d: -f1
+    printf '%s\n' libasan8 libubsan1
+} | sort -u)
+
 # What the guest holds. Any change here makes a new image.
 release=bookworm
 mirror=http://deb.debian.org/debian
 guest_packages=(
     # both kernels: 6.1 (exFAT without its attribute calls), backports' 6.12 (ntfs3, and exFAT's)
     linux-image-amd64 initramfs-tools kmod udev iproute2
-    # what the program's tests need to run: Qt, the photo library, GIF, sanitizer run-times, fonts
-    libqt6widgets6 libqt6dbus6 libqt6test6 libqt6concurrent6 libqt6svg6 qt6-qpa-plugins
-    libexiv2-27 libgif7 libxkbcommon0 libasan8 libubsan1 fonts-dejavu-core fonts-liberation
+    # what the tests need to run: their libraries, Qt's headless platform and SVG icons, fonts
+    "${linked[@]}" qt6-qpa-plugins libqt6svg6 fonts-dejavu-core fonts-liberation
     # the volumes, and the tools that check them from outside the program
     dosfstools exfatprogs ntfs-3g samba smbclient cifs-utils genisoimage udftools attr
 )

@@ -288,6 +288,8 @@ VolumeFacts ReadStatus(const NativePath& path, const struct statx& status, Entry
 // taken again from the descriptor, so that both are of the same entry.
 void ReadFat(const NativePath& path, EntryState& state, struct statx& status) {
     state.keptIn = KeptIn::Fat;
+    // Known whether or not the bits can be read.
+    state.created = MillisecondsOf(status.stx_btime);
     OpenEntry entry;
     state.storedProblem = entry.Open(path, true);
     if (!state.storedProblem && !entry.OpenedForReading())
@@ -309,7 +311,6 @@ void ReadFat(const NativePath& path, EntryState& state, struct statx& status) {
         return;
     state.storedBits = bits;
     state.attributes = bits != 0 ? bits : attr::Normal;
-    state.created = MillisecondsOf(status.stx_btime);
 }
 
 // Windows shows every entry of a disc read-only.

@@ -1,5 +1,6 @@
 #include "Shell.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -17,7 +18,8 @@ void ShowPropertiesDialog(QWidget*, const QString& path, const std::function<voi
         QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItemProperties"));
     call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-    auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(call));
+    // Owned by the application, so that an answer still awaited at its end is not lost.
+    auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
     QObject::connect(answer, &QDBusPendingCallWatcher::finished, answer,
                      [refused](QDBusPendingCallWatcher* watcher) {
                          watcher->deleteLater();

@@ -515,8 +515,8 @@ void TestChangeTimes::referenceFileThatIsALinkAFolderOrGone() {
     QCOMPARE(stampsOf(target).modified, at(1'450'000'000, 0));
 }
 
-// Browse... chooses in a dialog like the save dialog's (Qt's own, with the names' icons, so that
-// no file is opened for its icon), and the path shows with the system's separators.
+// Each Browse... chooses in a dialog like the save dialog's (Qt's own, with the names' icons, so
+// that no file is opened for its icon), and the path shows with the system's separators.
 void TestChangeTimes::browseChoosesInTheProgramsOwnDialog() {
     const QString folder = TheDesktop().newFolder(QStringLiteral("ctbrowse"));
     MakeFile(folder + QStringLiteral("/file"));
@@ -525,24 +525,35 @@ void TestChangeTimes::browseChoosesInTheProgramsOwnDialog() {
     MakeFile(reference);
     auto form = FormOn(QStringLiteral("ctbrowse"), {0});
     withDialog(*form, [&](ChangeTimesDialog& dialog) {
-        dialog.reference->click();
-        bool seen = false;
-        const QPointer<QTimer> poll = WhenModalBox([&](QWidget* widget) {
-            auto* chooser = qobject_cast<QFileDialog*>(widget);
-            QVERIFY2(chooser, "Browse... showed no file dialog of Qt's own");
-            seen = true;
-            QVERIFY(chooser->testOption(QFileDialog::DontUseNativeDialog));
-            QCOMPARE(chooser->iconProvider(), &NameOnlyIconProvider());
-            // The path typed into its name field, as a user does.
-            auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(name);
-            name->setText(reference);
-            QMetaObject::invokeMethod(chooser, &QDialog::accept);
-        });
-        dialog.browse->click();
-        StopWaitingForBox(poll);
-        QVERIFY(seen);
-        QCOMPARE(dialog.referencePath->text(), QDir::toNativeSeparators(reference));
+        // The reference file's Browse..., then the folder of matching files'.
+        const struct {
+            QRadioButton* way;
+            QPushButton* browse;
+            QLineEdit* field;
+            QString chosen;
+        } choices[] = {{dialog.reference, dialog.browse, dialog.referencePath, reference},
+                       {dialog.matching, dialog.browseMatching, dialog.matchingFolder,
+                        QFileInfo(reference).path()}};
+        for (const auto& choice : choices) {
+            choice.way->click();
+            bool seen = false;
+            const QPointer<QTimer> poll = WhenModalBox([&](QWidget* widget) {
+                auto* chooser = qobject_cast<QFileDialog*>(widget);
+                QVERIFY2(chooser, "Browse... showed no file dialog of Qt's own");
+                seen = true;
+                QVERIFY(chooser->testOption(QFileDialog::DontUseNativeDialog));
+                QCOMPARE(chooser->iconProvider(), &NameOnlyIconProvider());
+                // The path typed into its name field, as a user does.
+                auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(choice.chosen);
+                QMetaObject::invokeMethod(chooser, &QDialog::accept);
+            });
+            choice.browse->click();
+            StopWaitingForBox(poll);
+            QVERIFY(seen);
+            QCOMPARE(choice.field->text(), QDir::toNativeSeparators(choice.chosen));
+        }
     });
 }
 

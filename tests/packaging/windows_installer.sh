@@ -33,6 +33,12 @@ snapshot() {
 wineserver -k 2>/dev/null || true
 wineserver -w
 wineserver -p
+# The prefix's fonts as a new Wine prefix has them, Wine's Tahoma not listed among the system's:
+# a font of the current drive's folder would then make the starts below differ.
+for font in "Tahoma" "Tahoma Bold"; do
+    wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /f \
+        /v "$font (TrueType)" </dev/null >/dev/null 2>&1 || true
+done
 snapshot before
 wine "$installer" /S </dev/null >"$scratch/install.log" 2>&1 ||
     fail "the silent install ended with status $?: $(tail -n 20 "$scratch/install.log")"

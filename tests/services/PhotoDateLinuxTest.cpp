@@ -16,6 +16,8 @@ namespace {
 // Reading marks nothing for an ordinary user reading a photo of their own either. Another user's
 // photo, whose times this user cannot set, is not read at all.
 TEST(PhotoDate, OnlyTheOwnerReadsAndMarksNothing) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can read as another user";
     TempFolder folder;
     if (!PlainReadMarksAccess(folder.Path()))
         GTEST_SKIP() << "this file system does not mark reads (noatime)";
@@ -23,8 +25,6 @@ TEST(PhotoDate, OnlyTheOwnerReadsAndMarksNothing) {
     const NativePath photo = folder.Path("photo.jpg");
     MakePhoto(photo, takenAtNoonUtc());
     std::int64_t accessed = AgeAccessTime(photo);
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can read as another user";
 
     // Root's photo, read by nobody.
     EXPECT_TRUE(AsNobody([&] {

@@ -3,8 +3,11 @@
 # unless told: there is no console.
 set(quorvane_offscreen_environment QT_QPA_PLATFORM=offscreen)
 if(WIN32)
+    # The offscreen platform on Windows reads fonts from one folder, not the system's list:
+    # Wine's own fonts, Tahoma among them, which Wine gives its programs as the system's.
     list(APPEND quorvane_offscreen_environment
-        WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1)
+        WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1
+        WINEQT_QPA_FONTDIR=Z:/usr/share/wine/fonts)
 endif()
 
 # A static Qt (the Windows build's) links only the system's own platform plugin into a program:

@@ -5,8 +5,21 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <tuple>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
+
+long ProcessId() {
+#ifdef _WIN32
+    return static_cast<long>(GetCurrentProcessId());
+#else
+    return static_cast<long>(getpid());
+#endif
+}
 
 // Every part of a state that a journal keeps.
 auto KeptParts(const EntryState& state) {
@@ -263,6 +276,19 @@ TEST_F(JournalOnDisk, OneLeftBehindIsFoundAndReadAndOneHalfWrittenIsRemoved) {
     for (LeftJournal& journal : found)
         EXPECT_FALSE(journal.Remove());
     found.clear();
+    EXPECT_TRUE(FilesInFolder().empty());
+}
+
+// A journal that cannot be given its own name (a folder has it) is told, and nothing of it is
+// left behind, under the temporary name either.
+TEST_F(JournalOnDisk, OneThatCannotBeRenamedIntoPlaceLeavesNothing) {
+    const std::filesystem::path folder(JournalFolder());
+    const std::filesystem::path taken =
+        folder / ("change-" + std::to_string(ProcessId()) + ".journal");
+    std::filesystem::create_directories(taken / "inside");
+    ChangeJournal journal;
+    EXPECT_TRUE(journal.Write(VariedEntries()));
+    std::filesystem::remove_all(taken);
     EXPECT_TRUE(FilesInFolder().empty());
 }
 

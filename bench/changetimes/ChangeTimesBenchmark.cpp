@@ -14,12 +14,14 @@
 #include "changetimes/ChangeTimesDialog.h"
 
 #include "bench/support/BenchWindow.h"
+#include "bench/support/FileCounts.h"
 #include "bench/support/Floors.h"
 #include "tests/support/TestPhotos.h"
 
 #include <benchmark/benchmark.h>
 #include <exiv2/exiv2.hpp>
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QPushButton>
@@ -28,6 +30,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -213,6 +216,40 @@ void ShiftModified(benchmark::State& state) {
     state.counters["ratio_to_checked"] = checked > 0 ? Median(turns.programMs) / checked : 0;
 }
 
+// "Undo Last Change" of a shift of +1 h, from the click on the menu's item to the window
+// answering again, against the same floor as the shift (the undo moves every time back by as
+// much). Each turn shifts through the dialog first, untimed.
+void UndoShift(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    const std::vector<NativePath> paths = showAndSelectAll(desktop->folder(files), files);
+    Turns turns;
+    std::vector<double> peaks;
+    for (auto _ : state) {
+        const timespec before = modifiedOf(paths.back().c_str());
+        turns.floorMs.push_back(TimedMs([&] { shiftBarely(paths, 3600); }));
+        SelectEveryFile(*form, files);
+        withDialog([&](ChangeTimesDialog& dialog) {
+            dialog.hours->setValue(1);
+            applyMs(dialog);
+        });
+        ResetPeakMemory();
+        const double cpuBefore = ProcessCpuMs();
+        turns.programMs.push_back(MsUntilAnswering([] { form->Undo1->trigger(); }));
+        turns.programCpuMs.push_back(ProcessCpuMs() - cpuBefore);
+        peaks.push_back(PeakMegabytes());
+        if (modifiedOf(paths.back().c_str()).tv_sec != before.tv_sec + 3600) {
+            state.SkipWithError("the last file was not put back by the undo");
+            break;
+        }
+        state.SetIterationTime(turns.programMs.back() / 1000);
+    }
+    if (peaks.empty())
+        return;
+    turns.report(state);
+    // The undo's own peak, not the shift's before it.
+    state.counters["peak_MB"] = *std::max_element(peaks.begin(), peaks.end());
+}
+
 // The floor of the date taken: each file opened with libexiv2, its date read (as local time)
 // and given to its modified time.
 void dateTakenBarely(const std::vector<NativePath>& paths, long extraSeconds) {
@@ -285,18 +322,24 @@ void Preview(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(ShiftModified)
-    ->Arg(100000)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(DateTakenOfPhotos)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Preview)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
+    const std::vector<int> counts = FileCountsFrom(argc, argv, {100000});
+    for (const int files : counts) {
+        TimedByHand(benchmark::RegisterBenchmark("ShiftModified", ShiftModified))
+            ->Arg(files)
+            ->Iterations(3);
+        TimedByHand(benchmark::RegisterBenchmark("UndoShift", UndoShift))
+            ->Arg(files)
+            ->Iterations(3);
+    }
+    TimedByHand(benchmark::RegisterBenchmark("DateTakenOfPhotos", DateTakenOfPhotos))
+        ->Iterations(3);
+    for (const int files : counts)
+        TimedByHand(benchmark::RegisterBenchmark("Preview", Preview))->Arg(files)->Iterations(5);
     BenchDesktop made;
     desktop = &made;
-    made.makeFolder(100000);
+    for (const int files : counts)
+        made.makeFolder(files);
     makePhotos();
     UseHomeForBenchmark(made.home.path());
     return RunBenchmarksOnWindow(argc, argv, form);

@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -123,10 +122,4 @@ template <class Action> double MsUntilAnswering(Action action) {
     while (!answered)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return ms;
-}
-
-inline double PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }

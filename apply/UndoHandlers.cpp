@@ -2,24 +2,35 @@
 #include "app/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "apply/JournaledChanges.h"
+#include "apply/ParallelSteps.h"
 #include "apply/PutBackReport.h"
+#include "browse/ShellListView.h"
 #include "browse/ShellTreeView.h"
 #include "services/PutBack.h"
 #include "services/shell/PathText.h"
 
 #include <QAction>
 
+#include <algorithm>
+
 namespace {
 
-// After a put-back the list, the tree and the panel show what is on disk. The selected file is
-// selected again under the name it was given back.
+// After a put-back the list, the tree and the panel show what is on disk. Where no name was put
+// back the rows are as they were, and the list is read again only if its folder changed
+// otherwise; the selected file is selected again under the name it was given back.
 void showWhatIsOnDisk(TForm5& form, const std::vector<JournalEntry>& done) {
+    const bool renamed = std::any_of(done.begin(), done.end(), [](const JournalEntry& entry) {
+        return !entry.renamedTo.empty();
+    });
     NativePath reselect;
     if (const ShellItem* selected = form.SelectedListItem())
         for (const JournalEntry& entry : done)
             if (entry.path == selected->path && !entry.renamedTo.empty())
                 reselect = entry.renamedTo;
-    form.RereadList(reselect);
+    if (renamed)
+        form.RereadList(reselect);
+    else
+        form.ShellListView1->refreshAfterWrite();
     // Switching the automatic refresh on again reads the tree's folders afresh.
     form.DirectoryListBox1->setAutoRefresh(true);
     form.update();
@@ -50,7 +61,7 @@ void TForm5::Undo1Click() {
     PutBackOutcome outcome;
     ChangeJournal journal;
     if (const std::error_code error =
-            PutBackAll(LastChange, PutBackRule::ExactlyAsLeft, &journal, outcome)) {
+            PutBackAll(LastChange, PutBackRule::ExactlyAsLeft, &journal, outcome, RunEachStep)) {
         ShowJournalNotWritten(this, error);
         return;
     }
@@ -85,7 +96,7 @@ void TForm5::OfferPutBackOfCutShortChanges() {
             AskYesNo(this, ApplicationTitle, QMessageBox::Warning, cutShortText(entries));
         PutBackOutcome outcome;
         if (putBack)
-            PutBackAll(entries, PutBackRule::LeftByChange, nullptr, outcome);
+            PutBackAll(entries, PutBackRule::LeftByChange, nullptr, outcome, RunEachStep);
         if (const std::error_code removed = left.Remove())
             ShowErrorBox(this,
                          QStringLiteral("The journal %1 could not be removed (%2)")

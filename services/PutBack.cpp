@@ -3,6 +3,8 @@
 #include "EntryError.h"
 #include "Rename.h"
 
+#include <algorithm>
+
 namespace {
 
 // A change lends a read-only file its owner's write permission for the moment it writes the
@@ -70,41 +72,76 @@ std::optional<EntryState> StateLeft(const JournalEntry& planned, const NativePat
 }
 
 std::error_code PutBackAll(const std::vector<JournalEntry>& changed, PutBackRule rule,
-                           ChangeJournal* journal, PutBackOutcome& outcome) {
+                           ChangeJournal* journal, PutBackOutcome& outcome,
+                           const RunEach& runEach) {
     outcome = PutBackOutcome();
-    std::vector<JournalEntry> planned;
-    planned.reserve(changed.size());
-    for (const JournalEntry& done : changed) {
-        std::error_code why;
-        if (std::optional<JournalEntry> putBack = PlanPutBack(done, rule, why))
-            planned.push_back(std::move(*putBack));
+    const bool together = std::all_of(changed.begin(), changed.end(), [](const JournalEntry& done) {
+        return done.before.keepsWhatItIsGiven;
+    });
+    const auto each = [&](std::size_t count, const std::function<void(std::size_t)>& step) {
+        if (runEach)
+            runEach(count, together, step);
         else
-            outcome.leftAlone.push_back({done.renamedTo.empty() ? done.path : done.renamedTo, why});
+            for (std::size_t index = 0; index < count; ++index)
+                step(index);
+    };
+    // One array of put-backs, planned in the entries' places, then closed up over those left
+    // alone, and in the end what the entries are left as: no second copy of every entry.
+    std::vector<JournalEntry> planned(changed.size());
+    std::vector<std::error_code> why(changed.size());
+    std::vector<bool> allowed(changed.size(), false);
+    each(changed.size(), [&](std::size_t at) {
+        if (std::optional<JournalEntry> putBack = PlanPutBack(changed[at], rule, why[at])) {
+            planned[at] = std::move(*putBack);
+            allowed[at] = true;
+        }
+    });
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < changed.size(); ++at) {
+        if (!allowed[at]) {
+            const JournalEntry& done = changed[at];
+            outcome.leftAlone.push_back(
+                {done.renamedTo.empty() ? done.path : done.renamedTo, why[at]});
+        } else if (kept++ != at) {
+            planned[kept - 1] = std::move(planned[at]);
+        }
     }
+    planned.resize(kept);
+    why.clear();
+    why.shrink_to_fit();
     if (journal) {
         if (const std::error_code error = journal->Write(planned))
             return error;
     }
-    outcome.done.reserve(planned.size());
-    for (JournalEntry& entry : planned) {
+    std::vector<std::error_code> errors(planned.size());
+    each(planned.size(), [&](std::size_t at) {
         // An entry found as it was (its change was refused) needs nothing written, and may well
         // refuse it again.
-        std::error_code error = UnchangedSince(entry.after, entry.before)
-                                    ? std::error_code()
-                                    : RestoreEntry(entry.path, entry.before, entry.after);
-        NativePath at = entry.path;
+        const JournalEntry& entry = planned[at];
+        if (!UnchangedSince(entry.after, entry.before))
+            errors[at] = RestoreEntry(entry.path, entry.before, entry.after);
+    });
+    std::size_t left = 0;
+    for (std::size_t at = 0; at < planned.size(); ++at) {
+        JournalEntry& entry = planned[at];
+        std::error_code& error = errors[at];
+        NativePath where = entry.path;
         if (!error && !entry.renamedTo.empty() &&
             RenameWithoutReplacing(entry.path, entry.before.identity, entry.renamedTo, error))
-            at = entry.renamedTo;
-        if (at != entry.renamedTo)
+            where = entry.renamedTo;
+        if (where != entry.renamedTo)
             entry.renamedTo.clear();
         if (error)
             outcome.failed.push_back({entry.path, error});
-        if (std::optional<EntryState> left = StateLeft(entry, at, !error)) {
-            entry.after = std::move(*left);
-            outcome.done.push_back(std::move(entry));
+        if (std::optional<EntryState> state = StateLeft(entry, where, !error)) {
+            entry.after = std::move(*state);
+            if (left != at)
+                planned[left] = std::move(entry);
+            ++left;
         }
     }
+    planned.resize(left);
+    outcome.done = std::move(planned);
     if (journal)
         journal->Remove();
     return {};

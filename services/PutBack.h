@@ -5,6 +5,8 @@
 
 #include "ChangeJournal.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <system_error>
 
@@ -43,8 +45,16 @@ struct PutBackOutcome {
     std::vector<EntryNotPutBack> failed;
 };
 
+// Runs `step(i)` for every i below `count`, several at once when `together` (every entry is on a
+// volume of the kernel's own), otherwise in turn; all have ended when it returns.
+using RunEach = std::function<void(std::size_t count, bool together,
+                                   const std::function<void(std::size_t index)>& step)>;
+
 // Reads every entry that `changed` holds first, then puts back those that `rule` allows: each
 // one's metadata exactly as it was, then its name. With a journal, the put-backs are journaled
 // before the first is made; when that fails, nothing is put back and the reason is returned.
+// The entries are read, and their metadata put back, through `runEach` (in turn without it);
+// names are put back in turn, in the entries' order.
 std::error_code PutBackAll(const std::vector<JournalEntry>& changed, PutBackRule rule,
-                           ChangeJournal* journal, PutBackOutcome& outcome);
+                           ChangeJournal* journal, PutBackOutcome& outcome,
+                           const RunEach& runEach = {});

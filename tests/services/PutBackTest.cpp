@@ -14,7 +14,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -230,6 +232,57 @@ TEST_F(PutBack, AReadOnlyFileCutShortWithItsLentPermissionIsMadeReadOnlyAgain) {
     });
     EXPECT_TRUE(putBack);
     EXPECT_EQ(OnDiskOf(path), before);
+}
+
+TEST_F(PutBack, EntriesPutBackSideBySideAreToldAndRenamedInTheirOrder) {
+    // Steps run out of order on several threads: every entry is put back all the same, the
+    // names too, and what is told keeps the entries' order.
+    constexpr int files = 64;
+    std::vector<JournalEntry> done;
+    std::vector<OnDisk> before;
+    for (int n = 0; n < files; ++n) {
+        const NativePath path = MadeFile("file" + std::to_string(n));
+        before.push_back(OnDiskOf(path));
+        done.push_back(Changed(path, HiddenIn2001, n % 7 == 0 ? "new" + std::to_string(n) : ""));
+    }
+    // Every fifth one is changed since by someone else.
+    for (int n = 0; n < files; n += 5)
+        SetExactTimes(done[n].renamedTo.empty() ? done[n].path : done[n].renamedTo, {5, 5}, {5, 5});
+    bool together = false;
+    const RunEach onThreads = [&](std::size_t count, bool mayRunTogether,
+                                  const std::function<void(std::size_t)>& step) {
+        together = mayRunTogether;
+        std::vector<std::thread> threads;
+        for (std::size_t first = 0; first < 4; ++first)
+            threads.emplace_back([&, first] {
+                for (std::size_t at = count - 1 - first; at < count; at -= 4)
+                    step(at);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    };
+    ChangeJournal journal;
+    PutBackOutcome outcome;
+    ASSERT_FALSE(PutBackAll(done, PutBackRule::ExactlyAsLeft, &journal, outcome, onThreads));
+    EXPECT_TRUE(together);
+    EXPECT_TRUE(outcome.failed.empty());
+    ASSERT_EQ(outcome.leftAlone.size(), std::size_t{(files + 4) / 5});
+    ASSERT_EQ(outcome.done.size(), files - outcome.leftAlone.size());
+    std::size_t putBack = 0;
+    for (int n = 0; n < files; ++n) {
+        SCOPED_TRACE(n);
+        const NativePath& now = done[n].renamedTo.empty() ? done[n].path : done[n].renamedTo;
+        if (n % 5 == 0) {
+            EXPECT_EQ(outcome.leftAlone[n / 5].path, now);
+            continue;
+        }
+        EXPECT_EQ(OnDiskOf(done[n].path), before[n]);
+        EXPECT_EQ(outcome.done[putBack].path, now);
+        EXPECT_EQ(outcome.done[putBack].renamedTo,
+                  done[n].renamedTo.empty() ? NativePath() : done[n].path);
+        ++putBack;
+    }
+    EXPECT_TRUE(NoJournalLeft());
 }
 
 } // namespace

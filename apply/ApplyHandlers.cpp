@@ -103,8 +103,10 @@ void applyToSelectedFile(TForm5& form) {
     if (!makeJournaled(form, {shownEntryOf(*item, form.ShownFileState)}, plan, edits, report))
         return;
     NativePath selectAfter = path;
-    if (!form.LastChange.empty() && !form.LastChange.front().renamedTo.empty())
-        selectAfter = form.LastChange.front().renamedTo;
+    if (!form.LastChange.empty()) {
+        if (const NativePath renamed = form.LastChange.Block(0).front().renamedTo; !renamed.empty())
+            selectAfter = renamed;
+    }
     form.RereadList(selectAfter);
     ShowApplyReport(&form, report);
 }

@@ -46,13 +46,13 @@ void finishChange(const PlannedChange& change, const ChangeOutcome& outcome, Jou
 } // namespace
 
 std::error_code MakeJournaledChanges(const std::vector<ShownEntry>& entries, const PlanFor& plan,
-                                     ApplyReport& report, std::vector<JournalEntry>& done,
+                                     ApplyReport& report, CompactEntries& done,
                                      const ProgressOf& progress,
                                      const std::function<bool()>& stop) {
     const std::size_t count = entries.size();
-    done.clear();
-    // Kept whole for "Undo Last Change": grown once, not moved at each doubling.
-    done.reserve(count);
+    done = CompactEntries();
+    // Kept for "Undo Last Change" in compact form, a batch at a time.
+    std::vector<JournalEntry> finished;
     // Entries are held open from their read to their change, so a batch is as many as may be
     // held; each batch costs the journal one flush to disk.
     const std::size_t batchSize = EntriesHeldAtOnce();
@@ -125,8 +125,10 @@ std::error_code MakeJournaledChanges(const std::vector<ShownEntry>& entries, con
         const std::size_t changed = RunSteps(
             0, changes.size(), together ? StepThreads() : 1,
             [&](std::size_t at) { outcomes[at] = MakeChange(changes[at]); }, tell(Stage::Changing));
+        finished.clear();
         for (std::size_t at = 0; at < changed; ++at)
-            finishChange(changes[at], outcomes[at], journaled[at], report, done);
+            finishChange(changes[at], outcomes[at], journaled[at], report, finished);
+        done.Append(finished);
         if (progress && changed == changes.size())
             progress(end, Stage::Changing);
     }
@@ -146,7 +148,7 @@ std::optional<std::size_t> MakeChangeToUndo(TForm5& form, QWidget* parent,
                                             const PlanFor& plan, ApplyReport& report,
                                             const ProgressOf& progress,
                                             const std::function<bool()>& stop) {
-    std::vector<JournalEntry> done;
+    CompactEntries done;
     if (const std::error_code error =
             MakeJournaledChanges(entries, plan, report, done, progress, stop)) {
         ShowJournalNotWritten(parent, error);

@@ -21,19 +21,20 @@ QString reasonOf(const std::error_code& why) {
     return QString::fromStdString(why.message());
 }
 
-// A heading, then a line for each of the first twenty, then how many more.
+// A heading for `count` entries, then a line for each of the first twenty of `items` (which
+// hold at least those), then how many more.
 template <class Items, class Line>
-void addList(QStringList& lines, const QString& heading, bool folders, const Items& items,
-             Line line) {
-    if (items.empty())
+void addList(QStringList& lines, const QString& heading, bool folders, std::size_t count,
+             const Items& items, Line line) {
+    if (count == 0)
         return;
     if (!lines.isEmpty())
         lines << QString();
-    lines << heading.arg(EntriesText(items.size(), folders));
+    lines << heading.arg(EntriesText(count, folders));
     std::size_t listed = 0;
     for (const auto& item : items) {
         if (listed++ == listedNames) {
-            lines << QStringLiteral("and %1 more").arg(items.size() - listedNames);
+            lines << QStringLiteral("and %1 more").arg(count - listedNames);
             break;
         }
         lines << line(item);
@@ -48,10 +49,8 @@ QString EntriesText(std::size_t count, bool folders) {
     return count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
 }
 
-bool AllFolders(const std::vector<JournalEntry>& entries) {
-    return !entries.empty() && std::all_of(entries.begin(), entries.end(), [](const auto& entry) {
-        return entry.before.kind == EntryKind::Folder;
-    });
+bool AllFolders(const CompactEntries& entries) {
+    return !entries.empty() && entries.folders() == entries.size();
 }
 
 bool AllPutBack(const PutBackOutcome& outcome) {
@@ -63,20 +62,24 @@ QString PutBackReportText(const PutBackOutcome& outcome, bool folders) {
     std::set<NativePath> partly;
     for (const EntryNotPutBack& entry : outcome.failed)
         partly.insert(entry.path);
-    std::vector<const JournalEntry*> whole;
-    for (const JournalEntry& entry : outcome.done)
-        if (!partly.count(entry.path))
-            whole.push_back(&entry);
+    // The names of the first of them, and how many: the entries are decoded a block at a time.
+    std::vector<NativePath> whole;
+    std::size_t wholeCount = 0;
+    for (std::size_t block = 0; block < outcome.done.blockCount(); ++block)
+        for (const JournalEntry& entry : outcome.done.Block(block))
+            if (!partly.count(entry.path) && wholeCount++ <= listedNames)
+                whole.push_back(entry.renamedTo.empty() ? entry.path : entry.renamedTo);
 
     const auto notPutBack = [](const EntryNotPutBack& entry) {
         return QStringLiteral("%1: %2").arg(NameOf(entry.path), reasonOf(entry.why));
     };
     QStringList lines;
-    addList(lines, QStringLiteral("%1 put back:"), folders, whole, [](const JournalEntry* e) {
-        return NameOf(e->renamedTo.empty() ? e->path : e->renamedTo);
-    });
-    addList(lines, QStringLiteral("%1 left alone:"), folders, outcome.leftAlone, notPutBack);
-    addList(lines, QStringLiteral("%1 not fully put back:"), folders, outcome.failed, notPutBack);
+    addList(lines, QStringLiteral("%1 put back:"), folders, wholeCount, whole,
+            [](const NativePath& path) { return NameOf(path); });
+    addList(lines, QStringLiteral("%1 left alone:"), folders, outcome.leftAlone.size(),
+            outcome.leftAlone, notPutBack);
+    addList(lines, QStringLiteral("%1 not fully put back:"), folders, outcome.failed.size(),
+            outcome.failed, notPutBack);
     if (lines.isEmpty())
         lines << QStringLiteral("Nothing was put back.");
     return lines.join(QLatin1Char('\n'));

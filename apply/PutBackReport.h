@@ -10,7 +10,7 @@ class QWidget;
 
 // "1 file", "3 files"; "1 folder" where every entry of the change is a folder.
 QString EntriesText(std::size_t count, bool folders);
-bool AllFolders(const std::vector<JournalEntry>& entries);
+bool AllFolders(const CompactEntries& entries);
 
 // Each of the three lists with how many it holds and the first twenty names: the entries put
 // back, those left alone and those put back only in part, these two with the reason.

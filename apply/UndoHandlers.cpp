@@ -18,25 +18,23 @@ namespace {
 // After a put-back the list, the tree and the panel show what is on disk. Where no name was put
 // back the rows are as they were, and the list is read again only if its folder changed
 // otherwise; the selected file is selected again under the name it was given back.
-void showWhatIsOnDisk(TForm5& form, const std::vector<JournalEntry>& done) {
-    const bool renamed = std::any_of(done.begin(), done.end(), [](const JournalEntry& entry) {
-        return !entry.renamedTo.empty();
-    });
-    NativePath reselect;
-    if (const ShellItem* selected = form.SelectedListItem())
-        for (const JournalEntry& entry : done)
-            if (entry.path == selected->path && !entry.renamedTo.empty())
-                reselect = entry.renamedTo;
-    if (renamed)
-        form.RereadList(reselect);
-    else
+void showWhatIsOnDisk(TForm5& form, const PutBackOutcome& outcome) {
+    if (outcome.namesGivenBack.empty()) {
         form.ShellListView1->refreshAfterWrite();
+    } else {
+        NativePath reselect;
+        if (const ShellItem* selected = form.SelectedListItem())
+            for (const NameGivenBack& name : outcome.namesGivenBack)
+                if (name.from == selected->path)
+                    reselect = name.to;
+        form.RereadList(reselect);
+    }
     // Switching the automatic refresh on again reads the tree's folders afresh.
     form.DirectoryListBox1->setAutoRefresh(true);
     form.update();
 }
 
-QString cutShortText(const std::vector<JournalEntry>& entries) {
+QString cutShortText(const CompactEntries& entries) {
     return QStringLiteral("Quorvane was stopped in the middle of a change to %1.\n\n"
                           "Put them back as they were before it? A file that has been changed "
                           "since by anyone else is left alone.\n\n"
@@ -46,7 +44,7 @@ QString cutShortText(const std::vector<JournalEntry>& entries) {
 
 } // namespace
 
-void TForm5::SetLastChange(std::vector<JournalEntry> done) {
+void TForm5::SetLastChange(CompactEntries done) {
     LastChange = std::move(done);
     const std::size_t count = LastChange.size();
     Undo1->setEnabled(count > 0);
@@ -65,7 +63,7 @@ void TForm5::Undo1Click() {
         ShowJournalNotWritten(this, error);
         return;
     }
-    showWhatIsOnDisk(*this, outcome.done);
+    showWhatIsOnDisk(*this, outcome);
     const bool allPutBack = AllPutBack(outcome);
     const QString report =
         allPutBack ? QString() : PutBackReportText(outcome, AllFolders(LastChange));
@@ -77,8 +75,8 @@ void TForm5::Undo1Click() {
 
 void TForm5::OfferPutBackOfCutShortChanges() {
     for (LeftJournal& left : FindLeftJournals()) {
-        std::vector<JournalEntry> entries;
-        if (const std::error_code unread = left.Read(entries)) {
+        std::vector<JournalEntry> read;
+        if (const std::error_code unread = left.Read(read)) {
             const std::error_code removed = left.Remove();
             ShowErrorBox(this,
                          QStringLiteral("Quorvane was stopped in the middle of a change, "
@@ -92,6 +90,8 @@ void TForm5::OfferPutBackOfCutShortChanges() {
                                           : QStringLiteral("The journal was removed.")));
             continue;
         }
+        const CompactEntries entries(read);
+        read = {};
         const bool putBack =
             AskYesNo(this, ApplicationTitle, QMessageBox::Warning, cutShortText(entries));
         PutBackOutcome outcome;
@@ -103,7 +103,7 @@ void TForm5::OfferPutBackOfCutShortChanges() {
                              .arg(TextOf(left.path()), QString::fromStdString(removed.message())));
         if (!putBack)
             continue;
-        showWhatIsOnDisk(*this, outcome.done);
+        showWhatIsOnDisk(*this, outcome);
         const QString report = PutBackReportText(outcome, AllFolders(entries));
         const bool allPutBack = AllPutBack(outcome);
         SetLastChange(std::move(outcome.done));

@@ -1,5 +1,6 @@
 #include "ChangeJournal.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -13,7 +14,8 @@
 namespace {
 
 constexpr std::string_view Magic = "QVJOURNL";
-constexpr std::uint32_t Version = 1;
+// Version 2 added the exact creation time (Windows); a journal of version 1 is read as ever.
+constexpr std::uint32_t Version = 2;
 constexpr std::size_t HeaderSize = 8 + 4 + 4 + 8 + 8;
 constexpr std::size_t ChecksumStart = 16;
 
@@ -77,6 +79,7 @@ constexpr AfterPart ModePart = 16;
 constexpr AfterPart RecordPart = 32;
 constexpr AfterPart BitsPart = 64;
 constexpr AfterPart AttributesPart = 128;
+constexpr AfterPart CreatedExactPart = 256;
 
 // Which optional parts a state has, and its flags.
 constexpr std::uint32_t HasCreated = 1;
@@ -84,6 +87,7 @@ constexpr std::uint32_t HasRecord = 2;
 constexpr std::uint32_t HasBits = 4;
 constexpr std::uint32_t HasAttributes = 8;
 constexpr std::uint32_t KeepsWhatItIsGiven = 16;
+constexpr std::uint32_t HasCreatedExact = 32;
 
 // Where a stored record stands: entries changed alike mostly have the same record as the entry
 // before them in the same place, which then takes one byte.
@@ -247,11 +251,14 @@ void WriteState(Writer& out, const EntryState& state) {
     const std::uint32_t flags =
         (state.created ? HasCreated : 0u) | (state.storedRecord ? HasRecord : 0u) |
         (state.storedBits ? HasBits : 0u) | (state.attributes ? HasAttributes : 0u) |
-        (state.keepsWhatItIsGiven ? KeepsWhatItIsGiven : 0u);
+        (state.keepsWhatItIsGiven ? KeepsWhatItIsGiven : 0u) |
+        (state.createdExact != ExactTime{} ? HasCreatedExact : 0u);
     out.Unsigned(flags);
     out.Time(state.modifiedExact);
     out.Time(state.accessedExact);
     out.Time(state.metadataChanged);
+    if (flags & HasCreatedExact)
+        out.Time(state.createdExact);
     out.Unsigned(state.mode);
     if (state.created)
         out.Optional(state.created);
@@ -280,6 +287,8 @@ void ReadState(Reader& in, EntryState& state) {
     state.modifiedExact = in.Time();
     state.accessedExact = in.Time();
     state.metadataChanged = in.Time();
+    if (flags & HasCreatedExact)
+        state.createdExact = in.Time();
     state.modified = MillisecondsOf(state.modifiedExact);
     state.accessed = MillisecondsOf(state.accessedExact);
     state.mode = in.Unsigned32();
@@ -306,6 +315,7 @@ void WriteAfter(Writer& out, const EntryState& before, const EntryState& after) 
     note(after.storedRecord != before.storedRecord, RecordPart);
     note(after.storedBits != before.storedBits, BitsPart);
     note(after.attributes != before.attributes, AttributesPart);
+    note(after.createdExact != before.createdExact, CreatedExactPart);
     out.Unsigned(parts);
     if (parts & ModifiedPart)
         out.Time(after.modifiedExact);
@@ -315,6 +325,8 @@ void WriteAfter(Writer& out, const EntryState& before, const EntryState& after) 
         out.Time(after.metadataChanged);
     if (parts & ModePart)
         out.Unsigned(after.mode);
+    if (parts & CreatedExactPart)
+        out.Time(after.createdExact);
     const auto optional = [&](AfterPart part, const auto& value) {
         if (!(parts & part))
             return;
@@ -339,6 +351,8 @@ void ReadAfter(Reader& in, const EntryState& before, EntryState& after) {
         after.metadataChanged = in.Time();
     if (parts & ModePart)
         after.mode = in.Unsigned32();
+    if (parts & CreatedExactPart)
+        after.createdExact = in.Time();
     after.modified = MillisecondsOf(after.modifiedExact);
     after.accessed = MillisecondsOf(after.accessedExact);
     const auto optional = [&](AfterPart part, auto& value) {
@@ -384,7 +398,7 @@ std::error_code DecodeBlock(std::string_view bytes, std::vector<JournalEntry>& e
                             std::size_t& blockSize) {
     if (bytes.size() < HeaderSize || bytes.substr(0, Magic.size()) != Magic)
         return JournalError::Damaged;
-    if (FixedAt(bytes, 8, 4) != Version)
+    if (FixedAt(bytes, 8, 4) > Version)
         return JournalError::NewerVersion;
     const std::uint64_t count = FixedAt(bytes, 16, 8);
     const std::uint64_t bodySize = FixedAt(bytes, 24, 8);
@@ -428,7 +442,7 @@ std::error_code make_error_code(JournalError error) {
     return {static_cast<int>(error), category};
 }
 
-std::string EncodeJournal(const std::vector<JournalEntry>& entries) {
+std::string EncodeJournal(std::span<const JournalEntry> entries) {
     Writer body;
     // About what an entry takes, so that the body is seldom moved as it grows.
     body.bytes.reserve(entries.size() * 128);
@@ -474,4 +488,30 @@ std::error_code DecodeJournal(std::string_view bytes, std::vector<JournalEntry>&
     }
     entries = std::move(read);
     return {};
+}
+
+CompactEntries::CompactEntries(const std::vector<JournalEntry>& entries) {
+    constexpr std::size_t blockSize = 4096;
+    const std::span<const JournalEntry> all(entries);
+    for (std::size_t first = 0; first < all.size(); first += blockSize)
+        Append(all.subspan(first, std::min(blockSize, all.size() - first)));
+}
+
+void CompactEntries::Append(std::span<const JournalEntry> entries) {
+    if (entries.empty())
+        return;
+    blocks_.push_back(EncodeJournal(entries));
+    blocks_.back().shrink_to_fit();
+    count_ += entries.size();
+    folders_ += static_cast<std::size_t>(
+        std::count_if(entries.begin(), entries.end(), [](const JournalEntry& entry) {
+            return entry.before.kind == EntryKind::Folder;
+        }));
+}
+
+std::vector<JournalEntry> CompactEntries::Block(std::size_t at) const {
+    std::vector<JournalEntry> entries;
+    // Encoded here, so never damaged.
+    DecodeJournal(blocks_[at], entries);
+    return entries;
 }

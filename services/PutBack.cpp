@@ -4,6 +4,7 @@
 #include "Rename.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -71,77 +72,115 @@ std::optional<EntryState> StateLeft(const JournalEntry& planned, const NativePat
     return now;
 }
 
-std::error_code PutBackAll(const std::vector<JournalEntry>& changed, PutBackRule rule,
-                           ChangeJournal* journal, PutBackOutcome& outcome,
-                           const RunEach& runEach) {
-    outcome = PutBackOutcome();
-    const bool together = std::all_of(changed.begin(), changed.end(), [](const JournalEntry& done) {
-        return done.before.keepsWhatItIsGiven;
-    });
-    const auto each = [&](std::size_t count, const std::function<void(std::size_t)>& step) {
-        if (runEach)
-            runEach(count, together, step);
+namespace {
+
+// How many entries a round of a put-back decodes and holds at once.
+constexpr std::size_t RoundSize = 65536;
+
+// The next round of entries from block `next` on.
+std::vector<JournalEntry> NextRound(const CompactEntries& changed, std::size_t& next) {
+    std::vector<JournalEntry> round;
+    while (next < changed.blockCount() && round.size() < RoundSize) {
+        std::vector<JournalEntry> block = changed.Block(next++);
+        if (round.empty())
+            round = std::move(block);
         else
-            for (std::size_t index = 0; index < count; ++index)
-                step(index);
-    };
-    // One array of put-backs, planned in the entries' places, then closed up over those left
-    // alone, and in the end what the entries are left as: no second copy of every entry.
-    std::vector<JournalEntry> planned(changed.size());
-    std::vector<std::error_code> why(changed.size());
-    std::vector<bool> allowed(changed.size(), false);
-    each(changed.size(), [&](std::size_t at) {
-        if (std::optional<JournalEntry> putBack = PlanPutBack(changed[at], rule, why[at])) {
-            planned[at] = std::move(*putBack);
-            allowed[at] = true;
-        }
-    });
-    std::size_t kept = 0;
-    for (std::size_t at = 0; at < changed.size(); ++at) {
-        if (!allowed[at]) {
-            const JournalEntry& done = changed[at];
-            outcome.leftAlone.push_back(
-                {done.renamedTo.empty() ? done.path : done.renamedTo, why[at]});
-        } else if (kept++ != at) {
-            planned[kept - 1] = std::move(planned[at]);
-        }
+            std::move(block.begin(), block.end(), std::back_inserter(round));
     }
-    planned.resize(kept);
-    why.clear();
-    why.shrink_to_fit();
-    if (journal) {
-        if (const std::error_code error = journal->Write(planned))
-            return error;
-    }
-    std::vector<std::error_code> errors(planned.size());
-    each(planned.size(), [&](std::size_t at) {
-        // An entry found as it was (its change was refused) needs nothing written, and may well
-        // refuse it again.
-        const JournalEntry& entry = planned[at];
-        if (!UnchangedSince(entry.after, entry.before))
-            errors[at] = RestoreEntry(entry.path, entry.before, entry.after);
-    });
-    std::size_t left = 0;
-    for (std::size_t at = 0; at < planned.size(); ++at) {
-        JournalEntry& entry = planned[at];
-        std::error_code& error = errors[at];
-        NativePath where = entry.path;
-        if (!error && !entry.renamedTo.empty() &&
-            RenameWithoutReplacing(entry.path, entry.before.identity, entry.renamedTo, error))
-            where = entry.renamedTo;
-        if (where != entry.renamedTo)
-            entry.renamedTo.clear();
-        if (error)
-            outcome.failed.push_back({entry.path, error});
-        if (std::optional<EntryState> state = StateLeft(entry, where, !error)) {
-            entry.after = std::move(*state);
-            if (left != at)
-                planned[left] = std::move(entry);
-            ++left;
+    return round;
+}
+
+NativePath WhereNow(const JournalEntry& done) {
+    return done.renamedTo.empty() ? done.path : done.renamedTo;
+}
+
+} // namespace
+
+std::error_code PutBackAll(const CompactEntries& changed, PutBackRule rule, ChangeJournal* journal,
+                           PutBackOutcome& outcome, const RunEach& runEach) {
+    outcome = PutBackOutcome();
+    bool journaled = false;
+    std::error_code notJournaled;
+    std::size_t next = 0;
+    for (std::vector<JournalEntry> round = NextRound(changed, next); !round.empty();
+         round = NextRound(changed, next)) {
+        if (notJournaled) {
+            for (const JournalEntry& done : round)
+                outcome.failed.push_back({WhereNow(done), notJournaled});
+            continue;
         }
+        const bool together = std::all_of(round.begin(), round.end(), [](const JournalEntry& done) {
+            return done.before.keepsWhatItIsGiven;
+        });
+        const auto each = [&](std::size_t count, const std::function<void(std::size_t)>& step) {
+            if (runEach)
+                runEach(count, together, step);
+            else
+                for (std::size_t index = 0; index < count; ++index)
+                    step(index);
+        };
+        // Each put-back is planned in the place of its entry, and the round closed up over
+        // those left alone: no second copy of the round.
+        std::vector<std::error_code> why(round.size());
+        // One byte each: the steps set them side by side.
+        std::vector<char> allowed(round.size(), 0);
+        each(round.size(), [&](std::size_t at) {
+            if (std::optional<JournalEntry> putBack = PlanPutBack(round[at], rule, why[at])) {
+                round[at] = std::move(*putBack);
+                allowed[at] = 1;
+            }
+        });
+        std::size_t kept = 0;
+        for (std::size_t at = 0; at < round.size(); ++at) {
+            if (!allowed[at])
+                outcome.leftAlone.push_back({WhereNow(round[at]), why[at]});
+            else if (kept++ != at)
+                round[kept - 1] = std::move(round[at]);
+        }
+        round.resize(kept);
+        if (journal && !round.empty()) {
+            notJournaled = journaled ? journal->Append(round) : journal->Write(round);
+            if (notJournaled && !journaled)
+                return notJournaled;
+            journaled = true;
+            if (notJournaled) {
+                for (const JournalEntry& planned : round)
+                    outcome.failed.push_back({planned.path, notJournaled});
+                continue;
+            }
+        }
+        std::vector<std::error_code> errors(round.size());
+        each(round.size(), [&](std::size_t at) {
+            // An entry found as it was (its change was refused) needs nothing written, and may
+            // well refuse it again.
+            const JournalEntry& entry = round[at];
+            if (!UnchangedSince(entry.after, entry.before))
+                errors[at] = RestoreEntry(entry.path, entry.before, entry.after);
+        });
+        std::size_t left = 0;
+        for (std::size_t at = 0; at < round.size(); ++at) {
+            JournalEntry& entry = round[at];
+            std::error_code& error = errors[at];
+            NativePath where = entry.path;
+            if (!error && !entry.renamedTo.empty() &&
+                RenameWithoutReplacing(entry.path, entry.before.identity, entry.renamedTo, error))
+                where = entry.renamedTo;
+            if (where != entry.renamedTo)
+                entry.renamedTo.clear();
+            else
+                outcome.namesGivenBack.push_back({entry.path, entry.renamedTo});
+            if (error)
+                outcome.failed.push_back({entry.path, error});
+            if (std::optional<EntryState> state = StateLeft(entry, where, !error)) {
+                entry.after = std::move(*state);
+                if (left != at)
+                    round[left] = std::move(entry);
+                ++left;
+            }
+        }
+        round.resize(left);
+        outcome.done.Append(round);
     }
-    planned.resize(left);
-    outcome.done = std::move(planned);
     if (journal)
         journal->Remove();
     return {};

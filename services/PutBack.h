@@ -35,10 +35,17 @@ struct EntryNotPutBack {
     std::error_code why;
 };
 
+struct NameGivenBack {
+    NativePath from;
+    NativePath to;
+};
+
 struct PutBackOutcome {
     // Every entry that was put back, whole or in part, as a change from what it was to what it
     // is now: what undoing the put-back would put back.
-    std::vector<JournalEntry> done;
+    CompactEntries done;
+    // The entries of `done` given back their names before the change, in its order.
+    std::vector<NameGivenBack> namesGivenBack;
     // Not touched: gone, another entry now, or changed since.
     std::vector<EntryNotPutBack> leftAlone;
     // Put back in part or not at all.
@@ -50,11 +57,12 @@ struct PutBackOutcome {
 using RunEach = std::function<void(std::size_t count, bool together,
                                    const std::function<void(std::size_t index)>& step)>;
 
-// Reads every entry that `changed` holds first, then puts back those that `rule` allows: each
-// one's metadata exactly as it was, then its name. With a journal, the put-backs are journaled
-// before the first is made; when that fails, nothing is put back and the reason is returned.
-// The entries are read, and their metadata put back, through `runEach` (in turn without it);
-// names are put back in turn, in the entries' order.
-std::error_code PutBackAll(const std::vector<JournalEntry>& changed, PutBackRule rule,
-                           ChangeJournal* journal, PutBackOutcome& outcome,
-                           const RunEach& runEach = {});
+// Puts back the entries that `changed` holds, as many at a time as may be held in memory at
+// once: reads them, then puts back those that `rule` allows, each one's metadata exactly as it
+// was, then its name. With a journal, each round of put-backs is journaled before its first is
+// made, in one journal removed at the end; when the first round cannot be journaled, nothing is
+// put back and the reason is returned; when a later one cannot, its entries and those after are
+// told as not put back. The entries are read, and their metadata put back, through `runEach`
+// (in turn without it); names are put back in turn, in the entries' order.
+std::error_code PutBackAll(const CompactEntries& changed, PutBackRule rule, ChangeJournal* journal,
+                           PutBackOutcome& outcome, const RunEach& runEach = {});

@@ -408,7 +408,7 @@ void TestUndo::damagedJournalIsToldAndRemoved() {
     std::error_code error;
     QVERIFY(ReadEntryState(entry.path, entry.before, error));
     entry.after = entry.before;
-    std::string bytes = EncodeJournal({entry});
+    std::string bytes = EncodeJournal(std::vector<JournalEntry>{entry});
     bytes.back() = static_cast<char>(bytes.back() ^ 1);
     QDir().mkpath(journalFolder());
     QFile left(journalFolder() + QStringLiteral("/change-2.journal"));

@@ -20,6 +20,15 @@
 
 namespace {
 
+// Every entry of a compact list, decoded.
+std::vector<JournalEntry> Decoded(const CompactEntries& entries) {
+    std::vector<JournalEntry> all;
+    for (std::size_t block = 0; block < entries.blockCount(); ++block)
+        for (JournalEntry& entry : entries.Block(block))
+            all.push_back(std::move(entry));
+    return all;
+}
+
 EntryState StateOf(const NativePath& path) {
     EntryState state;
     std::error_code error;
@@ -103,7 +112,7 @@ TEST_F(PutBack, UndoGivesBackEveryPartAndTheNameAndCanItselfBeUndone) {
 
     ChangeJournal journal;
     PutBackOutcome undone;
-    ASSERT_FALSE(PutBackAll({done}, PutBackRule::ExactlyAsLeft, &journal, undone));
+    ASSERT_FALSE(PutBackAll(CompactEntries({done}), PutBackRule::ExactlyAsLeft, &journal, undone));
     EXPECT_TRUE(undone.leftAlone.empty());
     EXPECT_TRUE(undone.failed.empty());
     EXPECT_FALSE(std::filesystem::exists(done.renamedTo));
@@ -112,8 +121,8 @@ TEST_F(PutBack, UndoGivesBackEveryPartAndTheNameAndCanItselfBeUndone) {
 
     // The undo is a change like any other: undone, it gives back what the change made.
     ASSERT_EQ(undone.done.size(), 1u);
-    EXPECT_EQ(undone.done[0].path, done.renamedTo);
-    EXPECT_EQ(undone.done[0].renamedTo, path);
+    EXPECT_EQ(Decoded(undone.done)[0].path, done.renamedTo);
+    EXPECT_EQ(Decoded(undone.done)[0].renamedTo, path);
     PutBackOutcome redone;
     ASSERT_FALSE(PutBackAll(undone.done, PutBackRule::ExactlyAsLeft, &journal, redone));
     EXPECT_TRUE(redone.leftAlone.empty());
@@ -155,7 +164,8 @@ TEST_F(PutBack, UndoLeavesAloneWhatWasChangedSinceOrIsAnotherEntryOrGone) {
         const OnDisk meanwhile = there ? OnDiskOf(path) : OnDisk{};
         ChangeJournal journal;
         PutBackOutcome outcome;
-        ASSERT_FALSE(PutBackAll({done}, PutBackRule::ExactlyAsLeft, &journal, outcome));
+        ASSERT_FALSE(
+            PutBackAll(CompactEntries({done}), PutBackRule::ExactlyAsLeft, &journal, outcome));
         EXPECT_TRUE(outcome.done.empty());
         ASSERT_EQ(outcome.leftAlone.size(), 1u);
         EXPECT_EQ(outcome.leftAlone[0].path, path);
@@ -194,7 +204,8 @@ TEST_F(PutBack, ACutShortChangeIsPutBackFromAnyPointButNotOverAnotherChange) {
         }
 
         PutBackOutcome outcome;
-        ASSERT_FALSE(PutBackAll({journaled}, PutBackRule::LeftByChange, nullptr, outcome));
+        ASSERT_FALSE(
+            PutBackAll(CompactEntries({journaled}), PutBackRule::LeftByChange, nullptr, outcome));
         EXPECT_TRUE(outcome.leftAlone.empty());
         EXPECT_FALSE(std::filesystem::exists(journaled.renamedTo));
         EXPECT_EQ(OnDiskOf(path), before);
@@ -207,7 +218,8 @@ TEST_F(PutBack, ACutShortChangeIsPutBackFromAnyPointButNotOverAnotherChange) {
     SetExactTimes(path, {7, 7}, {1'300'000'000, 1});
     const OnDisk meanwhile = OnDiskOf(path);
     PutBackOutcome outcome;
-    ASSERT_FALSE(PutBackAll({journaled}, PutBackRule::LeftByChange, nullptr, outcome));
+    ASSERT_FALSE(
+        PutBackAll(CompactEntries({journaled}), PutBackRule::LeftByChange, nullptr, outcome));
     ASSERT_EQ(outcome.leftAlone.size(), 1u);
     EXPECT_EQ(outcome.leftAlone[0].why, EntryError::ChangedSince);
     EXPECT_EQ(OnDiskOf(path), meanwhile);
@@ -227,7 +239,8 @@ TEST_F(PutBack, AReadOnlyFileCutShortWithItsLentPermissionIsMadeReadOnlyAgain) {
 
     const bool putBack = AsOrdinaryOwner({path, state.Path()}, [&] {
         PutBackOutcome outcome;
-        return !PutBackAll({journaled}, PutBackRule::LeftByChange, nullptr, outcome) &&
+        return !PutBackAll(CompactEntries({journaled}), PutBackRule::LeftByChange, nullptr,
+                           outcome) &&
                outcome.leftAlone.empty() && outcome.failed.empty();
     });
     EXPECT_TRUE(putBack);
@@ -263,11 +276,13 @@ TEST_F(PutBack, EntriesPutBackSideBySideAreToldAndRenamedInTheirOrder) {
     };
     ChangeJournal journal;
     PutBackOutcome outcome;
-    ASSERT_FALSE(PutBackAll(done, PutBackRule::ExactlyAsLeft, &journal, outcome, onThreads));
+    ASSERT_FALSE(
+        PutBackAll(CompactEntries(done), PutBackRule::ExactlyAsLeft, &journal, outcome, onThreads));
     EXPECT_TRUE(together);
     EXPECT_TRUE(outcome.failed.empty());
     ASSERT_EQ(outcome.leftAlone.size(), std::size_t{(files + 4) / 5});
     ASSERT_EQ(outcome.done.size(), files - outcome.leftAlone.size());
+    const std::vector<JournalEntry> putBackEntries = Decoded(outcome.done);
     std::size_t putBack = 0;
     for (int n = 0; n < files; ++n) {
         SCOPED_TRACE(n);
@@ -277,8 +292,8 @@ TEST_F(PutBack, EntriesPutBackSideBySideAreToldAndRenamedInTheirOrder) {
             continue;
         }
         EXPECT_EQ(OnDiskOf(done[n].path), before[n]);
-        EXPECT_EQ(outcome.done[putBack].path, now);
-        EXPECT_EQ(outcome.done[putBack].renamedTo,
+        EXPECT_EQ(putBackEntries[putBack].path, now);
+        EXPECT_EQ(putBackEntries[putBack].renamedTo,
                   done[n].renamedTo.empty() ? NativePath() : done[n].path);
         ++putBack;
     }

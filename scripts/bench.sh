@@ -55,7 +55,7 @@ run panel/panel_bench UpdateOneFile
 files=("${counts[@]}")
 run browse/browse_bench ListFolder SelectAllAfterOutsideChange StartUp
 run apply/apply_bench ApplyToAll
-run changetimes/changetimes_bench ShiftModified UndoShift DateTakenOfPhotos Preview
+run changetimes/changetimes_bench ShiftModified UndoShift PutBackAtStartUp DateTakenOfPhotos Preview
 
 echo
 echo "Quorvane against the bare system calls: $(date -u +%Y-%m-%d), $(nproc) cores" \
@@ -76,13 +76,14 @@ $1 == "name" { split("", column); for (i = 1; i <= NF; i++) column[clean($i)] = 
     else if (part[1] == "StartUp") what = "start-up (launch to window answering)"
     else if (part[1] == "ShiftModified") what = "Change Times: modified time +1 h (Apply to answering)"
     else if (part[1] == "UndoShift") what = "Undo Last Change of that shift (menu to answering)"
+    else if (part[1] == "PutBackAtStartUp") what = "start-up put-back of that shift cut short (Yes to report)"
     else if (part[1] == "DateTakenOfPhotos") what = "Change Times: date taken of small JPEGs (Apply to answering)"
     else if (part[1] == "Preview") what = "Change Times: preview (menu to preview drawn)"
     else next
     if (part[1] == "DateTakenOfPhotos") files = 10000
     floor = part[1] == "ReadOneFile" ? "statx + getxattr" \
           : part[1] == "ApplyToAll" ? "chmod + utimensat + setxattr each" \
-          : part[1] == "ShiftModified" || part[1] == "UndoShift" ? "statx + utimensat each" \
+          : part[1] ~ /^(ShiftModified|UndoShift|PutBackAtStartUp)$/ ? "statx + utimensat each" \
           : part[1] == "DateTakenOfPhotos" ? "libexiv2 open + read date, utimensat each" \
           : "readdir + statx each"
     note = ""

@@ -12,6 +12,7 @@
 #include "app/TForm5.h"
 #include "browse/ShellListView.h"
 #include "changetimes/ChangeTimesDialog.h"
+#include "services/ChangeJournal.h"
 
 #include "bench/support/BenchWindow.h"
 #include "bench/support/FileCounts.h"
@@ -24,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -34,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -97,6 +100,19 @@ protected:
         return false;
     }
 };
+
+// Runs `act` on the next message box titled `title` other than `besides`, once it is shown.
+void WhenBox(const QString& title, const std::function<void(QMessageBox&)>& act,
+             const QMessageBox* besides = nullptr) {
+    QTimer::singleShot(0, [title, act, besides] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == besides || box->windowTitle() != title || !box->isVisible()) {
+            WhenBox(title, act, besides);
+            return;
+        }
+        act(*box);
+    });
+}
 
 void waitFor(const std::function<bool()>& done) {
     while (!done())
@@ -250,6 +266,65 @@ void UndoShift(benchmark::State& state) {
     state.counters["peak_MB"] = *std::max_element(peaks.begin(), peaks.end());
 }
 
+// The put-back at start-up of a shift of +1 h that was cut short (its journal left behind, the
+// files shifted), from the "Yes" of the question to the report shown, against the same floor as
+// the shift.
+void PutBackAtStartUp(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    const std::vector<NativePath> paths = showAndSelectAll(desktop->folder(files), files);
+    const NativePath journalPath = ChildOf(JournalFolder(), "change-1.journal");
+    Turns turns;
+    std::vector<double> peaks;
+    for (auto _ : state) {
+        const timespec before = modifiedOf(paths.back().c_str());
+        {
+            std::vector<JournalEntry> journaled(paths.size());
+            for (std::size_t at = 0; at < paths.size(); ++at) {
+                JournalEntry& entry = journaled[at];
+                entry.path = paths[at];
+                std::error_code error;
+                if (!ReadEntryState(entry.path, entry.before, error)) {
+                    state.SkipWithError("a file could not be read");
+                    return;
+                }
+                EntryChange shift;
+                shift.modified = entry.before.modified + 3'600'000;
+                shift.finer.modified = SubMillisecondsOf(entry.before.modifiedExact);
+                entry.after = ExpectedAfter(entry.before, shift);
+            }
+            std::filesystem::create_directories(JournalFolder());
+            WriteBytes(journalPath, EncodeJournal(journaled));
+        }
+        turns.floorMs.push_back(TimedMs([&] { shiftBarely(paths, 3600); }));
+        std::chrono::steady_clock::time_point yesAt, reportAt;
+        WhenBox(QStringLiteral("Quorvane"), [&](QMessageBox& question) {
+            WhenBox(
+                QStringLiteral("Quorvane"),
+                [&](QMessageBox& report) {
+                    reportAt = std::chrono::steady_clock::now();
+                    peaks.push_back(PeakMegabytes());
+                    report.accept();
+                },
+                &question);
+            ResetPeakMemory();
+            yesAt = std::chrono::steady_clock::now();
+            question.button(QMessageBox::Yes)->click();
+        });
+        form->OfferPutBackOfCutShortChanges();
+        turns.programMs.push_back(
+            std::chrono::duration<double, std::milli>(reportAt - yesAt).count());
+        if (modifiedOf(paths.back().c_str()).tv_sec != before.tv_sec) {
+            state.SkipWithError("the last file was not put back");
+            break;
+        }
+        state.SetIterationTime(turns.programMs.back() / 1000);
+    }
+    if (peaks.empty())
+        return;
+    turns.report(state);
+    state.counters["peak_MB"] = *std::max_element(peaks.begin(), peaks.end());
+}
+
 // The floor of the date taken: each file opened with libexiv2, its date read (as local time)
 // and given to its modified time.
 void dateTakenBarely(const std::vector<NativePath>& paths, long extraSeconds) {
@@ -329,6 +404,9 @@ int main(int argc, char** argv) {
             ->Arg(files)
             ->Iterations(3);
         TimedByHand(benchmark::RegisterBenchmark("UndoShift", UndoShift))
+            ->Arg(files)
+            ->Iterations(3);
+        TimedByHand(benchmark::RegisterBenchmark("PutBackAtStartUp", PutBackAtStartUp))
             ->Arg(files)
             ->Iterations(3);
     }

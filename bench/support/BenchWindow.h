@@ -62,6 +62,8 @@ inline void UseHomeForBenchmark(const QString& home) {
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     qputenv("HOME", QFile::encodeName(home));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    // The journals of the benchmark's changes stay in its home too.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home + QStringLiteral("/.local/state")));
 }
 
 // Shows the window and waits until start-up has ended: both hand-overs have run.

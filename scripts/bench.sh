@@ -7,7 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# `--only A[,B...]` runs only the benchmarks named (ApplyToAll, ShiftModified, ...).
 files=()
+only=""
 while (($#)); do
     case $1 in
     --files)
@@ -15,8 +17,12 @@ while (($#)); do
         files=(--files="$2")
         shift 2
         ;;
+    --only)
+        only=",${2:-},"
+        shift 2
+        ;;
     *)
-        echo "usage: $0 [--files N[,N...]]" >&2
+        echo "usage: $0 [--files N[,N...]] [--only BENCHMARK[,BENCHMARK...]]" >&2
         exit 2
         ;;
     esac
@@ -42,6 +48,7 @@ run() {
     local binary=$1
     shift
     for benchmark in "$@"; do
+        [[ -z $only || $only == *",$benchmark,"* ]] || continue
         echo "== $benchmark" >&2
         "$build/bench/$binary" "${files[@]}" --benchmark_filter="^$benchmark/" \
             --benchmark_out="$work/$benchmark.csv" --benchmark_out_format=csv >&2

@@ -28,7 +28,8 @@ QString displayFormatFor(TDateTimePicker::Kind kind) {
 
 } // namespace
 
-TDateTimePicker::TDateTimePicker(Kind kind, QWidget* parent) : QDateTimeEdit(parent), kind_(kind) {
+TDateTimePicker::TDateTimePicker(Kind kind, QWidget* parent)
+    : QDateTimeEdit(parent), kind_(kind), typing_(displayFormatFor(kind), QLocale()) {
     setTimeSpec(Qt::UTC);
     setDisplayFormat(displayFormatFor(kind));
     setDateTimeRange(firstValue, lastValue);
@@ -38,6 +39,7 @@ TDateTimePicker::TDateTimePicker(Kind kind, QWidget* parent) : QDateTimeEdit(par
 }
 
 void TDateTimePicker::setValue(const QDateTime& value) {
+    typingActive_ = false;
     value_ = QDateTime(value.date(), value.time(), Qt::UTC);
     notRead_ = false;
     syncing_ = true;
@@ -47,6 +49,7 @@ void TDateTimePicker::setValue(const QDateTime& value) {
 }
 
 void TDateTimePicker::setNotRead() {
+    typingActive_ = false;
     notRead_ = true;
     lineEdit()->setText(textFromDateTime(value_));
 }
@@ -65,6 +68,17 @@ void TDateTimePicker::focusInEvent(QFocusEvent* event) {
     QDateTimeEdit::focusInEvent(event);
 }
 
+void TDateTimePicker::focusOutEvent(QFocusEvent* event) {
+    endTyping();
+    QDateTimeEdit::focusOutEvent(event);
+}
+
+void TDateTimePicker::mousePressEvent(QMouseEvent* event) {
+    // A click puts the cursor into another part: typing starts afresh there.
+    endTyping();
+    QDateTimeEdit::mousePressEvent(event);
+}
+
 bool TDateTimePicker::focusNextPrevChild(bool next) {
     // Qt's date field spends Tab on its own parts first.
     return QWidget::focusNextPrevChild(next);
@@ -73,10 +87,15 @@ bool TDateTimePicker::focusNextPrevChild(bool next) {
 void TDateTimePicker::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if ((key == Qt::Key_Left || key == Qt::Key_Right) && modifiers == Qt::NoModifier) {
-        moveSection(key == Qt::Key_Right ? 1 : -1);
+    if (!isReadOnly() && typeKey(*event))
         return;
-    }
+    // Every other key works on the value held, as the field shows it; Shift pressed on its way
+    // to a ':' goes on with the typing.
+    const bool modifierAlone = key == Qt::Key_Shift || key == Qt::Key_Control ||
+                               key == Qt::Key_Alt || key == Qt::Key_AltGr || key == Qt::Key_Meta ||
+                               key == Qt::Key_CapsLock;
+    if (!modifierAlone)
+        endTyping();
     const bool asksForCalendar = (key == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
                                  (key == Qt::Key_Down && modifiers == Qt::AltModifier);
     if (asksForCalendar && calendarPopup() && !isReadOnly()) {
@@ -86,12 +105,70 @@ void TDateTimePicker::keyPressEvent(QKeyEvent* event) {
     QDateTimeEdit::keyPressEvent(event);
 }
 
-void TDateTimePicker::moveSection(int step) {
-    const int section = currentSectionIndex() + step;
-    if (section < 0 || section >= sectionCount())
+bool TDateTimePicker::typeKey(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (modifiers != Qt::NoModifier)
+        return false;
+    const int key = event.key();
+    const bool shifted = event.modifiers() & Qt::ShiftModifier;
+    const QString text = event.text();
+    const bool typesText = !text.isEmpty() && text[0].isPrint();
+    const bool movesOrErases =
+        !shifted && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home ||
+                     key == Qt::Key_End || key == Qt::Key_Backspace || key == Qt::Key_Delete);
+    if (!typesText && !movesOrErases)
+        return false;
+    if (!typingActive_) {
+        typing_.begin(value_, currentSectionIndex());
+        typingActive_ = true;
+    }
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        typing_.step(key == Qt::Key_Right ? 1 : -1);
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        typing_.moveTo(key == Qt::Key_Home ? 0 : typing_.partCount() - 1);
+        break;
+    case Qt::Key_Backspace:
+        typing_.backspace();
+        break;
+    case Qt::Key_Delete:
+        // Qt would blank the part's text; the part keeps its value.
+        break;
+    default:
+        for (const QChar character : text)
+            typing_.type(character);
+    }
+    showTyping();
+    return true;
+}
+
+void TDateTimePicker::showTyping() {
+    const QDateTime typed = typing_.valueFrom(value_);
+    if (typed != value_ || notRead_)
+        takeEditedValue(typed);
+    syncing_ = true;
+    setDateTime(value_);
+    const QString text = typing_.text();
+    if (lineEdit()->text() != text)
+        lineEdit()->setText(text);
+    if (text == QDateTimeEdit::textFromDateTime(value_))
+        setCurrentSectionIndex(typing_.part());
+    syncing_ = false;
+    const auto [start, length] = typing_.spanOf(typing_.part());
+    lineEdit()->setSelection(start, length);
+}
+
+void TDateTimePicker::endTyping() {
+    if (!typingActive_)
         return;
-    setCurrentSectionIndex(section);
-    setSelectedSection(sectionAt(section));
+    const int part = typing_.part();
+    setValue(value_);
+    setCurrentSectionIndex(part);
+    setSelectedSection(sectionAt(part));
 }
 
 void TDateTimePicker::openCalendar() {
@@ -112,6 +189,8 @@ void TDateTimePicker::openCalendar() {
 void TDateTimePicker::takeEditedValue(const QDateTime& edited) {
     if (syncing_)
         return;
+    if (sender() == this)
+        typingActive_ = false; // the calendar, the arrows or the wheel changed it
     notRead_ = false;
     if (kind_ == Kind::Date)
         value_ = QDateTime(edited.date(), value_.time(), Qt::UTC);

@@ -1,6 +1,8 @@
 // Small widget classes that give Qt controls the behaviour the window relies on.
 #pragma once
 
+#include "app/PickerTyping.h"
+
 #include <QDateTimeEdit>
 #include <QFrame>
 #include <QIcon>
@@ -9,7 +11,9 @@
 
 // A date or time field holding a whole date-time value to the millisecond, as a plain
 // calendar value with no time zone. The date kind edits the date and keeps the time of
-// day; the time kind edits the time of day and keeps its own date.
+// day; the time kind edits the time of day and keeps its own date. What is typed into it is
+// read by the field itself (PickerTyping), part by part, and never by Qt's own parser, which
+// takes a typed separator for a move to another control and mixes up typed month names.
 class TDateTimePicker : public QDateTimeEdit {
     Q_OBJECT
 public:
@@ -26,18 +30,26 @@ public:
 protected:
     QString textFromDateTime(const QDateTime& dateTime) const override;
     void focusInEvent(QFocusEvent* event) override;
-    // Tab and Shift+Tab leave the field at once; Left and Right move between its parts.
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    // Tab and Shift+Tab leave the field at once.
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void takeEditedValue(const QDateTime& edited);
-    // Moves to the part `step` places away, when there is one, and selects it.
-    void moveSection(int step);
+    // Typing, Backspace, Left, Right, Home and End; false for a key that is not about typing.
+    bool typeKey(const QKeyEvent& event);
+    // Shows what is typed so far, with the current part selected, and holds the value it makes.
+    void showTyping();
+    // The typing ends: the field shows the value it holds.
+    void endTyping();
     void openCalendar();
 
     Kind kind_;
     QDateTime value_;
+    PickerTyping typing_;
+    bool typingActive_ = false;
     bool notRead_ = false;
     bool syncing_ = false;
 };

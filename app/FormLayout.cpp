@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
 
@@ -161,6 +162,8 @@ void TForm5::createControls() {
     Undo1->setShortcut(QKeySequence::Undo);
     Undo1->setShortcutContext(Qt::WindowShortcut);
     addAction(Undo1);
+    // The key of a disabled action does nothing; while Undo1 is disabled this one answers it.
+    NothingToUndoKey = new QShortcut(QKeySequence::Undo, this);
     ChangeTimes1 = PopupMenu1->addAction(QStringLiteral("Change Times..."));
     ChangeTimes1->setObjectName(QStringLiteral("ChangeTimes1"));
     ChangeTimes1->setEnabled(false);

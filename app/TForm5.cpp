@@ -36,10 +36,11 @@ TForm5::TForm5(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(ApplicationTitle);
     setWindowIcon(ProgramIcon());
-    // A fixed single border: the window menu, minimise and close, never maximise.
+    // A fixed single border: the window menu, minimise and close, never maximise. On Windows the
+    // fixed size alone keeps a sizing border, which a window manager lets the user maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(TahomaFont(12));
     createControls();
     Image1->setBitmap(PlaceholderPicture());
@@ -112,7 +113,7 @@ void TForm5::FinishLoading() {
 
 void TForm5::Button9Click() {
     // The two lines are joined by a carriage return alone.
-    ShowPlainMessage(this, QStringLiteral("Quorvane\rV1.5.2"));
+    ShowPlainMessage(this, QStringLiteral("Quorvane\rV" QUORVANE_VERSION));
 }
 
 void TForm5::Button10Click() {

@@ -23,6 +23,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QShortcut;
 class QStatusBar;
 class QTabBar;
 class TBevel;
@@ -69,6 +70,8 @@ public:
     QAction* Open1;
     QAction* Properties1;
     QAction* Undo1;
+    // Ctrl+Z while there is nothing to undo: says so.
+    QShortcut* NothingToUndoKey;
     QAction* ChangeTimes1;
 
     // Panel S: the file properties.

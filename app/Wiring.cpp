@@ -8,6 +8,7 @@
 #include "browse/FilterComboBox.h"
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeView.h"
+#include "panel/AttributeControls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabBar>
 
 #include <concepts>
@@ -77,6 +79,7 @@ void TForm5::wireEvents() {
     connect(Open1, &QAction::triggered, this, guarded(&TForm5::Open1Click));
     connect(Properties1, &QAction::triggered, this, guarded(&TForm5::Properties1Click));
     connect(Undo1, &QAction::triggered, this, guarded(&TForm5::Undo1Click));
+    connect(NothingToUndoKey, &QShortcut::activated, this, guarded(&TForm5::Undo1Click));
     connect(ChangeTimes1, &QAction::triggered, this, guarded(&TForm5::ChangeTimes1Click));
     // Ctrl+T works whenever files are selected, not only once the menu has been shown.
     connect(ShellListView1, &TShellListView::change, this, guarded(&TForm5::PopupMenu1Popup));
@@ -89,6 +92,8 @@ void TForm5::wireEvents() {
     // A check box reports every change of its state, also one made by the program.
     connect(CheckBox2, &QCheckBox::toggled, this, guarded(&TForm5::CheckBox2Click));
     connect(CheckBox5, &QCheckBox::toggled, this, guarded(&TForm5::CheckBox5Click));
+    ChooseRadiosByArrows(FileAttributeControls(*this));
+    ChooseRadiosByArrows(FolderAttributeControls(*this));
     connect(Button6, &QPushButton::clicked, this, guarded(&TForm5::Button6Click));
     connect(Button7, &QPushButton::clicked, this, guarded(&TForm5::Button7Click));
     connect(Button8, &QPushButton::clicked, this, guarded(&TForm5::Button8Click));

@@ -23,10 +23,11 @@
 namespace {
 
 // The attributes that the checked controls ask for when they are set one after the other, in
-// the order given, after a reset to normal: the last one checked.
-std::uint32_t lastChecked(const AttributeControls& controls,
-                          std::initializer_list<AttributeChoice> order) {
-    std::uint32_t value = BitsOf(AttributeChoice::Normal);
+// the order given: the last one checked. None checked ("Normal" unticked and no radio button
+// chosen) asks for none, not for normal: the panel shows no attribute chosen.
+std::optional<std::uint32_t> lastChecked(const AttributeControls& controls,
+                                         std::initializer_list<AttributeChoice> order) {
+    std::optional<std::uint32_t> value;
     for (const AttributeChoice choice : order)
         if (ControlOf(controls, choice)->isChecked())
             value = BitsOf(choice);
@@ -65,15 +66,17 @@ PlanFor planOf(const FileEdits& edits) {
     };
 }
 
-// Makes the planned changes as the change to undo (see MakeChangeToUndo). A wanted time that
-// the clocks skip is noted once when any entry was changed.
-bool makeJournaled(TForm5& form, const std::vector<ShownEntry>& entries, const PlanFor& plan,
-                   const FileEdits& edits, ApplyReport& report, const ProgressOf& progress = {}) {
+// Makes the planned changes as the change to undo (see MakeChangeToUndo), and gives how many
+// entries it changed; nothing when the journal could not be written. A wanted time that the
+// clocks skip is noted once when any entry was changed.
+std::optional<std::size_t> makeJournaled(TForm5& form, const std::vector<ShownEntry>& entries,
+                                         const PlanFor& plan, const FileEdits& edits,
+                                         ApplyReport& report, const ProgressOf& progress = {}) {
     const std::optional<std::size_t> made =
         MakeChangeToUndo(form, &form, entries, plan, report, progress);
     if (made && *made > 0 && edits.times)
         NoteSkippedTimes(*edits.times, report);
-    return made.has_value();
+    return made;
 }
 
 void applyToSelectedFile(TForm5& form) {
@@ -95,17 +98,23 @@ void applyToSelectedFile(TForm5& form) {
                                     AttributeChoice::System, AttributeChoice::Normal});
     ApplyReport report;
     const auto plan = [&](std::size_t, PlannedChange& planned) {
-        PlanEdits(edits, planned);
         if (newName.changed)
             planned.renamedTo = ChildOf(FolderOf(path), newName.name);
+        PlanEdits(edits, planned);
         return true;
     };
-    if (!makeJournaled(form, {shownEntryOf(*item, form.ShownFileState)}, plan, edits, report))
+    const std::optional<std::size_t> made =
+        makeJournaled(form, {shownEntryOf(*item, form.ShownFileState)}, plan, edits, report);
+    if (!made)
         return;
+    // The file acted on stays selected, under its new name when this change renamed it. The
+    // last change is this one only when it changed something: a refused one leaves the one
+    // before, which may have renamed another file.
     NativePath selectAfter = path;
-    if (!form.LastChange.empty()) {
-        if (const NativePath renamed = form.LastChange.Block(0).front().renamedTo; !renamed.empty())
-            selectAfter = renamed;
+    if (*made > 0) {
+        const JournalEntry first = form.LastChange.Block(0).front();
+        if (first.path == path && !first.renamedTo.empty())
+            selectAfter = first.renamedTo;
     }
     form.RereadList(selectAfter);
     ShowApplyReport(&form, report);
@@ -123,7 +132,7 @@ void applyToSelectedFiles(TForm5& form) {
                                     AttributeChoice::Normal, AttributeChoice::ReadOnly});
     ApplyReport report;
     const std::vector<ShownEntry> entries = selectedEntries(form);
-    bool made;
+    std::optional<std::size_t> made;
     {
         ApplyProgress progress(form.StatusBar1, form.StatusPanel1, entries.size());
         made = makeJournaled(form, entries, planOf(edits), edits, report,

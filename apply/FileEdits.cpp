@@ -55,14 +55,12 @@ QString dateText(const DateTimeFields& at) {
         .arg(twoDigits(at.month), twoDigits(at.day));
 }
 
-// The time of day to the minute, or finer where either time needs it to show what it is.
+// The time of day as typed: to the minute, or to the second where either time has seconds. The
+// pickers show no milliseconds, so none are quoted (the file's own are kept).
 QString clockText(const DateTimeFields& at, const DateTimeFields& other) {
     QString text = twoDigits(at.hour) + QLatin1Char(':') + twoDigits(at.minute);
-    const bool milliseconds = at.millisecond != 0 || other.millisecond != 0;
-    if (milliseconds || at.second != 0 || other.second != 0)
+    if (at.second != 0 || other.second != 0)
         text += QLatin1Char(':') + twoDigits(at.second);
-    if (milliseconds)
-        text += QStringLiteral(".%1").arg(at.millisecond, 3, 10, QLatin1Char('0'));
     return text;
 }
 
@@ -111,7 +109,17 @@ void ReportNotChanged(const NativePath& path, const std::error_code& why, ApplyR
 void PlanEdits(const FileEdits& edits, PlannedChange& planned) {
     if (edits.times)
         planned.timesError = edits.times->ChangeFor(planned.before, planned.change);
-    planned.change.attributes = edits.attributes;
+    // An entry that has the attribute asked for already keeps its bits as they are (archive
+    // included): a dot-file hidden by its name, a read-only file known by its permissions. Not so
+    // when a rename takes away or gives the hidden bit of a dot name.
+    constexpr std::uint32_t Chosen = attr::ReadOnly | attr::Hidden | attr::System;
+    const std::optional<std::uint32_t>& now = planned.before.attributes;
+    const bool nameKeepsBits = planned.renamedTo.empty() || AttributesOfName(planned.renamedTo) ==
+                                                                AttributesOfName(planned.path);
+    planned.change.attributes.reset();
+    if (edits.attributes &&
+        (!now || !nameKeepsBits || (*now & Chosen) != (*edits.attributes & Chosen)))
+        planned.change.attributes = edits.attributes;
 }
 
 ChangeOutcome MakeChange(PlannedChange& planned) {

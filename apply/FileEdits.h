@@ -19,9 +19,9 @@ TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker);
 struct FileEdits {
     // Empty for the folder panel, which never writes times.
     std::optional<WantedTimes> times;
-    // The attributes are reset to normal, then set by each checked control in turn: the last
-    // one checked is what the entry ends with.
-    std::uint32_t attributes = 0x80;
+    // The attributes the panel shows chosen (the last one checked of its controls in turn);
+    // empty when it shows none chosen, and each entry keeps its own.
+    std::optional<std::uint32_t> attributes;
 };
 
 // What the user was shown: the entry the edits are for.
@@ -61,7 +61,9 @@ std::error_code ReadAsShown(const ShownEntry& shown, PlannedChange& planned);
 // Tells in the report that the entry was not changed, and why.
 void ReportNotChanged(const NativePath& path, const std::error_code& why, ApplyReport& report);
 
-// The change the edits make of an entry read: its times and its attributes.
+// The change the edits make of an entry read: its times and its attributes, each left out where
+// the entry already shows it, so that an entry shown as asked is not written at all. A rename is
+// planned first (`renamedTo`).
 void PlanEdits(const FileEdits& edits, PlannedChange& planned);
 
 // Makes a planned change (the attributes all or nothing), on that entry only, and lets the entry

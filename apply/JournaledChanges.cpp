@@ -154,7 +154,17 @@ std::optional<std::size_t> MakeChangeToUndo(TForm5& form, QWidget* parent,
         ShowJournalNotWritten(parent, error);
         return std::nullopt;
     }
-    const std::size_t made = done.size();
+    // Only a change that changed something is undone: one that left every entry as it was (its
+    // rename refused, say) leaves the change before it to undo.
+    // Mostly the first entry tells: the blocks are decoded one at a time, until one does.
+    bool changedSomething = false;
+    for (std::size_t block = 0; block < done.blockCount() && !changedSomething; ++block) {
+        const std::vector<JournalEntry> entries = done.Block(block);
+        changedSomething = std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
+            return !entry.renamedTo.empty() || WrittenDifferently(entry.before, entry.after);
+        });
+    }
+    const std::size_t made = changedSomething ? done.size() : 0;
     if (made > 0)
         form.SetLastChange(std::move(done));
     return made;

@@ -43,8 +43,9 @@ class TForm5;
 void ShowJournalNotWritten(QWidget* parent, const std::error_code& reason);
 
 // Makes the changes as MakeJournaledChanges does; those made become the window's change to undo,
-// unless none was made: the change before stays undoable. Gives how many were made, or nothing
-// when the journal could not be written: nothing was changed, and `parent` has told the user why.
+// unless none of them changed anything: the change before stays undoable. Gives how many were
+// made (0 when nothing changed), or nothing when the journal could not be written: nothing was
+// changed, and `parent` has told the user why.
 std::optional<std::size_t> MakeChangeToUndo(TForm5& form, QWidget* parent,
                                             const std::vector<ShownEntry>& entries,
                                             const PlanFor& plan, ApplyReport& report,

@@ -10,6 +10,7 @@
 #include "services/shell/PathText.h"
 
 #include <QAction>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -48,14 +49,17 @@ void TForm5::SetLastChange(CompactEntries done) {
     LastChange = std::move(done);
     const std::size_t count = LastChange.size();
     Undo1->setEnabled(count > 0);
+    NothingToUndoKey->setEnabled(count == 0);
     Undo1->setText(count > 0 ? QStringLiteral("Undo Last Change (%1)")
                                    .arg(EntriesText(count, AllFolders(LastChange)))
                              : QStringLiteral("Undo Last Change"));
 }
 
 void TForm5::Undo1Click() {
-    if (LastChange.empty())
+    if (LastChange.empty()) {
+        ShowPlainMessage(this, QStringLiteral("There is no change to undo."));
         return;
+    }
     PutBackOutcome outcome;
     ChangeJournal journal;
     if (const std::error_code error =

@@ -13,6 +13,12 @@ set(CPACK_PACKAGE_DESCRIPTION
     "file's edits, the same edits to many files, or an attribute to a folder, and\n"
     "it can save a shown icon to an image file.\n"
     "\n"
+    "Change Times shifts many files' times by an offset, sets them from the date a\n"
+    "photo was taken, copies one stamp to another or takes them from a reference\n"
+    "file, with a preview first. Undo Last Change puts back the last change, and a\n"
+    "change cut short is offered to be put back at the next start. Files and\n"
+    "folders dragged from a file manager onto the window are shown there.\n"
+    "\n"
     "The attribute bits and changed creation times are kept in the user.DOSATTRIB\n"
     "extended attribute, in the format that Samba and Wine read.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})

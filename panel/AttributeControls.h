@@ -11,3 +11,7 @@ void FollowNormalBox(const AttributeControls& controls);
 // Sets the radio buttons, then the "Normal" box, whose own click handler runs when it changes.
 // An unreadable state leaves all four unchecked and disabled.
 void ShowAttributeState(const AttributeControls& controls, const AttributeState& state);
+
+// The arrow keys, moving the focus within the group, choose the radio button they reach (Qt's
+// own arrows choose only when the button left was chosen).
+void ChooseRadiosByArrows(const AttributeControls& controls);

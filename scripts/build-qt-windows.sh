@@ -35,53 +35,12 @@ fi
 
 "$root/scripts/install-deps.sh" windows-qt
 
-# Runs one step ("name" command...) and records how long it took.
-times=()
-step() {
-    local name=$1 started
-    shift
-    started=$(date +%s)
-    "$@"
-    local seconds=$(($(date +%s) - started))
-    times+=("$name $((seconds / 60)) min $((seconds % 60)) s")
-    echo "build-qt-windows: $name took $((seconds / 60)) min $((seconds % 60)) s"
-}
-
-# apt with a private source list, package lists and cache: the system's apt state is untouched.
-fetch_sources() {
-    local apt_dir="$work/apt"
-    mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-    : >"$apt_dir/sources.list"
-    local file
-    for file in /etc/apt/sources.list.d/*.sources; do
-        # The source archives of each stanza signed by Debian's own key: same places, suites and
-        # components as the machine's binary packages.
-        awk -v keyring=/usr/share/keyrings/debian-archive-keyring.gpg '
-            function flush() {
-                if (uris != "" && signed == keyring)
-                    for (i = 1; i <= n; i++)
-                        print "deb-src [signed-by=" keyring "] " uris " " suites[i] " " components
-                uris = ""; signed = ""; n = 0; components = ""
-            }
-            /^[[:space:]]*$/ { flush(); next }
-            /^URIs:/ { uris = $2 }
-            /^Suites:/ { n = split(substr($0, 8), suites, " ") }
-            /^Components:/ { components = substr($0, 13); sub(/^ +/, "", components) }
-            /^Signed-By:/ { signed = $2 }
-            END { flush() }' "$file" >>"$apt_dir/sources.list"
-    done
-    local apt=(apt-get -o Dir::Etc::SourceList="$apt_dir/sources.list"
-        -o Dir::Etc::SourceParts=/dev/null -o Dir::State::Lists="$apt_dir/lists"
-        -o Dir::Cache="$apt_dir/cache" -o APT::Sandbox::User="$(id -un)")
-    "${apt[@]}" -qq update
-    mkdir -p "$work/src"
-    (cd "$work/src" && "${apt[@]}" -qq source "$@")
-}
+source "$root/scripts/timed-steps.sh"
 
 if [ ! -d "$work/src" ] || ! ls -d "$work"/src/qt6-base-* >/dev/null 2>&1 ||
     ! ls -d "$work"/src/giflib-* >/dev/null 2>&1; then
     rm -rf "$work/src"
-    step "fetching the sources" fetch_sources "$qt_package" giflib
+    step "fetching the sources" "$root/scripts/debian-sources.sh" "$work" "$qt_package" giflib
 fi
 
 qt_source=$(ls -d "$work"/src/qt6-base-*/)

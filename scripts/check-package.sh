@@ -16,6 +16,11 @@ bash scripts/package.sh build-package
 deb=$(ls build-package/quorvane_*.deb)
 echo "== $deb: $(du -k "$deb" | cut -f1) kB"
 dpkg-deb --field "$deb" Package Version Installed-Size Depends Recommends Suggests
+# The package is the release that the sources name (tests/packaging/release_in_step.sh checks
+# that they agree).
+built=$(sed -n 's/^project(Quorvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ "$(dpkg-deb --field "$deb" Version)" = "$built" ] ||
+    fail "the package is version $(dpkg-deb --field "$deb" Version), the sources name $built"
 # Debian's own checks of a package: any error fails (warnings and notes are only shown).
 lintian --fail-on error --display-info "$deb" || fail "lintian reports errors in $deb"
 echo "PASS: lintian reports no errors"

@@ -48,6 +48,8 @@ testing=(
     clang libclang-rt-14-dev
     # a window manager that frames the window, for the checks of its outer size
     openbox
+    # a Japanese font, for the time fields drawn in the Japanese locale
+    fonts-ipafont-gothic
     # the accessibility bus, read from outside the way a screen reader reads the window
     at-spi2-core gir1.2-atspi-2.0 python3-gi
     # Samba, which reads back the stored attributes a change rewrote (a private smbd on the

@@ -25,10 +25,14 @@ wineserver -p
 trap 'wineserver -k || true' EXIT
 wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
 
+# libexiv2 for Windows takes under a minute to build: it is built here when it is missing.
+"$root/scripts/build-exiv2-windows.sh"
+exiv2=$("$root/scripts/build-exiv2-windows.sh" --prefix)
+
 window=""
 if qt=$("$root/scripts/build-qt-windows.sh" --prefix); then
     window=yes
-    scope=(-DQUORVANE_FS_ONLY=OFF -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr
+    scope=(-DQUORVANE_FS_ONLY=OFF -DCMAKE_PREFIX_PATH="$qt;$exiv2" -DQT_HOST_PATH=/usr
         -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BUILD_BENCHMARKS=OFF)
     # The window's tests start on the shell's Desktop, which Wine links to the home folder: an
     # empty folder of the build tree instead.
@@ -39,7 +43,7 @@ if qt=$("$root/scripts/build-qt-windows.sh" --prefix); then
 else
     echo "The Windows window was not built: there is no Qt for Windows in $qt" \
         "(bash scripts/build-qt-windows.sh makes it: 4 minutes with 6 jobs on 15 cores, about 40 on 2)."
-    scope=(-DQUORVANE_FS_ONLY=ON)
+    scope=(-DQUORVANE_FS_ONLY=ON -DCMAKE_PREFIX_PATH="$exiv2")
 fi
 cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" "${scope[@]}"

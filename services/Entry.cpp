@@ -58,6 +58,10 @@ bool UnchangedSince(const EntryState& shown, const EntryState& now) {
            shown.storedProblem == now.storedProblem && WrittenParts(shown) == WrittenParts(now);
 }
 
+bool WrittenDifferently(const EntryState& before, const EntryState& after) {
+    return WrittenParts(before) != WrittenParts(after);
+}
+
 bool EachPartAsEither(const EntryState& now, const EntryState& before, const EntryState& after) {
     if (!SameEntry(before.identity, now.identity) || before.kind != now.kind)
         return false;

@@ -131,6 +131,10 @@ std::uint32_t AttributesOfName(const NativePath& path);
 // permissions and stored attributes as they were (the stored record byte for byte).
 bool UnchangedSince(const EntryState& shown, const EntryState& now);
 
+// Whether some part that a change writes (a time, the permissions, the stored attributes) differs
+// between the two.
+bool WrittenDifferently(const EntryState& before, const EntryState& after);
+
 // What the entry `before` becomes when `change` is made to it and the volume keeps all of it:
 // its times (to the millisecond asked), permissions, stored record or NTFS bits, creation time.
 // Where the change cannot be made (a link's attributes, an unreadable record) the entry keeps

@@ -1,5 +1,6 @@
 #include "FolderReader.h"
 
+#include "OwnLooks.h"
 #include "Statx_unix.h"
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,18 +27,48 @@ bool isDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+// The folder opened for reading its entries without marking it as accessed. Only its owner (and
+// root) may ask that: another user's folder is opened as anyone may, and `marks` is set.
+Dir openFolder(const NativePath& folder, bool& marks) {
+    constexpr int Flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    int descriptor = open(folder.c_str(), Flags | O_NOATIME);
+    marks = descriptor < 0 && errno == EPERM;
+    if (marks)
+        descriptor = open(folder.c_str(), Flags);
+    if (descriptor < 0)
+        return nullptr;
+    Dir dir(fdopendir(descriptor));
+    if (!dir)
+        close(descriptor);
+    return dir;
+}
+
+bool accessedTime(DIR* dir, struct statx& status) {
+    return statx(dirfd(dir), "", AT_EMPTY_PATH, STATX_ATIME | STATX_INO | STATX_BTIME, &status) ==
+               0 &&
+           (status.stx_mask & STATX_ATIME);
+}
+
 // Calls `each` for every entry but "." and ".."; the reason when the folder cannot be read.
 template <class Each> std::error_code forEachEntry(const NativePath& folder, Each each) {
-    const Dir dir(opendir(folder.c_str()));
+    bool marks = false;
+    const Dir dir = openFolder(folder, marks);
     if (!dir)
         return lastError();
+    // The last access it had, for showing it as before this look.
+    struct statx before {};
+    marks = marks && accessedTime(dir.get(), before);
     errno = 0;
     while (const dirent* entry = readdir(dir.get())) {
         if (!isDotOrDotDot(entry->d_name))
             each(dir.get(), entry);
         errno = 0;
     }
-    return errno ? lastError() : std::error_code();
+    const std::error_code error = errno ? lastError() : std::error_code();
+    struct statx after {};
+    if (marks && accessedTime(dir.get(), after))
+        NoteOwnLook(IdentityOf(after), ExactOf(before.stx_atime), ExactOf(after.stx_atime));
+    return error;
 }
 
 FolderEntry entryFor(const NativePath& folder, const dirent* entry, const struct statx& status) {

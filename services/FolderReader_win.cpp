@@ -1,5 +1,6 @@
 #include "FolderReader.h"
 
+#include "KeptAccess_win.h"
 #include "WinError_win.h"
 #include "WinHandle_win.h"
 #include "WinPath_win.h"
@@ -50,11 +51,57 @@ DWORD eachRecord(HANDLE folder, FILE_INFO_BY_HANDLE_CLASS next, std::vector<std:
     return GetLastError();
 }
 
+// The folder opened for listing. Reading its entries marks it as accessed, unless the handle is
+// told not to, which needs the right to write its attributes: where that is refused it is opened
+// for listing only, and `untouched` is false.
+OwnedHandle openFolder(const NativePath& folder, bool& untouched) {
+    constexpr DWORD Listing = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+    if (OwnedHandle handle = OpenEntry(folder, Listing | FILE_WRITE_ATTRIBUTES, Links::Followed)) {
+        // All bits set: nothing done through this handle moves the last-access time.
+        const FILETIME unmarked{0xFFFFFFFF, 0xFFFFFFFF};
+        untouched = SetFileTime(handle.get(), nullptr, &unmarked, nullptr);
+        if (untouched)
+            return handle;
+    }
+    untouched = false;
+    return OpenEntry(folder, Listing, Links::Followed);
+}
+
+// Lists the entries of the open folder `folder`, whose own identity is `own`; the reason when
+// that fails.
+template <class Each>
+std::error_code listEntries(HANDLE folder, const EntryIdentity& own, Each& each) {
+    // The entries are on the folder's volume: a mount point inside it is listed itself.
+    const std::uint64_t volume = own.volume;
+    std::vector<std::byte> batch(BatchBytes);
+    const auto first = [&](FILE_INFO_BY_HANDLE_CLASS restart) {
+        return GetFileInformationByHandleEx(folder, restart, batch.data(),
+                                            static_cast<DWORD>(batch.size()));
+    };
+    // The 128-bit ids where the file system lists them, as ReadEntryState reads them (ReFS needs
+    // them); else the 64-bit ones (NTFS's are the same number; Wine lists only these).
+    DWORD code;
+    if (first(FileIdExtdDirectoryRestartInfo)) {
+        code =
+            eachRecord<FILE_ID_EXTD_DIR_INFO>(folder, FileIdExtdDirectoryInfo, batch, volume, each);
+    } else {
+        code = GetLastError();
+        if (formUnknown(code))
+            code = first(FileIdBothDirectoryRestartInfo)
+                       ? eachRecord<FILE_ID_BOTH_DIR_INFO>(folder, FileIdBothDirectoryInfo, batch,
+                                                           volume, each)
+                       : GetLastError();
+    }
+    // An empty drive root has no entry at all, not even ".".
+    return code == ERROR_NO_MORE_FILES || code == ERROR_FILE_NOT_FOUND ? std::error_code()
+                                                                       : WindowsError(code);
+}
+
 // Calls `each` for every entry but "." and "..", with its identity from the same pass; the reason
 // when the folder cannot be read.
 template <class Each> std::error_code forEachEntry(const NativePath& folder, Each each) {
-    const OwnedHandle handle = OpenEntry(
-        folder, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE, Links::Followed);
+    bool untouched = false;
+    const OwnedHandle handle = openFolder(folder, untouched);
     EntryIdentity own;
     FILE_STANDARD_INFO standard;
     if (!handle || !ReadIdentity(handle.get(), own) ||
@@ -62,30 +109,9 @@ template <class Each> std::error_code forEachEntry(const NativePath& folder, Eac
         return LastWindowsError();
     if (!standard.Directory)
         return WindowsError(ERROR_DIRECTORY);
-    // The entries are on the folder's volume: a mount point inside it is listed itself.
-    const std::uint64_t volume = own.volume;
-    std::vector<std::byte> batch(BatchBytes);
-    const auto first = [&](FILE_INFO_BY_HANDLE_CLASS restart) {
-        return GetFileInformationByHandleEx(handle.get(), restart, batch.data(),
-                                            static_cast<DWORD>(batch.size()));
-    };
-    // The 128-bit ids where the file system lists them, as ReadEntryState reads them (ReFS needs
-    // them); else the 64-bit ones (NTFS's are the same number; Wine lists only these).
-    DWORD code;
-    if (first(FileIdExtdDirectoryRestartInfo)) {
-        code = eachRecord<FILE_ID_EXTD_DIR_INFO>(handle.get(), FileIdExtdDirectoryInfo, batch,
-                                                 volume, each);
-    } else {
-        code = GetLastError();
-        if (formUnknown(code))
-            code = first(FileIdBothDirectoryRestartInfo)
-                       ? eachRecord<FILE_ID_BOTH_DIR_INFO>(handle.get(), FileIdBothDirectoryInfo,
-                                                           batch, volume, each)
-                       : GetLastError();
-    }
-    // An empty drive root has no entry at all, not even ".".
-    return code == ERROR_NO_MORE_FILES || code == ERROR_FILE_NOT_FOUND ? std::error_code()
-                                                                       : WindowsError(code);
+    // Should the listing mark it all the same, its last access is put back.
+    const KeptAccess kept(handle.get(), untouched);
+    return listEntries(handle.get(), own, each);
 }
 
 FolderEntry entryFor(const NativePath& folder, const Listed& listed) {

@@ -1,15 +1,10 @@
 #include "PhotoDate.h"
 
-#include "ExivDescriptorIo.h"
+#include "ExivFileIo.h"
 
 #include <exiv2/exiv2.hpp>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,32 +24,10 @@ std::string textOf(const Exiv2::ExifData& exif, const char* key) {
     return found == exif.end() ? std::string() : found->toString();
 }
 
-// The file opened for reading without marking it accessed, or why it is not read. The kernel
-// allows that only to the file's owner (or a process allowed to act as any owner): anyone else
-// cannot set its times either. A link is not followed and no FIFO or device is waited on.
-std::unique_ptr<ExivDescriptorIo> openUntouched(const NativePath& path, std::string& whyNot) {
-    const int descriptor =
-        open(path.c_str(), O_RDONLY | O_NOATIME | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) {
-        const int error = errno;
-        whyNot = error == EPERM   ? "it is not yours, so its times cannot be changed"
-                 : error == ELOOP ? "it is a symbolic link, and links are not followed"
-                                  : "it cannot be read: " + std::string(std::strerror(error));
-        return nullptr;
-    }
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(descriptor);
-        whyNot = "it is not a regular file";
-        return nullptr;
-    }
-    return std::make_unique<ExivDescriptorIo>(descriptor, status.st_size, path);
-}
-
 // The image of the kind the file's first bytes tell, or none. The library tells the kind by
 // reading the first bytes of each kind in turn and throws where a file is shorter than some
 // kind's signature: such a file is not one either.
-Exiv2::Image::AutoPtr imageIn(std::unique_ptr<ExivDescriptorIo> file) {
+Exiv2::Image::AutoPtr imageIn(std::unique_ptr<ExivFileIo> file) {
     try {
         return Exiv2::ImageFactory::open(Exiv2::BasicIo::AutoPtr(file.release()));
     } catch (const Exiv2::AnyError&) {
@@ -71,7 +44,7 @@ bool ReadsDateTaken() {
 DateTaken ReadDateTaken(const NativePath& path) {
     setUpLibraryOnce();
     DateTaken taken;
-    std::unique_ptr<ExivDescriptorIo> file = openUntouched(path, taken.whyNone);
+    std::unique_ptr<ExivFileIo> file = ExivFileIo::OpenUntouched(path, taken.whyNone);
     if (!file)
         return taken;
     const Exiv2::Image::AutoPtr image = imageIn(std::move(file));

@@ -1,6 +1,7 @@
 #include "PlayDates.h"
 
 #include "EntryError.h"
+#include "OwnLooks.h"
 
 #include <cstdlib>
 
@@ -129,8 +130,9 @@ TDateTime FolderCreatedTime(const NativePath& path) {
 }
 
 TDateTime FolderAccessedTime(const NativePath& path) {
-    return FolderTime(path,
-                      [](const EntryState& state) { return LocalDateTimeAt(state.accessed); });
+    return FolderTime(path, [](const EntryState& state) {
+        return LocalDateTimeAt(AccessedBeforeOwnLooks(state));
+    });
 }
 
 TDateTime FolderModifiedTime(const NativePath& path) {

@@ -72,7 +72,8 @@ private:
 };
 
 // One time of a folder (or any other entry, hidden, system and volume roots included) in local
-// time to the millisecond; 0 when the path is not found.
+// time to the millisecond; 0 when the path is not found. The last access is the one it had before
+// the program's own listing, where that could not help moving it.
 TDateTime FolderCreatedTime(const NativePath& path);
 TDateTime FolderAccessedTime(const NativePath& path);
 TDateTime FolderModifiedTime(const NativePath& path);

@@ -21,12 +21,7 @@ public:
             wide.pop_back();
         if (wide.empty())
             return "Windows error " + std::to_string(code);
-        const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                             nullptr, 0, nullptr, nullptr);
-        std::string utf8(static_cast<std::size_t>(size), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
-                            size, nullptr, nullptr);
-        return utf8;
+        return Utf8Of(wide);
     }
 
     std::error_condition default_error_condition(int code) const noexcept override {
@@ -56,6 +51,15 @@ public:
 };
 
 } // namespace
+
+std::string Utf8Of(const std::wstring& wide) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
+                        nullptr, nullptr);
+    return utf8;
+}
 
 std::error_code WindowsError(DWORD code) {
     static const WindowsErrorCategory category;

@@ -1,3 +1,4 @@
+#include "KeptAccess_win.h"
 #include "PathText.h"
 #include "Shell.h"
 
@@ -117,6 +118,20 @@ QIcon ShellIconOf(const QString& path, bool small) {
                           : ShellIconOf(NativePathOf(QDir::toNativeSeparators(path)), small);
 }
 
+namespace {
+
+bool IsVolumeRoot(const NativePath& folder) {
+    wchar_t root[MAX_PATH + 1];
+    if (!GetVolumePathNameW(folder.c_str(), root, MAX_PATH + 1))
+        return false;
+    NativePath withSeparator = folder;
+    if (withSeparator.back() != L'\\')
+        withSeparator += L'\\';
+    return _wcsicmp(root, withSeparator.c_str()) == 0;
+}
+
+} // namespace
+
 QIcon ShellIconOf(const NativePath& path, bool small) {
     // The attributes tell a missing path and a folder; reading them leaves every time alone.
     const DWORD attributes =
@@ -125,10 +140,18 @@ QIcon ShellIconOf(const NativePath& path, bool small) {
         return {};
     // A file goes by its name: the shell would otherwise open it (an .exe, an .ico, a shortcut)
     // for an icon of its own, which marks it as accessed and undoes a last-access time the user
-    // has just set. A folder or drive is asked as it is, so a drive gets its own icon.
+    // has just set. A folder has a picture of its own only as a drive, or marked read-only or
+    // system (its desktop.ini then names one): only those are asked as they are, and the shell's
+    // reading them (Wine's lists them) leaves their last access as it was.
     const bool isDir = attributes & FILE_ATTRIBUTE_DIRECTORY;
+    const bool ownPicture =
+        isDir &&
+        ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM)) || IsVolumeRoot(path));
     ShellQuestion question = ByName(path, isDir);
-    question.byNameOnly = !isDir;
+    if (!ownPicture)
+        return IconOf(question, small);
+    question.byNameOnly = false;
+    const KeptAccess kept(path);
     return IconOf(question, small);
 }
 

@@ -3,7 +3,9 @@
 #include "tests/support/TestMain.h"
 
 #include <QCalendarWidget>
+#include <QHash>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 class TestDateTimePicker : public QObject {
@@ -19,6 +21,8 @@ private slots:
     void leftAndRightMoveBetweenTheParts();
     void keysOpenTheCalendar_data();
     void keysOpenTheCalendar();
+    void typingGivesTheValueTyped_data();
+    void typingGivesTheValueTyped();
 };
 
 void TestDateTimePicker::keepsTheWholeValue_data() {
@@ -151,6 +155,142 @@ void TestDateTimePicker::keysOpenTheCalendar() {
     QTest::keyClick(picker->calendarWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!picker->calendarWidget()->isVisible());
     QCOMPARE(picker->value(), value);
+}
+
+namespace {
+
+QDateTime at(int year, int month, int day, int hour, int minute, int second, int ms = 0) {
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), Qt::UTC);
+}
+
+// Types `keys` as a keyboard does: each character as its key, and {Name} for a named key;
+// {Shift+:} is ':' typed as most keyboards give it, with Shift held.
+void typeKeys(QWidget* widget, const QString& keys) {
+    static const QHash<QString, Qt::Key> named{{"Left", Qt::Key_Left},
+                                               {"Right", Qt::Key_Right},
+                                               {"Home", Qt::Key_Home},
+                                               {"End", Qt::Key_End},
+                                               {"BS", Qt::Key_Backspace}};
+    for (int i = 0; i < keys.size(); ++i) {
+        if (keys[i] != QLatin1Char('{')) {
+            // Qt's code of a key that types a plain character is the character in capitals.
+            const QChar character = keys[i];
+            const Qt::Key code = character.unicode() < 128 ? Qt::Key(character.toUpper().unicode())
+                                                           : Qt::Key_unknown;
+            QTest::sendKeyEvent(QTest::Click, widget, code, QString(character), Qt::NoModifier);
+            continue;
+        }
+        const int end = keys.indexOf(QLatin1Char('}'), i);
+        const QString name = keys.mid(i + 1, end - i - 1);
+        i = end;
+        if (name == QLatin1String("Shift+:"))
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_Colon, QStringLiteral(":"),
+                                Qt::ShiftModifier);
+        else
+            QTest::keyClick(widget, named.value(name), Qt::NoModifier);
+    }
+}
+
+} // namespace
+
+void TestDateTimePicker::typingGivesTheValueTyped_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<TDateTimePicker::Kind>("kind");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QDateTime>("typed");
+    const auto date = TDateTimePicker::Kind::Date;
+    const auto time = TDateTimePicker::Kind::Time;
+    const QDateTime may = at(2020, 5, 17, 8, 9, 10, 250);
+    const QDateTime april = at(2020, 4, 17, 8, 9, 10, 250);
+    // The first part is current when the keys start.
+    QTest::newRow("C date, spaces")
+        << "C" << date << may << "15 Mar 2021" << at(2021, 3, 15, 8, 9, 10, 250);
+    QTest::newRow("C date, Right between the parts")
+        << "C" << date << may << "15{Right}Mar{Right}2021" << at(2021, 3, 15, 8, 9, 10, 250);
+    QTest::newRow("C date, straight through")
+        << "C" << date << may << "15Mar2021" << at(2021, 3, 15, 8, 9, 10, 250);
+    QTest::newRow("C date, month by number, one-digit day")
+        << "C" << date << may << "3 3 2021" << at(2021, 3, 3, 8, 9, 10, 250);
+    QTest::newRow("C date, a month name's first letters")
+        << "C" << date << may << "5 ju 2021" << at(2021, 6, 5, 8, 9, 10, 250);
+    QTest::newRow("C date, Backspace takes back a digit")
+        << "C" << date << may << "16{BS}5 Mar 2021" << at(2021, 3, 15, 8, 9, 10, 250);
+    QTest::newRow("C date, End then Home")
+        << "C" << date << may << "{End}2021{Home}9" << at(2021, 5, 9, 8, 9, 10, 250);
+    // April has no 31st: the day keeps its value; the month and year are taken.
+    QTest::newRow("C date, a day its month has not")
+        << "C" << date << may << "31 Apr 2021" << at(2021, 4, 17, 8, 9, 10, 250);
+    QTest::newRow("C date, no such month name")
+        << "C" << date << may << "15 Mx" << at(2020, 5, 15, 8, 9, 10, 250);
+    QTest::newRow("C time, colons")
+        << "C" << time << may << "07:08:09" << at(2020, 5, 17, 7, 8, 9, 250);
+    QTest::newRow("C time, colons with Shift")
+        << "C" << time << may << "07{Shift+:}08{Shift+:}09" << at(2020, 5, 17, 7, 8, 9, 250);
+    QTest::newRow("C time, one digit each")
+        << "C" << time << may << "7:8:9" << at(2020, 5, 17, 7, 8, 9, 250);
+    QTest::newRow("C time, an hour past 23") << "C" << time << may << "25" << may;
+    QTest::newRow("C time, Backspace back into the minute")
+        << "C" << time << may << "{Right}45{BS}{BS}3" << at(2020, 5, 17, 8, 3, 10, 250);
+    QTest::newRow("de_DE date, two digits each")
+        << "de_DE" << date << may << "03.04.2021" << at(2021, 4, 3, 8, 9, 10, 250);
+    QTest::newRow("de_DE date, one digit each")
+        << "de_DE" << date << may << "3.4.2021" << at(2021, 4, 3, 8, 9, 10, 250);
+    QTest::newRow("de_DE date, the 31st over April")
+        << "de_DE" << date << april << "31.05.2021" << at(2021, 5, 31, 8, 9, 10, 250);
+    QTest::newRow("de_DE date, 29 February of a leap year")
+        << "de_DE" << date << at(2021, 1, 17, 0, 0, 0) << "29.02.2024" << at(2024, 2, 29, 0, 0, 0);
+    QTest::newRow("de_DE time, Shift")
+        << "de_DE" << time << may << "23{Shift+:}59{Shift+:}58" << at(2020, 5, 17, 23, 59, 58, 250);
+    QTest::newRow("en_US date, slashes")
+        << "en_US" << date << may << "3/4/2021" << at(2021, 3, 4, 8, 9, 10, 250);
+    QTest::newRow("en_US date, two-digit month and day")
+        << "en_US" << date << may << "12/25/2021" << at(2021, 12, 25, 8, 9, 10, 250);
+    QTest::newRow("en_US time, PM")
+        << "en_US" << time << may << "7:08:09 PM" << at(2020, 5, 17, 19, 8, 9, 250);
+    QTest::newRow("en_US time, midnight")
+        << "en_US" << time << may << "12:00:00 AM" << at(2020, 5, 17, 0, 0, 0, 250);
+    QTest::newRow("en_US time, small p straight on")
+        << "en_US" << time << may << "9{Shift+:}30{Shift+:}15p" << at(2020, 5, 17, 21, 30, 15, 250);
+    QTest::newRow("ja_JP date") << "ja_JP" << date << may << "2021/03/15"
+                                << at(2021, 3, 15, 8, 9, 10, 250);
+    QTest::newRow("ja_JP date, one-digit month and day")
+        << "ja_JP" << date << may << "2021/3/5" << at(2021, 3, 5, 8, 9, 10, 250);
+    QTest::newRow("ja_JP time, colons")
+        << "ja_JP" << time << may << "7{Shift+:}08{Shift+:}09" << at(2020, 5, 17, 7, 8, 9, 250);
+    QTest::newRow("ja_JP time, its own signs")
+        << "ja_JP" << time << may << "7時8分9秒" << at(2020, 5, 17, 7, 8, 9, 250);
+}
+
+// Every way of typing that the format allows gives the value typed; a part that cannot take
+// what is typed keeps its value. Tab then leaves the field, which shows the value it holds.
+void TestDateTimePicker::typingGivesTheValueTyped() {
+    QFETCH(QString, locale);
+    QFETCH(TDateTimePicker::Kind, kind);
+    QFETCH(QDateTime, start);
+    QFETCH(QString, keys);
+    QFETCH(QDateTime, typed);
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    QWidget window;
+    auto* picker = new TDateTimePicker(kind, &window);
+    auto* next = new QLineEdit(&window);
+    next->move(0, 40);
+    QWidget::setTabOrder(picker, next);
+    picker->setValue(start);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    picker->setFocus();
+    QTRY_VERIFY(picker->hasFocus());
+    picker->setCurrentSectionIndex(0);
+
+    typeKeys(picker, keys);
+    QTest::keyClick(picker, Qt::Key_Tab);
+    QTRY_VERIFY(next->hasFocus());
+    QCOMPARE(picker->value(), typed);
+    TDateTimePicker shown(kind, nullptr);
+    shown.setValue(typed);
+    QCOMPARE(picker->text(), shown.text());
 }
 
 QUORVANE_TEST_MAIN(TestDateTimePicker)

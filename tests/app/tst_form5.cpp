@@ -338,7 +338,7 @@ void TestForm5::aboutShowsTwoLines() {
     AnswerMessageBox(seen, QMessageBox::Ok);
     form.Button9->click();
     QCOMPARE(seen.title, QStringLiteral("Quorvane"));
-    QCOMPARE(seen.text, QStringLiteral("Quorvane\rV1.5.2"));
+    QCOMPARE(seen.text, QStringLiteral("Quorvane\rV" QUORVANE_VERSION));
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(seen.buttons, 1);
     QVERIFY(form.isVisible());
@@ -362,7 +362,7 @@ void TestForm5::errorInHandlerIsShownAndWindowCarriesOn() {
     SeenBox about;
     AnswerMessageBox(about, QMessageBox::Ok);
     form.Button9->click();
-    QCOMPARE(about.text, QStringLiteral("Quorvane\rV1.5.2"));
+    QCOMPARE(about.text, QStringLiteral("Quorvane\rV" QUORVANE_VERSION));
 }
 
 void TestForm5::errorBoxTextGetsFullStop_data() {

@@ -1,4 +1,4 @@
-// Under a German locale (CTest sets LANG=de_DE.UTF-8) Qt's own texts are German, as the
+// Under a German locale (CTest sets LC_ALL=de_DE.UTF-8) Qt's own texts are German, as the
 // system's dialogs are: the Yes/No buttons of the program's questions and the file dialog's
 // buttons. The program's own texts stay as they are.
 #include "app/MessageBoxes.h"
@@ -29,7 +29,7 @@ private slots:
 
 void TestTranslations::initTestCase() {
     QVERIFY2(QLocale::system().uiLanguages().contains(QStringLiteral("de")),
-             "the test runs under a German locale (CTest sets LANG=de_DE.UTF-8)");
+             "the test runs under a German locale (CTest sets LC_ALL=de_DE.UTF-8)");
 }
 
 void TestTranslations::questionButtonsFollowTheLanguage() {

@@ -28,6 +28,8 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <optional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -81,6 +83,9 @@ QDateTime plainOf(TDateTime value) {
 
 enum class Choice { Normal, None, ReadOnly, Hidden, System };
 
+// An expected outcome: the attributes the entry had before.
+constexpr std::uint32_t keptAsItWas = ~0u;
+
 void choose(TForm5& form, Choice choice) {
     form.CheckBox2->setChecked(choice == Choice::Normal);
     if (choice == Choice::ReadOnly)
@@ -100,6 +105,13 @@ void choose(TForm5& form, Choice choice) {
 
 void chooseFolder(TForm5& form, Choice choice) {
     form.CheckBox5->setChecked(choice == Choice::Normal);
+    if (choice == Choice::None) {
+        for (QRadioButton* radio : {form.CheckBox6, form.CheckBox7, form.CheckBox8}) {
+            radio->setAutoExclusive(false);
+            radio->setChecked(false);
+            radio->setAutoExclusive(true);
+        }
+    }
     if (choice == Choice::ReadOnly)
         form.CheckBox6->setChecked(true);
     if (choice == Choice::Hidden)
@@ -139,6 +151,45 @@ void catchReport(SeenBox& report, bool asked) {
     });
 }
 
+// What a write to an entry would change: its status change time, times, permissions, record.
+struct Written {
+    statx_timestamp changed{}, modified{}, accessed{};
+    mode_t mode = 0;
+    QByteArray record;
+    bool hasRecord = false;
+
+    static Written of(const QString& path) {
+        const QByteArray native = QFile::encodeName(path);
+        struct statx status {};
+        statx(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &status);
+        Written written{
+            status.stx_ctime, status.stx_mtime, status.stx_atime, status.stx_mode, {}, false};
+        char value[256];
+        const ssize_t size = lgetxattr(native.constData(), "user.DOSATTRIB", value, sizeof value);
+        written.hasRecord = size >= 0;
+        if (size > 0)
+            written.record = QByteArray(value, int(size));
+        return written;
+    }
+    QString differences(const Written& other) const {
+        QStringList parts;
+        const auto same = [](const statx_timestamp& a, const statx_timestamp& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        if (!same(changed, other.changed))
+            parts << QStringLiteral("change time");
+        if (!same(modified, other.modified))
+            parts << QStringLiteral("modified time");
+        if (!same(accessed, other.accessed))
+            parts << QStringLiteral("accessed time");
+        if (mode != other.mode)
+            parts << QStringLiteral("permissions");
+        if (hasRecord != other.hasRecord || record != other.record)
+            parts << QStringLiteral("stored record");
+        return parts.join(QStringLiteral(", "));
+    }
+};
+
 } // namespace
 
 class TestApply : public QObject {
@@ -159,11 +210,16 @@ private slots:
     void vanishedFileIsReportedAndOthersStillChange();
     void folderOutcomes_data();
     void folderOutcomes();
+    void arrowsChooseTheRadioReached_data();
+    void arrowsChooseTheRadioReached();
     void dotNameStaysHiddenAndSaysWhy_data();
     void dotNameStaysHiddenAndSaysWhy();
     void skippedLocalTimesAreToldOncePerStamp_data();
     void skippedLocalTimesAreToldOncePerStamp();
     void longApplyShowsItsProgressInABar();
+    void nothingChangedWritesNothing_data();
+    void nothingChangedWritesNothing();
+    void renameOutOfADotNameKeepsHiddenChosen();
 };
 
 void TestApply::initTestCase() {
@@ -216,7 +272,8 @@ void TestApply::attributeOutcomes_data() {
         bool xattrs;
     } cases[] = {
         {"normal checked", Choice::Normal, 0, false},
-        {"nothing checked", Choice::None, 0, false},
+        // The panel shows no attribute chosen: each file keeps its own.
+        {"nothing checked", Choice::None, keptAsItWas, false},
         {"read-only", Choice::ReadOnly, attr::ReadOnly, false},
         {"hidden", Choice::Hidden, attr::Hidden, true},
         {"system", Choice::System, attr::System, true},
@@ -238,6 +295,8 @@ void TestApply::attributeOutcomes() {
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     for (const char* name : {"/f1", "/f2"})
         giveMixedAttributes(folder + QLatin1String(name));
+    if (expected == keptAsItWas)
+        expected = settableBits(folder + QStringLiteral("/f1"));
     auto form = FormOn(QStringLiteral("outcomes"), multiple ? QList<int>{0, 1} : QList<int>{0});
     if (multiple)
         form->TabControl1->setCurrentIndex(1);
@@ -438,6 +497,7 @@ void TestApply::folderOutcomes_data() {
     QTest::newRow("hidden folder") << int(Choice::Hidden) << attr::Hidden << true;
     QTest::newRow("system folder") << int(Choice::System) << attr::System << true;
     QTest::newRow("read-only") << int(Choice::ReadOnly) << attr::ReadOnly << true;
+    QTest::newRow("nothing chosen") << int(Choice::None) << keptAsItWas << true;
 }
 
 void TestApply::folderOutcomes() {
@@ -452,8 +512,11 @@ void TestApply::folderOutcomes() {
     // The folder starts with another attribute than the one applied, so that every row shows
     // that something was written.
     std::error_code error;
-    QVERIFY(ReplaceAttributes(NativePathOf(folder),
-                              expected == attr::System ? attr::Hidden : attr::System, error));
+    const std::uint32_t before = expected == attr::System ? attr::Hidden : attr::System;
+    QVERIFY(ReplaceAttributes(NativePathOf(folder), before, error));
+    const bool changes = expected != keptAsItWas;
+    if (!changes)
+        expected = before;
     const qint64 modifiedBefore = modifiedMs(folder);
     const qint64 insideBefore = modifiedMs(folder + QStringLiteral("/inside.txt"));
 
@@ -474,7 +537,71 @@ void TestApply::folderOutcomes() {
     QCOMPARE(modifiedMs(folder), modifiedBefore);
     QCOMPARE(modifiedMs(folder + QStringLiteral("/inside.txt")), insideBefore);
     QCOMPARE(settableBits(folder + QStringLiteral("/inside.txt")), 0u);
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 folder)"));
+    if (changes)
+        QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 folder)"));
+}
+
+void TestApply::arrowsChooseTheRadioReached_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("single file, Down from Normal") << 0 << QList<int>{Qt::Key_Down};
+    QTest::newRow("single file, Right then Down") << 0 << QList<int>{Qt::Key_Right, Qt::Key_Down};
+    QTest::newRow("multiple files, Right then Up") << 1 << QList<int>{Qt::Key_Right, Qt::Key_Up};
+    QTest::newRow("folders, Down then Right") << 2 << QList<int>{Qt::Key_Down, Qt::Key_Right};
+}
+
+// With "Normal" unticked and no radio button chosen, the arrow keys choose the radio button they
+// reach, and "Apply!" writes what the panel then shows chosen.
+void TestApply::arrowsChooseTheRadioReached() {
+    QFETCH(int, tab);
+    QFETCH(QList<int>, keys);
+    const QString name = QStringLiteral("arrows%1").arg(tab);
+    const QString folder = folderWithFiles(name, {QStringLiteral("a1"), QStringLiteral("a2")});
+    if (!userXattrsWork(folder))
+        QSKIP("The temporary folder's file system keeps no user extended attributes");
+    const QString target = tab == FoldersTab ? folder : folder + QStringLiteral("/a1");
+    std::unique_ptr<TForm5> form;
+    if (tab == FoldersTab) {
+        form = StartedForm();
+        ClickNode(form->DirectoryListBox1,
+                  NodeNamed(form->DirectoryListBox1, DesktopNode(form->DirectoryListBox1), name));
+    } else {
+        form = FormOn(name, tab == MultipleFilesTab ? QList<int>{0, 1} : QList<int>{0});
+    }
+    form->TabControl1->setCurrentIndex(tab);
+    QApplication::setActiveWindow(form.get());
+    const AttributeControls controls =
+        tab == FoldersTab ? FolderAttributeControls(*form) : FileAttributeControls(*form);
+    if (tab == FoldersTab)
+        chooseFolder(*form, Choice::None);
+    else
+        choose(*form, Choice::None);
+    controls.normal->setFocus();
+    QTRY_VERIFY(controls.normal->hasFocus());
+
+    for (const int key : keys)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    auto* reached = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+    QVERIFY(reached);
+    QVERIFY2(reached->isChecked(), qPrintable(reached->text()));
+    const std::pair<QRadioButton*, std::uint32_t> bits[] = {{controls.readOnly, attr::ReadOnly},
+                                                            {controls.hidden, attr::Hidden},
+                                                            {controls.system, attr::System}};
+    std::uint32_t chosen = 0;
+    for (const auto& [radio, bit] : bits)
+        if (radio == reached)
+            chosen = bit;
+
+    SeenBox warning;
+    if (tab == MultipleFilesTab)
+        AnswerMessageBox(warning, QMessageBox::Yes);
+    if (tab == FoldersTab)
+        form->Button15->click();
+    else
+        pressApply(*form);
+    QTRY_COMPARE(settableBits(target), chosen);
+    if (tab == MultipleFilesTab)
+        QCOMPARE(settableBits(folder + QStringLiteral("/a2")), chosen);
 }
 
 void TestApply::dotNameStaysHiddenAndSaysWhy_data() {
@@ -542,8 +669,9 @@ void TestApply::skippedLocalTimesAreToldOncePerStamp() {
     auto form = FormOn(name, tab == 1 ? QList<int>{0, 1} : QList<int>{0});
     form->TabControl1->setCurrentIndex(tab);
     PanelTimes times;
-    times.created = QDateTime(QDate(2026, 3, 29), QTime(2, 15, 30), Qt::UTC);
-    times.modified = QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::UTC);
+    // The file's milliseconds, kept under a typed time and never quoted: the pickers show none.
+    times.created = QDateTime(QDate(2026, 3, 29), QTime(2, 15, 30, 776), Qt::UTC);
+    times.modified = QDateTime(QDate(2026, 3, 29), QTime(2, 30, 0, 776), Qt::UTC);
     times.accessed = QDateTime(QDate(2026, 10, 25), QTime(2, 30), Qt::UTC); // occurs twice
     setPanelTimes(*form, times);
 
@@ -570,10 +698,11 @@ void TestApply::skippedLocalTimesAreToldOncePerStamp() {
         TDateTime created, modified, accessed;
         QVERIFY(ReadFileDates(NativePathOf(folder + QLatin1Char('/') + file), created, modified,
                               accessed));
-        QCOMPARE(plainOf(modified), QDateTime(QDate(2026, 3, 29), QTime(3, 30), Qt::UTC));
+        QCOMPARE(plainOf(modified), QDateTime(QDate(2026, 3, 29), QTime(3, 30, 0, 776), Qt::UTC));
         QCOMPARE(plainOf(accessed), times.accessed);
         if (createdKept)
-            QCOMPARE(plainOf(created), QDateTime(QDate(2026, 3, 29), QTime(3, 15, 30), Qt::UTC));
+            QCOMPARE(plainOf(created),
+                     QDateTime(QDate(2026, 3, 29), QTime(3, 15, 30, 776), Qt::UTC));
     }
 }
 
@@ -644,6 +773,91 @@ void TestApply::longApplyShowsItsProgressInABar() {
     QVERIFY(form->StatusBar1->findChildren<QProgressBar*>().isEmpty());
     QCOMPARE(form->StatusPanel1->text(), statusBefore);
     QDir(folder).removeRecursively();
+}
+
+void TestApply::nothingChangedWritesNothing_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<std::uint32_t>("bits"); // the attributes it starts with
+    for (const int tab : {0, 1}) {
+        const char* tabName = tab == 0 ? "single file" : "multiple files";
+        QTest::addRow("%s, dot-file", tabName) << tab << QStringLiteral(".cfg") << 0u;
+        QTest::addRow("%s, file with a record", tabName)
+            << tab << QStringLiteral("kept.txt") << (attr::Hidden | attr::Archive);
+        // Read-only by its permissions alone, with no record.
+        QTest::addRow("%s, read-only file", tabName) << tab << QStringLiteral("fixed.txt") << 0u;
+        QTest::addRow("%s, link", tabName) << tab << QStringLiteral("link.txt") << 0u;
+    }
+    QTest::newRow("folders, folder") << 2 << QStringLiteral("plain") << 0u;
+    QTest::newRow("folders, dot-folder") << 2 << QStringLiteral(".conf.d") << 0u;
+    QTest::newRow("folders, folder with a record")
+        << 2 << QStringLiteral("marked") << (attr::System | attr::Archive);
+    QTest::newRow("folders, read-only folder") << 2 << QStringLiteral("fixed") << attr::ReadOnly;
+}
+
+// "Apply!" with nothing changed writes nothing to the entry, whatever the panel shows of it.
+void TestApply::nothingChangedWritesNothing() {
+    QFETCH(int, tab);
+    QFETCH(QString, name);
+    QFETCH(std::uint32_t, bits);
+    const QString parentName = QStringLiteral("unchanged %1").arg(QTest::currentDataTag());
+    const QString folder = TheDesktop().newFolder(parentName);
+    if (!userXattrsWork(folder))
+        QSKIP("The temporary folder's file system keeps no user extended attributes");
+    const QString path = folder + QLatin1Char('/') + name;
+    if (name == QStringLiteral("link.txt"))
+        QVERIFY(QFile::link(QStringLiteral("nowhere"), path));
+    else if (tab == 2)
+        QVERIFY(QDir().mkdir(path));
+    else
+        MakeFile(path);
+    std::error_code error;
+    if (bits != 0)
+        QVERIFY2(ReplaceAttributes(NativePathOf(path), bits, error), error.message().c_str());
+    if (name == QStringLiteral("fixed.txt"))
+        QVERIFY(chmod(QFile::encodeName(path).constData(), 0444) == 0);
+    const Written before = Written::of(path);
+
+    auto form = StartedForm();
+    TShellTreeView* tree = form->DirectoryListBox1;
+    const QModelIndex parent = NodeNamed(tree, DesktopNode(tree), parentName);
+    if (tab == 2) {
+        ClickNode(tree, NodeNamed(tree, parent, name));
+    } else {
+        ClickNode(tree, parent);
+        SelectRows(form->ShellListView1, {int(ListedNames(form->ShellListView1).indexOf(name))});
+    }
+    form->TabControl1->setCurrentIndex(tab);
+    std::optional<BoxCatcher> boxes;
+    if (tab == 1)
+        WhenModalBox([&boxes](QWidget* question) {
+            boxes.emplace();
+            qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click();
+        });
+    else
+        boxes.emplace();
+    QPushButton* apply = tab == 2 ? form->Button15 : form->Button1;
+    QVERIFY(apply->isEnabled());
+    apply->click();
+    QTRY_VERIFY(boxes.has_value());
+
+    QVERIFY2(boxes->texts().isEmpty(), qPrintable(boxes->texts().join('\n')));
+    QCOMPARE(Written::of(path).differences(before), QString());
+}
+
+// A dot-file renamed to a name without the dot, with "Hidden" left chosen, stays hidden.
+void TestApply::renameOutOfADotNameKeepsHiddenChosen() {
+    const QString folder = folderWithFiles(QStringLiteral("undotted"), {QStringLiteral(".cfg")});
+    if (!userXattrsWork(folder))
+        QSKIP("The temporary folder's file system keeps no user extended attributes");
+    auto form = FormOn(QStringLiteral("undotted"), {0});
+    QVERIFY(form->CheckBox3->isChecked());
+    form->Edit3->setText(QStringLiteral("cfg"));
+    form->Edit4->clear();
+    const BoxCatcher boxes;
+    pressApply(*form);
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+    QCOMPARE(settableBits(folder + QStringLiteral("/cfg")), attr::Hidden);
 }
 
 QUORVANE_TEST_MAIN(TestApply)

@@ -137,6 +137,9 @@ private slots:
     void fileChangedSinceIsLeftAloneAndNamed();
     void undoIsItselfUndone();
     void aChangeThatChangedNothingKeepsTheOneBeforeUndoable();
+    void theEntryActedOnStaysSelected_data();
+    void theEntryActedOnStaysSelected();
+    void undoWithNothingToUndoSaysSo();
     void journalThatCannotBeWrittenChangesNothing();
     void startUpOffer_data();
     void startUpOffer();
@@ -301,6 +304,73 @@ void TestUndo::aChangeThatChangedNothingKeepsTheOneBeforeUndoable() {
     form->Undo1->trigger();
     QCOMPARE(factsOf(folder + QStringLiteral("/a.txt")), before[QStringLiteral("a.txt")]);
     QCOMPARE(factsOf(other), otherFacts);
+}
+
+void TestUndo::theEntryActedOnStaysSelected_data() {
+    QTest::addColumn<QString>("second");
+    QTest::newRow("Apply! refused: changed by another program") << "changed since";
+    QTest::newRow("Apply! whose new name is taken") << "name taken";
+    QTest::newRow("Apply! with nothing changed") << "nothing";
+    QTest::newRow("renamed in place to a taken name") << "in place";
+}
+
+// a.txt is renamed z.txt; then whatever the user does to b.txt, b.txt stays selected (not z.txt,
+// the file of the change before), and Undo gives a.txt its name back.
+void TestUndo::theEntryActedOnStaysSelected() {
+    QFETCH(QString, second);
+    const QString name = QStringLiteral("acted") + QString(second).remove(QLatin1Char(' '));
+    const QString folder = folderWithFiles(
+        name, {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
+    auto form = FormOn(name, {0});
+    form->Edit3->setText(QStringLiteral("z"));
+    {
+        const BoxCatcher boxes;
+        pressApply(*form);
+    }
+    QTRY_COMPARE(ListedNames(form->ShellListView1), QStringList({"b.txt", "c.txt", "z.txt"}));
+    SelectRows(form->ShellListView1, {0});
+    const QString b = folder + QStringLiteral("/b.txt");
+    QCOMPARE(form->SelectedListItem()->path, NativePathOf(b));
+
+    BoxCatcher boxes;
+    if (second == QLatin1String("in place")) {
+        form->ShellListView1->setFocus();
+        QTest::keyClick(form->ShellListView1, Qt::Key_F2);
+        auto* editor = form->ShellListView1->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("c.txt"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral("Rename to c.txt failed.")});
+    } else {
+        if (second == QLatin1String("changed since")) {
+            const timespec times[2] = {{5, 5}, {6, 6}};
+            QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(b).constData(), times, 0), 0);
+        }
+        if (second == QLatin1String("name taken"))
+            form->Edit3->setText(QStringLiteral("c"));
+        pressApply(*form);
+        if (second != QLatin1String("nothing"))
+            QTRY_COMPARE(boxes.texts().size(), 1);
+    }
+    QTRY_VERIFY(form->SelectedListItem());
+    QCOMPARE(form->SelectedListItem()->path, NativePathOf(b));
+
+    // The last change that changed something is the rename of a.txt.
+    form->Undo1->trigger();
+    QVERIFY(QFile::exists(folder + QStringLiteral("/a.txt")));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/z.txt")));
+    QVERIFY(QFile::exists(b));
+}
+
+void TestUndo::undoWithNothingToUndoSaysSo() {
+    folderWithFiles(QStringLiteral("undonone"), {QStringLiteral("a.txt")});
+    auto form = FormOn(QStringLiteral("undonone"), {0});
+    QApplication::setActiveWindow(form.get());
+    SeenBox said;
+    AnswerMessageBox(said, QMessageBox::Ok);
+    pressCtrlZ(*form);
+    QTRY_COMPARE(said.text, QStringLiteral("There is no change to undo."));
 }
 
 void TestUndo::journalThatCannotBeWrittenChangesNothing() {

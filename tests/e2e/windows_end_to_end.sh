@@ -6,8 +6,9 @@
 # shell's Desktop, selected, shows its own times; five years off its modified date, "Hidden", a
 # new name and "Apply!" change it, as Linux sees it; "System File" on the "Multiple Files" tab
 # changes both selected files; "Hidden Folder" on the "Folders" tab changes the folder chosen in
-# the tree; its icon is saved as an .ico file; "Exit" asks, and "Yes" ends the program with
-# status 0.
+# the tree, and "Undo Last Change" (Ctrl+Z) takes it back; its icon is saved as an .ico file;
+# "Exit" asks, and "Yes" ends the program with status 0. Looking changes nothing: the Desktop's
+# folders keep their last-access time through start-up, the tree's reads and every "Apply!".
 # Usage: windows_end_to_end.sh <quorvane.exe>   (in $WINEPREFIX, with no Wine server running)
 set -euo pipefail
 program=$(realpath "$1")
@@ -26,12 +27,23 @@ echo "[quorvane]" >"$desktop/notes.ini"
 # For the "Multiple Files" tab, after those two in the list; a folder for the "Folders" tab.
 echo "one" >"$desktop/x1.txt"
 echo "two" >"$desktop/x2.txt"
-mkdir "$desktop/folder"
+mkdir "$desktop/folder" "$desktop/untouched"
+echo "inside" >"$desktop/untouched/inside.txt"
+# Last accessed long before their last change, so that every read of them would mark them.
+long_ago=$(date -u -d "2001-02-03 12:00:00" +%s)
+touch -a -d "@$long_ago" "$desktop/folder" "$desktop/untouched"
 
 start_virtual_display
 start_quorvane_under_wine "$desktop" "$program"
 
 fail() { echo "FAIL: $*"; exit 1; }
+# kept_access WHEN: each of the Desktop's folders still has its last access of long ago.
+kept_access() {
+    for folder in "$desktop/folder" "$desktop/untouched"; do
+        [ "$(stat -c %X "$folder")" = "$long_ago" ] ||
+            fail "$1 moved the last access of $(basename "$folder") to $(date -u -d "@$(stat -c %X "$folder")")"
+    done
+}
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.4; }
 ctrl_click() { xdotool keydown ctrl; click "$@"; xdotool keyup ctrl; }
 # Wine keeps hidden and system in the same extended attribute as Samba and the Linux build.
@@ -62,6 +74,7 @@ click_until_gone() {
 # 840 x 536.
 size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$size" = "840x513" ] || fail "the client area is $size, not 840x513"
+kept_access "starting on the Desktop"
 
 # "Open Selected File" starts the program the shell has for the file: Notepad shows it.
 click 282 45 # notes.ini, second row of the list
@@ -94,6 +107,7 @@ for name in x1.txt x2.txt; do
     [ "$(dos_attrib "$desktop/$name")" = "0x4" ] ||
         fail "$name: user.DOSATTRIB is '$(dos_attrib "$desktop/$name")', not 0x4 (system)"
 done
+kept_access "Apply! on Multiple Files"
 
 click 520 26 # the "Single File" tab
 click 282 27 # e2e.txt, first row of the list
@@ -127,6 +141,15 @@ click 654 409 # "Apply!"
 sleep 1
 [ "$(dos_attrib "$desktop/folder")" = "0x2" ] ||
     fail "folder: user.DOSATTRIB is '$(dos_attrib "$desktop/folder")', not 0x2 (hidden)"
+kept_access "Apply! on Folders and the tree's reads after it"
+# The folder is as the change left it, its last access included, so the change can be undone.
+xdotool key ctrl+z
+sleep 1
+refused=$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | grep -vx "$window" | head -n 1 || true)
+[ -z "$refused" ] || fail "Undo Last Change of the folder's change was refused"
+[ -z "$(dos_attrib "$desktop/folder")" ] ||
+    fail "after Undo Last Change the folder's user.DOSATTRIB is '$(dos_attrib "$desktop/folder")'"
+kept_access "Undo Last Change"
 
 # Its icon through "Save Icon To Image File": the typed extension decides the format.
 icon="$work/folder.ico"
@@ -142,5 +165,6 @@ format=$(identify -format '%m %wx%h\n' "$icon" 2>/dev/null | head -n 1)
 
 exit_through_button
 echo "PASS: 840x513 client area; Notepad opened notes.ini; no Properties dialog, and said; x1.txt and x2.txt are system;" \
-    "renamed.txt is hidden, modified 2006-06-15 10:20:30, content intact; the folder is hidden" \
-    "and its icon saved as an .ico file ($format); Exit asked and ended the program with status 0"
+    "renamed.txt is hidden, modified 2006-06-15 10:20:30, content intact; the folder was hidden" \
+    "and that undone, and its icon saved as an .ico file ($format); the Desktop's folders kept" \
+    "their last access; Exit asked and ended the program with status 0"

@@ -1,5 +1,9 @@
 #include "FolderReader.h"
+#include "PlayDates.h"
 #include "TempFolder.h"
+#ifndef _WIN32
+#include "LinuxTestSupport.h"
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -75,6 +79,71 @@ TEST(FolderReader, ALinkIsAnEntryOfItsOwnWhereverItLeads) {
     ASSERT_FALSE(error) << error.message();
     ASSERT_EQ(folders.size(), 1u);
     EXPECT_TRUE(Named(folders, "target"));
+}
+#endif
+
+// 2001-02-03 and 2020-01-01 UTC: a last access older than the last change, which a read moves.
+constexpr std::int64_t LongAgoMs = 981'158'400'000;
+constexpr std::int64_t ModifiedMs = 1'577'836'800'000;
+
+// A folder with a file and a folder in it, last accessed long before it was last modified.
+NativePath FolderAccessedLongAgo(TempFolder& temp) {
+    temp.AddFolder("looked at/inner");
+    temp.AddFile("looked at/a.txt", "some contents");
+    const NativePath folder = temp.Path("looked at");
+    SetStampsForTest(folder, ModifiedMs, LongAgoMs);
+    return folder;
+}
+
+EntryState FolderState(const NativePath& folder) {
+    EntryState state;
+    std::error_code error;
+    EXPECT_TRUE(ReadEntryState(folder, state, error)) << error.message();
+    return state;
+}
+
+void ListEveryWay(const NativePath& folder) {
+    std::error_code error;
+    std::vector<SubFolder> folders;
+    NonFolderNames(folder, error, &folders);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_EQ(folders.size(), 1u);
+    EXPECT_FALSE(ReadFolder(folder, &folders, {}));
+    EXPECT_FALSE(ReadFolder(folder, nullptr, [](FolderEntry&&) {}));
+}
+
+// Listing a folder the user owns moves none of its times, its status change time included.
+TEST(FolderReader, ListingLeavesEveryTimeOfTheFolderAsItWas) {
+    TempFolder temp;
+    const NativePath folder = FolderAccessedLongAgo(temp);
+    const EntryState before = FolderState(folder);
+    ASSERT_EQ(before.accessed, LongAgoMs);
+    ListEveryWay(folder);
+    const EntryState after = FolderState(folder);
+    EXPECT_EQ(after.accessedExact, before.accessedExact);
+    EXPECT_EQ(after.modifiedExact, before.modifiedExact);
+    // Wine's listing marks the folder all the same, and putting its last access back is a change
+    // of status to the Linux kernel below.
+    if (!RunningUnderWine()) {
+        EXPECT_EQ(after.metadataChanged, before.metadataChanged);
+    }
+    EXPECT_EQ(after.created, before.created);
+    EXPECT_EQ(FolderAccessedTime(folder), LocalDateTimeAt(LongAgoMs));
+}
+
+#ifndef _WIN32
+// Only a folder's owner may read it unmarked: another user's folder is marked as accessed by the
+// kernel (here, where reads mark what was changed since it was last read), and is shown with the
+// last access it had before the program looked.
+TEST(FolderReader, AnotherUsersFolderShowsTheAccessItHadBeforeTheListing) {
+    TempFolder temp;
+    const NativePath folder = FolderAccessedLongAgo(temp);
+    ASSERT_EQ(chmod(temp.Path().c_str(), 0755), 0);
+    EXPECT_TRUE(AsNobody([&] {
+        ListEveryWay(folder);
+        const bool marked = FolderState(folder).accessed != LongAgoMs;
+        return marked && FolderAccessedTime(folder) == LocalDateTimeAt(LongAgoMs);
+    }));
 }
 #endif
 

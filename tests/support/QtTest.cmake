@@ -2,6 +2,9 @@
 # variables only by their WINEQT_* names, and Qt Test writes to the debugger, not to stderr,
 # unless told: there is no console.
 set(quorvane_offscreen_environment QT_QPA_PLATFORM=offscreen)
+# The locale a test runs under is its own, whatever the caller's: LC_ALL outranks LANG and every
+# LC_* of the caller, and an empty LANGUAGE leaves the languages to it.
+set(quorvane_locale_environment LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE=)
 if(WIN32)
     list(APPEND quorvane_offscreen_environment
         WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1)
@@ -30,7 +33,7 @@ function(quorvane_qt_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT 120
-        ENVIRONMENT "${quorvane_offscreen_environment};XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;LANG=C.UTF-8;TZ=Europe/Berlin")
+        ENVIRONMENT "${quorvane_offscreen_environment};XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;${quorvane_locale_environment};TZ=Europe/Berlin")
 endfunction()
 
 # Qt wants a private runtime folder; tests get one inside the build tree.

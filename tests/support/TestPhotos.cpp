@@ -2,11 +2,9 @@
 
 #include <exiv2/exiv2.hpp>
 
-#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 const std::string& PlainJpeg() {
     static const std::string bytes(
@@ -22,21 +20,22 @@ const std::string& PlainJpeg() {
     return bytes;
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+void WriteBytes(const NativePath& path, const std::string& bytes) {
+    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush())
-        throw std::runtime_error("cannot write " + path);
+        throw std::runtime_error("cannot write " + std::filesystem::path(path).string());
 }
 
-void MakePhoto(const std::string& path, const ExifTags& tags) {
+void MakePhoto(const NativePath& path, const ExifTags& tags) {
     WriteBytes(path, PlainJpeg());
     if (!tags.empty())
         GiveExif(path, tags);
 }
 
-void GiveExif(const std::string& path, const ExifTags& tags) {
-    const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
+void GiveExif(const NativePath& path, const ExifTags& tags) {
+    const Exiv2::Image::AutoPtr image =
+        Exiv2::ImageFactory::open(std::filesystem::path(path).string());
     Exiv2::ExifData exif;
     for (const auto& [key, text] : tags)
         exif[key] = text;
@@ -44,37 +43,12 @@ void GiveExif(const std::string& path, const ExifTags& tags) {
     image->writeMetadata();
 }
 
-namespace {
-
-std::int64_t nanoseconds(const timespec& time) {
-    return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
-}
-
-} // namespace
-
-std::int64_t AccessTimeOf(const std::string& path) {
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0)
-        throw std::runtime_error("cannot read the times of " + path);
-    return nanoseconds(status.st_atim);
-}
-
-std::int64_t AgeAccessTime(const std::string& path) {
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0)
-        throw std::runtime_error("cannot read the times of " + path);
-    const timespec times[2] = {{status.st_mtim.tv_sec - 86'400, 123'456'789}, status.st_mtim};
-    if (utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
-        throw std::runtime_error("cannot set the times of " + path);
-    return nanoseconds(times[0]);
-}
-
-bool PlainReadMarksAccess(const std::string& folder) {
-    const std::string probe = folder + "/access-probe";
-    WriteBytes(probe, "probe");
-    const std::int64_t before = AgeAccessTime(probe);
+bool PlainReadMarksAccess(const NativePath& folder) {
+    const std::filesystem::path probe = std::filesystem::path(folder) / "access-probe";
+    WriteBytes(probe.native(), "probe");
+    const std::int64_t before = AgeAccessTime(probe.native());
     std::ifstream(probe).get();
-    const std::int64_t after = AccessTimeOf(probe);
-    unlink(probe.c_str());
+    const std::int64_t after = AccessTimeOf(probe.native());
+    std::filesystem::remove(probe);
     return after != before;
 }

@@ -1,6 +1,7 @@
 // The shell services on either system: icons of each type at both sizes, none for a missing
-// path, and asking for an icon never reads the file.
+// path, and asking for an icon never marks the file or folder as accessed.
 #include "Shell.h"
+#include "FileAttributes.h"
 #include "IconImage.h"
 #include "PathText.h"
 #include "TempFolder.h"
@@ -44,21 +45,35 @@ TEST(ShellIcon, NoIconForAMissingOrEmptyPath) {
     EXPECT_TRUE(ShellIconOf(NativePath(), false).isNull());
 }
 
-// A program file is where a shell finds a picture of the program's own, by reading it; that read
-// would undo the last-access time the user has just set. (Its modified time is later, so a read
-// moves the access time on Linux's relatime too.)
+// A program file is where a shell finds a picture of the program's own, by reading it, and a
+// folder is where it looks for a picture of its own (Wine's lists it); either read would undo the
+// last-access time the user has just set. (Their modified time is later, so a read moves the
+// access time on Linux's relatime too.)
 TEST(ShellIcon, AskingForAnIconLeavesTheLastAccessTimeAlone) {
     TempFolder folder;
     const NativePath program = folder.Path("tool.exe");
     ASSERT_TRUE(QFile::copy(QApplication::applicationFilePath(), TextOf(program)));
-    const std::int64_t accessed = 978'307'200'000; // 2001-01-01
-    SetStampsForTest(program, QFileInfo(TextOf(program)).lastModified().toMSecsSinceEpoch(),
-                     accessed);
-    for (const bool small : {true, false}) {
-        EXPECT_FALSE(ShellIconOf(program, small).isNull());
-        EXPECT_FALSE(ShellIconOf(TextOf(program), small).isNull());
+    // A plain folder, and one marked system, which may name a picture of its own inside it.
+    for (const char* name : {"stuffed", "marked"}) {
+        folder.AddFolder(std::string(name) + "/inner");
+        folder.AddFile(std::string(name) + "/inside.txt", "some contents");
     }
-    EXPECT_EQ(QFileInfo(TextOf(program)).lastRead().toMSecsSinceEpoch(), accessed);
+    std::error_code error;
+    ASSERT_TRUE(ReplaceAttributes(folder.Path("marked"), attr::System, error)) << error.message();
+    const std::int64_t accessed = 978'307'200'000; // 2001-01-01
+    for (const NativePath& entry : {program, folder.Path("stuffed"), folder.Path("marked")}) {
+        SCOPED_TRACE(TextOf(entry).toStdString());
+        const std::int64_t modified = QFileInfo(TextOf(entry)).lastModified().toMSecsSinceEpoch();
+        SetStampsForTest(entry, modified, accessed);
+        for (const bool small : {true, false}) {
+            EXPECT_FALSE(ShellIconOf(entry, small).isNull());
+            EXPECT_FALSE(ShellIconOf(TextOf(entry), small).isNull());
+            EXPECT_FALSE(ShellFolderIconOf(entry, small).isNull());
+        }
+        const QFileInfo after(TextOf(entry));
+        EXPECT_EQ(after.lastRead().toMSecsSinceEpoch(), accessed);
+        EXPECT_EQ(after.lastModified().toMSecsSinceEpoch(), modified);
+    }
 }
 
 } // namespace

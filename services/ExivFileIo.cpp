@@ -1,22 +1,20 @@
-#include "ExivDescriptorIo.h"
+#include "ExivFileIo.h"
 
 #include <exiv2/error.hpp>
 
 #include <algorithm>
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <sys/mman.h>
-#include <unistd.h>
 
-ExivDescriptorIo::ExivDescriptorIo(int descriptor, long long size, std::string path)
-    : descriptor_(descriptor), size_(size), path_(std::move(path)) {}
+ExivFileIo::ExivFileIo(NativeFile file, long long size, std::string path)
+    : file_(file), size_(size), path_(std::move(path)) {}
 
-ExivDescriptorIo::~ExivDescriptorIo() {
+ExivFileIo::~ExivFileIo() {
     munmap();
-    ::close(descriptor_);
+    closeFile();
 }
 
-int ExivDescriptorIo::open() {
+int ExivFileIo::open() {
     opened_ = true;
     position_ = 0;
     atEnd_ = false;
@@ -24,7 +22,7 @@ int ExivDescriptorIo::open() {
     return 0;
 }
 
-int ExivDescriptorIo::close() {
+int ExivFileIo::close() {
     opened_ = false;
     return munmap();
 }
@@ -35,7 +33,7 @@ constexpr std::size_t WindowBytes = 16 * 1024;
 
 } // namespace
 
-long ExivDescriptorIo::read(Exiv2::byte* buffer, long count) {
+long ExivFileIo::read(Exiv2::byte* buffer, long count) {
     if (count < 0 || error_)
         return 0;
     long done = 0;
@@ -55,11 +53,7 @@ long ExivDescriptorIo::read(Exiv2::byte* buffer, long count) {
             window_.resize(WindowBytes);
         Exiv2::byte* into = direct ? buffer + done : window_.data();
         const std::size_t wanted = direct ? static_cast<std::size_t>(count - done) : WindowBytes;
-        const ssize_t got = pread(descriptor_, into, wanted, static_cast<off_t>(position_));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            error_ = errno;
+        const long long got = readAt(into, wanted, position_);
         if (got <= 0)
             break;
         if (direct) {
@@ -75,7 +69,7 @@ long ExivDescriptorIo::read(Exiv2::byte* buffer, long count) {
     return done;
 }
 
-Exiv2::DataBuf ExivDescriptorIo::read(long count) {
+Exiv2::DataBuf ExivFileIo::read(long count) {
     // A length read from a damaged file may be far past its end: never more than is left.
     const long left = static_cast<long>(std::max(0LL, size_ - position_));
     Exiv2::DataBuf buffer(std::clamp(count, 0L, left));
@@ -87,12 +81,12 @@ Exiv2::DataBuf ExivDescriptorIo::read(long count) {
     return buffer;
 }
 
-int ExivDescriptorIo::getb() {
+int ExivFileIo::getb() {
     Exiv2::byte byte = 0;
     return read(&byte, 1) == 1 ? byte : EOF;
 }
 
-int ExivDescriptorIo::seek(long offset, Position from) {
+int ExivFileIo::seek(long offset, Position from) {
     const long long base = from == beg ? 0 : from == cur ? position_ : size_;
     const long long to = base + offset;
     if (to < 0 || to > size_) {
@@ -104,63 +98,58 @@ int ExivDescriptorIo::seek(long offset, Position from) {
     return 0;
 }
 
-long ExivDescriptorIo::tell() const {
+long ExivFileIo::tell() const {
     return static_cast<long>(position_);
 }
 
-size_t ExivDescriptorIo::size() const {
+size_t ExivFileIo::size() const {
     return static_cast<size_t>(size_);
 }
 
-bool ExivDescriptorIo::isopen() const {
+bool ExivFileIo::isopen() const {
     return opened_;
 }
 
-int ExivDescriptorIo::error() const {
+int ExivFileIo::error() const {
     return error_;
 }
 
-bool ExivDescriptorIo::eof() const {
+bool ExivFileIo::eof() const {
     return atEnd_;
 }
 
-std::string ExivDescriptorIo::path() const {
+std::string ExivFileIo::path() const {
     return path_;
 }
 
-Exiv2::byte* ExivDescriptorIo::mmap(bool isWriteable) {
+Exiv2::byte* ExivFileIo::mmap(bool isWriteable) {
     if (isWriteable)
         throw Exiv2::Error(Exiv2::kerFunctionNotSupported, "writing to " + path_);
-    if (!mapped_) {
-        void* mapped =
-            ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_PRIVATE, descriptor_, 0);
-        if (mapped == MAP_FAILED)
-            throw Exiv2::Error(Exiv2::kerCallFailed, path_, std::strerror(errno), "mmap");
-        mapped_ = mapped;
-    }
+    if (!mapped_)
+        mapped_ = mapAll();
     return static_cast<Exiv2::byte*>(mapped_);
 }
 
-int ExivDescriptorIo::munmap() {
+int ExivFileIo::munmap() {
     if (!mapped_)
         return 0;
-    const int unmapped = ::munmap(mapped_, static_cast<size_t>(size_));
+    const bool unmapped = unmap(mapped_);
     mapped_ = nullptr;
-    return unmapped == 0 ? 0 : 1;
+    return unmapped ? 0 : 1;
 }
 
-long ExivDescriptorIo::write(const Exiv2::byte*, long) {
+long ExivFileIo::write(const Exiv2::byte*, long) {
     return 0;
 }
 
-long ExivDescriptorIo::write(Exiv2::BasicIo&) {
+long ExivFileIo::write(Exiv2::BasicIo&) {
     return 0;
 }
 
-int ExivDescriptorIo::putb(Exiv2::byte) {
+int ExivFileIo::putb(Exiv2::byte) {
     return EOF;
 }
 
-void ExivDescriptorIo::transfer(Exiv2::BasicIo&) {
+void ExivFileIo::transfer(Exiv2::BasicIo&) {
     throw Exiv2::Error(Exiv2::kerFunctionNotSupported, "writing to " + path_);
 }

@@ -1,21 +1,34 @@
-// What libexiv2 reads an image through: a descriptor this program opened itself, so that the
-// open can ask the kernel to leave the file's last-access time alone. Read only: every write
-// fails.
+// What libexiv2 reads an image through: a file this program opened itself, so that the open can
+// ask the system to leave the file's last-access time alone. Read only: every write fails.
 #pragma once
+
+#include "NativePath.h"
 
 #include <exiv2/basicio.hpp>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
-class ExivDescriptorIo : public Exiv2::BasicIo {
+#ifdef _WIN32
+using NativeFile = void*; // a HANDLE
+#else
+using NativeFile = int; // a descriptor
+#endif
+
+class ExivFileIo : public Exiv2::BasicIo {
 public:
-    // Takes `descriptor` over (closing it when destroyed); `path` only names it in messages.
-    ExivDescriptorIo(int descriptor, long long size, std::string path);
-    ~ExivDescriptorIo() override;
-    ExivDescriptorIo(const ExivDescriptorIo&) = delete;
-    ExivDescriptorIo& operator=(const ExivDescriptorIo&) = delete;
+    // The regular file at `path`, opened for reading so that reading it does not mark it
+    // accessed; a link is not followed and no FIFO or device is waited on. Only a file whose
+    // times this user could set is opened. Empty, with `whyNot` saying why, otherwise.
+    static std::unique_ptr<ExivFileIo> OpenUntouched(const NativePath& path, std::string& whyNot);
+
+    // Takes `file` over (closing it when destroyed); `path` only names it in messages.
+    ExivFileIo(NativeFile file, long long size, std::string path);
+    ~ExivFileIo() override;
+    ExivFileIo(const ExivFileIo&) = delete;
+    ExivFileIo& operator=(const ExivFileIo&) = delete;
 
     // The library opens and closes an image several times while reading it: these rewind and
     // leave the descriptor open.
@@ -42,7 +55,16 @@ public:
     void transfer(Exiv2::BasicIo& source) override;
 
 private:
-    int descriptor_;
+    // The system's calls, one file per platform. How many bytes were read at `offset`, or -1
+    // with error_ set.
+    long long readAt(Exiv2::byte* into, std::size_t count, long long offset);
+    // The whole file mapped for reading; throws the library's error when it cannot be.
+    void* mapAll();
+    // False when the mapping could not be undone.
+    bool unmap(void* mapped);
+    void closeFile();
+
+    NativeFile file_;
     long long size_;
     std::string path_;
     long long position_ = 0;

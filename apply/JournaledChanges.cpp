@@ -20,8 +20,8 @@ bool mayRunTogether(const EntryState& entry) {
 }
 
 // Tells the report of a change made, renames the entry after it when asked, and keeps what the
-// entry is left as.
-void finishChange(const PlannedChange& change, const ChangeOutcome& outcome, JournalEntry& entry,
+// entry is left as. True when that is what the journal says the change makes of it.
+bool finishChange(const PlannedChange& change, const ChangeOutcome& outcome, JournalEntry& entry,
                   ApplyReport& report, std::vector<JournalEntry>& done) {
     ReportChange(change, outcome, report);
     NativePath at = entry.path;
@@ -32,15 +32,19 @@ void finishChange(const PlannedChange& change, const ChangeOutcome& outcome, Jou
         else
             report.fail(NameOf(entry.path), ApplyReport::Step::Rename, error);
     }
+    const bool renamedAsJournaled = entry.renamedTo.empty() || at == entry.renamedTo;
     if (at != entry.renamedTo)
         entry.renamedTo.clear();
     const bool whole = outcome.succeeded() && !change.timesError;
-    if (!outcome.refused) {
-        if (std::optional<EntryState> left = StateLeft(entry, at, whole)) {
-            entry.after = std::move(*left);
-            done.push_back(std::move(entry));
-        }
-    }
+    if (outcome.refused)
+        return false;
+    std::optional<EntryState> left = StateLeft(entry, at, whole);
+    if (!left)
+        return false;
+    entry.after = std::move(*left);
+    done.push_back(std::move(entry));
+    // Where the volume keeps what it is given, a whole change leaves what the journal expects.
+    return whole && entry.before.keepsWhatItIsGiven && renamedAsJournaled;
 }
 
 } // namespace
@@ -101,8 +105,11 @@ std::error_code MakeJournaledChanges(const std::vector<ShownEntry>& entries, con
         for (const PlannedChange& change : changes)
             journaled.push_back({change.path, change.renamedTo, change.before,
                                  ExpectedAfter(change.before, change.change)});
-        if (!notJournaled && !journaled.empty())
-            notJournaled = written ? journal.Append(journaled) : journal.Write(journaled);
+        std::string block;
+        if (!notJournaled && !journaled.empty()) {
+            block = EncodeJournal(journaled);
+            notJournaled = written ? journal.AppendBlock(block) : journal.WriteBlock(block);
+        }
         if (notJournaled && !written)
             return notJournaled;
         written = written || !journaled.empty();
@@ -126,9 +133,14 @@ std::error_code MakeJournaledChanges(const std::vector<ShownEntry>& entries, con
             0, changes.size(), together ? StepThreads() : 1,
             [&](std::size_t at) { outcomes[at] = MakeChange(changes[at]); }, tell(Stage::Changing));
         finished.clear();
+        bool asJournaled = changed == changes.size();
         for (std::size_t at = 0; at < changed; ++at)
-            finishChange(changes[at], outcomes[at], journaled[at], report, finished);
-        done.Append(finished);
+            asJournaled &= finishChange(changes[at], outcomes[at], journaled[at], report, finished);
+        // Mostly every entry is left as journaled: the journal's block is kept as it is.
+        if (asJournaled)
+            done.AppendEncoded(finished, std::move(block));
+        else
+            done.Append(finished);
         if (progress && changed == changes.size())
             progress(end, Stage::Changing);
     }

@@ -256,16 +256,14 @@ void TShellListView::refreshAfterChange() {
     const std::vector<int> selected = selectedRows();
     // The selected items are let go of with the rows before the read, so that they are not
     // held twice, and kept in the list's order.
-    std::vector<Wanted> wanted;
+    std::vector<ShellItem> wanted;
     std::size_t found = 0;
     const std::error_code error = fill({
         .letGo =
             [&](std::vector<ShellItem>&& previous) {
                 wanted.reserve(selected.size());
-                for (int row : selected) {
-                    ShellItem& item = previous[static_cast<std::size_t>(row)];
-                    wanted.push_back({std::move(item.path), item.identity});
-                }
+                for (int row : selected)
+                    wanted.push_back(std::move(previous[static_cast<std::size_t>(row)]));
             },
         .select =
             [&](const std::vector<std::size_t>&) {
@@ -286,7 +284,7 @@ void TShellListView::refreshAfterChange() {
         emit change();
 }
 
-std::vector<bool> TShellListView::keptSelection(std::vector<Wanted>&& wanted) const {
+std::vector<bool> TShellListView::keptSelection(std::vector<ShellItem>&& wanted) const {
     // The rows and the items wanted are both in the list's order, so one walk matches nearly
     // all of them by comparing paths, with no path hashed: rows that were not selected or are
     // new are stepped over, and so is an item wanted that has gone. What the walk leaves (an

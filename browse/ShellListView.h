@@ -112,14 +112,9 @@ private:
     // Makes `row` the current and only selected row, when there is such a row.
     void selectRow(int row);
     void refreshAfterChange();
-    // An item selected before a read.
-    struct Wanted {
-        NativePath path;
-        EntryIdentity identity;
-    };
     // Which rows show the items `wanted` (selected before a read, in the list's order then):
     // the same entries under the same names.
-    std::vector<bool> keptSelection(std::vector<Wanted>&& wanted) const;
+    std::vector<bool> keptSelection(std::vector<ShellItem>&& wanted) const;
     void reportRead(const std::error_code& error);
 
     ShellListModel* model_;

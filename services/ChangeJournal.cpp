@@ -498,9 +498,13 @@ CompactEntries::CompactEntries(const std::vector<JournalEntry>& entries) {
 }
 
 void CompactEntries::Append(std::span<const JournalEntry> entries) {
+    AppendEncoded(entries, EncodeJournal(entries));
+}
+
+void CompactEntries::AppendEncoded(std::span<const JournalEntry> entries, std::string block) {
     if (entries.empty())
         return;
-    blocks_.push_back(EncodeJournal(entries));
+    blocks_.push_back(std::move(block));
     blocks_.back().shrink_to_fit();
     count_ += entries.size();
     folders_ += static_cast<std::size_t>(

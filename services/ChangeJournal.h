@@ -51,6 +51,8 @@ public:
     explicit CompactEntries(const std::vector<JournalEntry>& entries);
 
     void Append(std::span<const JournalEntry> entries);
+    // The same with the entries' block as EncodeJournal() made it.
+    void AppendEncoded(std::span<const JournalEntry> entries, std::string block);
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     // How many of the entries were folders before the change.
@@ -81,10 +83,17 @@ public:
 
     // Writes the journal under a temporary name, makes it durable and then gives it its own
     // name. When this fails, nothing may be changed.
-    std::error_code Write(const std::vector<JournalEntry>& entries);
+    std::error_code Write(const std::vector<JournalEntry>& entries) {
+        return WriteBlock(EncodeJournal(entries));
+    }
     // Adds entries to the journal written, as a block of their own, and makes them durable. When
     // this fails, none of them may be changed.
-    std::error_code Append(const std::vector<JournalEntry>& entries);
+    std::error_code Append(const std::vector<JournalEntry>& entries) {
+        return AppendBlock(EncodeJournal(entries));
+    }
+    // The same with the entries' block as EncodeJournal() made it.
+    std::error_code WriteBlock(std::string_view block);
+    std::error_code AppendBlock(std::string_view block);
     // The change has ended: the journal goes.
     void Remove();
 

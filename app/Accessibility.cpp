@@ -1,9 +1,13 @@
 #include "app/Accessibility.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMenu>
 
 namespace {
@@ -74,6 +78,56 @@ private:
     }
 };
 
+// A drop-down box named by its purpose, its choice read as its value and as the chosen item of
+// its list. (Qt names a box by its choice on Linux, so that "B" is all a screen reader says of
+// the size unit.)
+class NamedComboAccessible : public QAccessibleWidget {
+public:
+    explicit NamedComboAccessible(QComboBox* combo)
+        : QAccessibleWidget(combo, QAccessible::ComboBox) {
+        // The list shows the choice selected also while it is closed, where it is read.
+        const auto selectChoice = [combo] {
+            const QModelIndex choice = combo->model()->index(combo->currentIndex(), 0);
+            combo->view()->selectionModel()->setCurrentIndex(choice,
+                                                             QItemSelectionModel::ClearAndSelect);
+        };
+        selectChoice();
+        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, selectChoice);
+    }
+
+    QString text(QAccessible::Text what) const override {
+        // A box not named yet is known by its choice, as Qt has it.
+        if (what == QAccessible::Value ||
+            (what == QAccessible::Name && combo()->accessibleName().isEmpty()))
+            return combo()->currentText();
+        return QAccessibleWidget::text(what);
+    }
+    // The list of choices, and the field to type in where the box has one.
+    int childCount() const override { return combo()->lineEdit() ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(combo()->view());
+        return index == 1 && combo()->lineEdit()
+                   ? QAccessible::queryAccessibleInterface(combo()->lineEdit())
+                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child)
+            return -1;
+        if (child->object() == combo()->view())
+            return 0;
+        return child->object() && child->object() == combo()->lineEdit() ? 1 : -1;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == showMenuAction() || action == pressAction())
+            combo()->showPopup();
+    }
+
+private:
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+};
+
 QAccessibleInterface* programAccessibles(const QString& className, QObject* object) {
     if (object == qApp)
         return new ProgramAccessible;
@@ -81,6 +135,9 @@ QAccessibleInterface* programAccessibles(const QString& className, QObject* obje
     // are left out too.
     if (className == QLatin1String("QFrame"))
         return new FrameAccessible(static_cast<QWidget*>(object));
+    // Asked for as soon as a box is made, before it is named.
+    if (auto* combo = qobject_cast<QComboBox*>(object))
+        return new NamedComboAccessible(combo);
     return nullptr;
 }
 

@@ -1,10 +1,14 @@
 #include "app/Controls.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +30,32 @@ QString displayFormatFor(TDateTimePicker::Kind kind) {
     return format.trimmed();
 }
 
+// The rows that drawing the text covers with ink, each sign from the font that has it, counted
+// from the baseline: the first row and the one past the last.
+std::pair<int, int> inkRowsOf(const QString& text, const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int line = metrics.height();
+    QImage drawn(metrics.horizontalAdvance(text) + 2 * line, 4 * line, QImage::Format_Grayscale8);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(line, 2 * line, text);
+    }
+    int first = 0;
+    int pastLast = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        const uchar* row = drawn.constScanLine(y);
+        if (std::any_of(row, row + drawn.width(), [](uchar shade) { return shade < 128; })) {
+            if (pastLast == 0)
+                first = y;
+            pastLast = y + 1;
+        }
+    }
+    return {first - 2 * line, pastLast - 2 * line};
+}
+
 } // namespace
 
 TDateTimePicker::TDateTimePicker(Kind kind, QWidget* parent)
@@ -36,6 +66,23 @@ TDateTimePicker::TDateTimePicker(Kind kind, QWidget* parent)
     setCalendarPopup(kind == Kind::Date);
     value_ = dateTime();
     connect(this, &QDateTimeEdit::dateTimeChanged, this, &TDateTimePicker::takeEditedValue);
+    centreTextAsDigits();
+}
+
+void TDateTimePicker::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        centreTextAsDigits();
+    QDateTimeEdit::changeEvent(event);
+}
+
+void TDateTimePicker::centreTextAsDigits() {
+    const auto [digitsTop, digitsBottom] = inkRowsOf(QStringLiteral("0123456789"), font());
+    const auto [textTop, textBottom] = inkRowsOf(
+        QDateTimeEdit::textFromDateTime(QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58))), font());
+    // A margin on one side moves the text by about half of it: twice the distance between the
+    // two middles.
+    const int margin = (digitsTop + digitsBottom) - (textTop + textBottom);
+    lineEdit()->setTextMargins(0, qMax(margin, 0), 0, qMax(-margin, 0));
 }
 
 void TDateTimePicker::setValue(const QDateTime& value) {

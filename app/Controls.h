@@ -32,6 +32,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // Tab and Shift+Tab leave the field at once.
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -45,6 +46,10 @@ private:
     // The typing ends: the field shows the value it holds.
     void endTyping();
     void openCalendar();
+    // Signs of another script in the format (the Japanese 時, 分, 秒) are drawn from a font of
+    // their own, taller than the field's digits: the text is moved down so that it sits in the
+    // middle of the field as the digits do.
+    void centreTextAsDigits();
 
     Kind kind_;
     QDateTime value_;

@@ -19,12 +19,16 @@ QString firstInstalled(const QStringList& families) {
 } // namespace
 
 void LoadLayoutFonts() {
-    // Debian's fonts-wine ships a Tahoma-compatible font outside fontconfig's folders.
+#ifndef Q_OS_WIN
+    // Debian's fonts-wine ships a Tahoma-compatible font outside fontconfig's folders. Windows has
+    // Tahoma among its own fonts, and there the folder would name one on whatever drive the
+    // program was started from.
     const QString folder = QStringLiteral("/usr/share/wine/fonts/");
     for (const char* file : {"tahoma.ttf", "tahomabd.ttf"}) {
         if (QFile::exists(folder + file))
             QFontDatabase::addApplicationFont(folder + file);
     }
+#endif
     tahomaFamily = firstInstalled({"Tahoma", "DejaVu Sans", "Liberation Sans"});
 }
 

@@ -109,10 +109,8 @@ void TForm5::setAccessibleNames() {
     for (const auto& [label, what] : values)
         label->setAccessibleDescription(QString::fromLatin1(what));
 
-    // Qt names a combo box by its current text on Linux: what the box holds goes in the
-    // description, and the size unit's own text field is named for it.
-    FilterComboBox1->setAccessibleDescription(QStringLiteral("File type"));
-    ComboBox1->setAccessibleDescription(QStringLiteral("Size unit"));
+    // The boxes are named by their purpose (see ExposeToScreenReaders); the size unit's own
+    // text field is named for it too.
     ComboBox1->lineEdit()->setAccessibleName(QStringLiteral("Size unit"));
     PopupMenu1->setAccessibleName(QStringLiteral("File list menu"));
     // The dot between the name and the extension says nothing read on its own.

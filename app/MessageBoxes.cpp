@@ -6,7 +6,12 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QThread>
 #include <QWindow>
 
@@ -57,10 +62,21 @@ void redrawUnderClosedBox(QWidget* window, bool boxWasOnScreen) {
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, ApplicationTitle, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    MakeRoomForTitle(box);
     box.exec();
 }
 
 } // namespace
+
+// Each of the frame's icon and buttons takes about as much as the title bar is high.
+void MakeRoomForTitle(QMessageBox& box) {
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 5 * titleBar;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0), grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 QString ErrorBoxText(const QString& message) {
     if (!message.isEmpty() && message.back().unicode() > u'.')
@@ -79,6 +95,7 @@ void ShowPlainMessage(QWidget* parent, const QString& text) {
 bool AskYesNo(QWidget* parent, const QString& title, QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);
+    MakeRoomForTitle(box);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     bool onScreen = false;
@@ -94,13 +111,21 @@ bool AskYesNo(QWidget* parent, const QString& title, QMessageBox::Icon icon, con
 }
 
 void ShowPropertiesOrTell(QWidget* parent, const QString& path) {
-    if (!ShowPropertiesDialog(parent, path))
-        ShowPlainMessage(parent, QStringLiteral("No Properties dialog is available."));
+    ShowPropertiesDialog(parent, path, [parent = QPointer<QWidget>(parent)] {
+        if (parent)
+            ShowPlainMessage(parent, QStringLiteral("No Properties dialog is available."));
+    });
 }
 
 void OpenOrTell(QWidget* parent, const QString& path) {
     // Without an opener (on Linux xdg-open) nothing would start and nothing would show.
-    if (!OpenWithAssociatedProgram(parent, path))
+    const bool started = OpenWithAssociatedProgram(
+        parent, path, [parent = QPointer<QWidget>(parent), path](const QString& why) {
+            if (parent)
+                ShowPlainMessage(parent,
+                                 QStringLiteral("\"%1\" could not be opened: %2.").arg(path, why));
+        });
+    if (!started)
         ShowPlainMessage(parent,
                          QStringLiteral("No program is available to open \"%1\".").arg(path));
 }

@@ -9,6 +9,11 @@ class QWidget;
 // The application title, on the window and on every plain message box.
 inline const QString ApplicationTitle = QStringLiteral("Quorvane");
 
+// A window manager draws a box's title between its icon and its buttons on the frame: a box
+// narrower than those shows no title at all ("Quorvane" over "V1.5.2"). Every box of the
+// program is made at least that wide.
+void MakeRoomForTitle(QMessageBox& box);
+
 // The text of the standard error box: the message with a full stop appended when its last
 // character comes after the full stop in the character table.
 QString ErrorBoxText(const QString& message);

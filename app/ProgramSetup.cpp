@@ -3,6 +3,9 @@
 #include "app/Accessibility.h"
 #include "app/Fonts.h"
 #include "app/MessageBoxes.h"
+#ifndef Q_OS_WIN
+#include "services/HomeFolder.h"
+#endif
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -32,9 +35,21 @@ void LoadQtTranslations() {
         delete translator;
 }
 
+// The Desktop, the Home folder and the journal are in the user's own home, also where HOME is
+// unset, empty, relative or the root (as some ways of starting a program leave it): the root
+// as the Desktop would offer the whole system to "Select All".
+void UseTheUsersOwnHome() {
+#ifndef Q_OS_WIN
+    const NativePath home = UsersHomeFolder();
+    if (!home.empty() && qgetenv("HOME") != QByteArray::fromStdString(home))
+        qputenv("HOME", QByteArray::fromStdString(home));
+#endif
+}
+
 } // namespace
 
 void PrepareApplication() {
+    UseTheUsersOwnHome();
     QApplication::setApplicationName(ApplicationTitle);
     // Desktops match the window to its menu entry and icon by this name.
     QApplication::setDesktopFileName(QStringLiteral("quorvane"));

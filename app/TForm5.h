@@ -221,6 +221,8 @@ public:
     void Undo1Click();
     // "Change Times...": the dialog that shifts, copies or takes new times for the selected files.
     void ChangeTimes1Click();
+    // "Change Times..." of the folder tree's menu (Ctrl+T in the tree): for that folder's files.
+    void DirectoryListBox1ChangeTimes(const ShellItem& folder);
     // A journal left behind at start-up: offers to put back what its change did.
     void OfferPutBackOfCutShortChanges();
 

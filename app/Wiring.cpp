@@ -54,6 +54,8 @@ void TForm5::wireEvents() {
     connect(DirectoryListBox1, &TShellTreeView::openRequested, this, guarded(&OpenTreeFolder));
     connect(DirectoryListBox1, &TShellTreeView::propertiesRequested, this,
             guarded(&ShowTreeFolderProperties));
+    connect(DirectoryListBox1, &TShellTreeView::changeTimesRequested, this,
+            guarded(&TForm5::DirectoryListBox1ChangeTimes));
 
     // The file list; it follows the tree on its own.
     ShellListView1->followTree(*DirectoryListBox1);

@@ -11,6 +11,7 @@
 #include "browse/ShellListModel.h"
 #include "browse/ShellListView.h"
 #include "browse/ShellTreeView.h"
+#include "services/Rename.h"
 #include "services/shell/PathText.h"
 
 #include <QAbstractButton>
@@ -91,6 +92,16 @@ void applyToSelectedFile(TForm5& form) {
         ShowErrorBox(&form, newName.problem);
         return;
     }
+    const NativePath renamedTo = ChildOf(FolderOf(path), newName.name);
+    if (newName.changed) {
+        if (const std::error_code refused = CheckNewName(path, renamedTo)) {
+            ShowErrorBox(&form, QStringLiteral("%1 cannot be renamed to \"%2\" (%3): nothing was "
+                                               "changed")
+                                    .arg(NameOf(path), NameOf(renamedTo),
+                                         QString::fromStdString(refused.message())));
+            return;
+        }
+    }
 
     FileEdits edits = timesFromFilePanel(form);
     edits.attributes = lastChecked(FileAttributeControls(form),
@@ -99,7 +110,7 @@ void applyToSelectedFile(TForm5& form) {
     ApplyReport report;
     const auto plan = [&](std::size_t, PlannedChange& planned) {
         if (newName.changed)
-            planned.renamedTo = ChildOf(FolderOf(path), newName.name);
+            planned.renamedTo = renamedTo;
         PlanEdits(edits, planned);
         return true;
     };

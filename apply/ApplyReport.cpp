@@ -85,6 +85,7 @@ void ShowApplyReport(QWidget* parent, const ApplyReport& report) {
     QMessageBox box(report.hasFailures() ? QMessageBox::Warning : QMessageBox::Information,
                     ApplicationTitle, report.text(), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    MakeRoomForTitle(box);
     // Scrolls, and can be selected and copied, however many files there are.
     box.setDetailedText(report.details());
     box.exec();

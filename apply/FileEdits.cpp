@@ -6,6 +6,8 @@
 #include "services/PlayDates.h"
 #include "services/shell/PathText.h"
 
+#include <algorithm>
+
 namespace {
 
 QString reasonOf(const std::error_code& error) {
@@ -24,25 +26,37 @@ QString stampName(StampKind stamp) {
     return {};
 }
 
-// What a report says the entry is left with when putting it back failed.
-QString leftAsText(const std::optional<std::uint32_t>& attributes) {
-    if (!attributes)
-        return QStringLiteral("what it is left with could not be read");
+QString attributesText(std::uint32_t attributes) {
     QStringList names;
     for (const auto& [bit, text] :
          {std::pair{attr::ReadOnly, "read-only"}, std::pair{attr::Hidden, "hidden"},
           std::pair{attr::System, "system"}, std::pair{attr::Archive, "archive"}})
-        if (*attributes & bit)
+        if (attributes & bit)
             names << QLatin1String(text);
-    if (names.isEmpty())
-        return QStringLiteral("it is now marked normal");
-    return QStringLiteral("it is now marked %1").arg(names.join(QLatin1String(", ")));
+    return names.isEmpty() ? QStringLiteral("normal") : names.join(QLatin1String(", "));
 }
+
+} // namespace
+
+QString LeftAsText(const PutBackFailure& failure) {
+    if (!failure.attributesLeft)
+        return QStringLiteral("what it is left with could not be read");
+    const QString here = attributesText(*failure.attributesLeft);
+    // A Samba share reads the stored record alone, read-only too.
+    if (failure.recordLeft &&
+        (*failure.recordLeft & attr::Settable) != (*failure.attributesLeft & attr::Settable))
+        return QStringLiteral("it is now marked %1 here and under Wine, %2 on a Samba share")
+            .arg(here, attributesText(*failure.recordLeft & attr::Settable));
+    return QStringLiteral("it is now marked %1").arg(here);
+}
+
+namespace {
 
 // Whether the entry's name keeps a hidden bit that the change asked to clear.
 bool staysHiddenByName(const PlannedChange& planned) {
     const std::uint32_t asked = planned.change.attributes.value_or(attr::Hidden);
-    return !(asked & attr::Hidden) && (AttributesOfName(planned.path) & attr::Hidden);
+    return !(asked & attr::Hidden) &&
+           (AttributesOfName(planned.path, planned.before) & attr::Hidden);
 }
 
 QString twoDigits(int value) {
@@ -91,12 +105,16 @@ TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker) 
                             time.second(), time.msec()});
 }
 
+NativePath RelativePathOf(const ShownEntry& entry) {
+    return entry.path.substr(std::min(entry.relativeFrom, entry.path.size()));
+}
+
 std::error_code ReadAsShown(const ShownEntry& shown, PlannedChange& planned) {
     std::error_code error;
     if (ReadHeldEntry(shown.path, shown.kind, planned.held, planned.before, error))
         error = EntryChangedSince(shown.isFolder, shown.identity, planned.before);
-    if (!error && shown.panelState && !UnchangedSince(*shown.panelState, planned.before))
-        error = EntryError::ChangedSince;
+    if (!error && shown.panelState)
+        error = WhyChangedSince(*shown.panelState, planned.before);
     if (error)
         planned.held = {};
     return error;
@@ -109,16 +127,20 @@ void ReportNotChanged(const NativePath& path, const std::error_code& why, ApplyR
 void PlanEdits(const FileEdits& edits, PlannedChange& planned) {
     if (edits.times)
         planned.timesError = edits.times->ChangeFor(planned.before, planned.change);
-    // An entry that has the attribute asked for already keeps its bits as they are (archive
-    // included): a dot-file hidden by its name, a read-only file known by its permissions. Not so
-    // when a rename takes away or gives the hidden bit of a dot name.
+    // None chosen: the attributes stay as they are. An entry that has the attribute asked for
+    // already keeps its bits as they are (archive included): a dot-file hidden by its name, a
+    // read-only file known by its permissions. Not so when a rename takes away or gives the hidden
+    // bit of a dot name.
+    planned.change.attributes.reset();
+    if (!edits.attributes)
+        return;
     constexpr std::uint32_t Chosen = attr::ReadOnly | attr::Hidden | attr::System;
     const std::optional<std::uint32_t>& now = planned.before.attributes;
-    const bool nameKeepsBits = planned.renamedTo.empty() || AttributesOfName(planned.renamedTo) ==
-                                                                AttributesOfName(planned.path);
-    planned.change.attributes.reset();
-    if (edits.attributes &&
-        (!now || !nameKeepsBits || (*now & Chosen) != (*edits.attributes & Chosen)))
+    // The new name is on the same volume as the old.
+    const bool nameKeepsBits =
+        planned.renamedTo.empty() || AttributesOfName(planned.renamedTo, planned.before) ==
+                                         AttributesOfName(planned.path, planned.before);
+    if (!now || !nameKeepsBits || (*now & Chosen) != (*edits.attributes & Chosen))
         planned.change.attributes = edits.attributes;
 }
 
@@ -149,12 +171,12 @@ void ReportChange(const PlannedChange& planned, const ChangeOutcome& outcome, Ap
                               .arg(stampName(stamp.stamp), LocalTimeText(stamp.stored, false),
                                    LocalTimeText(stamp.asked, false)));
     if (outcome.attributes && outcome.putBack)
-        report.fail(name, QStringLiteral("attributes not changed (%1); putting back %2 also "
-                                         "failed (%3): %4")
-                              .arg(reasonOf(outcome.attributes),
-                                   QString::fromStdString(outcome.putBack->what),
-                                   reasonOf(outcome.putBack->reason),
-                                   leftAsText(outcome.putBack->attributesLeft)));
+        report.fail(name,
+                    QStringLiteral("attributes not changed (%1); putting back %2 also "
+                                   "failed (%3): %4")
+                        .arg(reasonOf(outcome.attributes),
+                             QString::fromStdString(outcome.putBack->what),
+                             reasonOf(outcome.putBack->reason), LeftAsText(*outcome.putBack)));
     else if (outcome.attributes)
         report.fail(name, ApplyReport::Step::Attributes, outcome.attributes);
 }

@@ -34,7 +34,13 @@ struct ShownEntry {
     const EntryState* panelState = nullptr;
     // What it was listed as (a file, a folder, a link...).
     EntryKind kind = EntryKind::Other;
+    // Where its path relative to the folder the change started from begins in `path`: at the
+    // name for a file of that folder itself.
+    std::size_t relativeFrom = 0;
 };
+
+// The entry's path relative to the folder the change started from.
+NativePath RelativePathOf(const ShownEntry& entry);
 
 // One entry read and found to be the one shown, held until the change the edits make of it is
 // made.
@@ -69,6 +75,10 @@ void PlanEdits(const FileEdits& edits, PlannedChange& planned);
 // Makes a planned change (the attributes all or nothing), on that entry only, and lets the entry
 // go. Touches nothing but the entry, so it may run on any thread.
 ChangeOutcome MakeChange(PlannedChange& planned);
+
+// What a report says an entry is left with when putting part of a change back failed: what this
+// program and Wine read, and what a Samba share reads where that differs.
+QString LeftAsText(const PutBackFailure& failure);
 
 // Tells in the report every failure of a change made.
 void ReportChange(const PlannedChange& planned, const ChangeOutcome& outcome, ApplyReport& report);

@@ -107,8 +107,8 @@ std::error_code MakeJournaledChanges(const std::vector<ShownEntry>& entries, con
                                  ExpectedAfter(change.before, change.change)});
         std::string block;
         if (!notJournaled && !journaled.empty()) {
-            block = EncodeJournal(journaled);
-            notJournaled = written ? journal.AppendBlock(block) : journal.WriteBlock(block);
+            block = EncodeJournal(journaled, count);
+            notJournaled = written ? journal.AppendBlock(block) : journal.WriteBlock(block, count);
         }
         if (notJournaled && !written)
             return notJournaled;

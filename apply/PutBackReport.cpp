@@ -1,6 +1,7 @@
 #include "apply/PutBackReport.h"
 
 #include "app/MessageBoxes.h"
+#include "apply/FileEdits.h"
 #include "services/EntryError.h"
 #include "services/shell/PathText.h"
 
@@ -21,13 +22,14 @@ QString reasonOf(const std::error_code& why) {
     return QString::fromStdString(why.message());
 }
 
-// A heading for `count` entries, then a line for each of the first twenty of `items` (which
-// hold at least those), then how many more.
+// A heading, then a line for each of the first twenty, then how many more.
+// `count` is how many there are, when `items` holds only the first of them.
 template <class Items, class Line>
-void addList(QStringList& lines, const QString& heading, bool folders, std::size_t count,
-             const Items& items, Line line) {
-    if (count == 0)
+void addList(QStringList& lines, const QString& heading, bool folders, const Items& items,
+             Line line, std::size_t count = 0) {
+    if (items.empty())
         return;
+    count = std::max(count, items.size());
     if (!lines.isEmpty())
         lines << QString();
     lines << heading.arg(EntriesText(count, folders));
@@ -53,11 +55,17 @@ bool AllFolders(const CompactEntries& entries) {
     return !entries.empty() && entries.folders() == entries.size();
 }
 
+bool AllFolders(const std::vector<JournalEntry>& entries) {
+    return !entries.empty() && std::all_of(entries.begin(), entries.end(), [](const auto& entry) {
+        return entry.before.kind == EntryKind::Folder;
+    });
+}
+
 bool AllPutBack(const PutBackOutcome& outcome) {
     return outcome.leftAlone.empty() && outcome.failed.empty();
 }
 
-QString PutBackReportText(const PutBackOutcome& outcome, bool folders) {
+QString PutBackReportText(const PutBackOutcome& outcome, bool folders, TakenBack way) {
     // An entry put back only in part is listed as such, not among those put back.
     std::set<NativePath> partly;
     for (const EntryNotPutBack& entry : outcome.failed)
@@ -71,17 +79,34 @@ QString PutBackReportText(const PutBackOutcome& outcome, bool folders) {
                 whole.push_back(entry.renamedTo.empty() ? entry.path : entry.renamedTo);
 
     const auto notPutBack = [](const EntryNotPutBack& entry) {
-        return QStringLiteral("%1: %2").arg(NameOf(entry.path), reasonOf(entry.why));
+        QString line = QStringLiteral("%1: %2").arg(NameOf(entry.path), reasonOf(entry.why));
+        if (entry.halfLeft)
+            line += QStringLiteral("; returning %1 to what it was found as also failed (%2): %3")
+                        .arg(QString::fromStdString(entry.halfLeft->what),
+                             reasonOf(entry.halfLeft->reason), LeftAsText(*entry.halfLeft));
+        else
+            line += QStringLiteral("; it is left as it was found");
+        return line;
     };
+    const bool finished = way == TakenBack::Finished;
     QStringList lines;
-    addList(lines, QStringLiteral("%1 put back:"), folders, wholeCount, whole,
-            [](const NativePath& path) { return NameOf(path); });
-    addList(lines, QStringLiteral("%1 left alone:"), folders, outcome.leftAlone.size(),
-            outcome.leftAlone, notPutBack);
-    addList(lines, QStringLiteral("%1 not fully put back:"), folders, outcome.failed.size(),
-            outcome.failed, notPutBack);
+    addList(
+        lines, finished ? QStringLiteral("%1 finished:") : QStringLiteral("%1 put back:"), folders,
+        whole, [](const NativePath& path) { return NameOf(path); }, wholeCount);
+    addList(lines,
+            finished ? QStringLiteral("%1 already as the change makes them:")
+                     : QStringLiteral("%1 untouched: the change had not reached them:"),
+            folders, outcome.untouched, [](const NativePath& path) { return NameOf(path); });
+    addList(lines, QStringLiteral("%1 left alone:"), folders, outcome.leftAlone,
+            [](const EntryNotPutBack& entry) {
+                return QStringLiteral("%1: %2").arg(NameOf(entry.path), reasonOf(entry.why));
+            });
+    addList(lines,
+            finished ? QStringLiteral("%1 not finished:") : QStringLiteral("%1 not put back:"),
+            folders, outcome.failed, notPutBack);
     if (lines.isEmpty())
-        lines << QStringLiteral("Nothing was put back.");
+        lines << (finished ? QStringLiteral("Nothing was changed.")
+                           : QStringLiteral("Nothing was put back."));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -89,5 +114,6 @@ void ShowPutBackReport(QWidget* parent, const QString& text, bool allPutBack) {
     QMessageBox box(allPutBack ? QMessageBox::Information : QMessageBox::Warning, ApplicationTitle,
                     text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    MakeRoomForTitle(box);
     box.exec();
 }

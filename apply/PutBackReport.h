@@ -10,11 +10,17 @@ class QWidget;
 
 // "1 file", "3 files"; "1 folder" where every entry of the change is a folder.
 QString EntriesText(std::size_t count, bool folders);
+bool AllFolders(const std::vector<JournalEntry>& entries);
 bool AllFolders(const CompactEntries& entries);
 
-// Each of the three lists with how many it holds and the first twenty names: the entries put
-// back, those left alone and those put back only in part, these two with the reason.
-QString PutBackReportText(const PutBackOutcome& outcome, bool folders);
+// Which way a change was taken: put back, or finished after it was cut short.
+enum class TakenBack { PutBack, Finished };
+
+// Each of the lists with how many it holds and the first twenty names: the entries put back (or
+// finished), those found as they were to be already, those left alone and those not put back,
+// these two with the reason (and, where putting back failed half-way, what is left which way).
+QString PutBackReportText(const PutBackOutcome& outcome, bool folders,
+                          TakenBack way = TakenBack::PutBack);
 
 // Whether every entry was put back whole.
 bool AllPutBack(const PutBackOutcome& outcome);

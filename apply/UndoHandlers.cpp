@@ -10,9 +10,9 @@
 #include "services/shell/PathText.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QShortcut>
-
-#include <algorithm>
+#include <QStringList>
 
 namespace {
 
@@ -35,12 +35,46 @@ void showWhatIsOnDisk(TForm5& form, const PutBackOutcome& outcome) {
     form.update();
 }
 
-QString cutShortText(const CompactEntries& entries) {
-    return QStringLiteral("Quorvane was stopped in the middle of a change to %1.\n\n"
-                          "Put them back as they were before it? A file that has been changed "
-                          "since by anyone else is left alone.\n\n"
-                          "Either way, the journal of that change is removed.")
-        .arg(EntriesText(entries.size(), AllFolders(entries)));
+QString cutShortText(const CutShortState& state, std::size_t journaled, std::uint64_t whole,
+                     bool folders) {
+    QStringList where;
+    const auto count = [&](std::size_t number, const QString& what) {
+        if (number > 0)
+            where << QStringLiteral("%1 %2").arg(number).arg(what);
+    };
+    count(state.whole, QStringLiteral("changed"));
+    count(state.half, QStringLiteral("half-changed"));
+    count(state.untouched + (whole - journaled), QStringLiteral("not yet reached"));
+    count(state.other, QStringLiteral("changed since by someone else or gone (left alone)"));
+    QString text = QStringLiteral("Quorvane was stopped in the middle of a change to %1: %2.")
+                       .arg(EntriesText(whole, folders), where.join(QStringLiteral(", ")));
+    if (state.writable > 0)
+        text += state.writable == 1
+                    ? QStringLiteral("\n\n1 read-only file is writable until this is done.")
+                    : QStringLiteral("\n\n%1 read-only files are writable until this is done.")
+                          .arg(state.writable);
+    if (whole > journaled)
+        text += QStringLiteral("\n\nFinishing it changes the %1 it had begun with; the other %2 "
+                               "stay as they are.")
+                    .arg(EntriesText(journaled, folders))
+                    .arg(whole - journaled);
+    text +=
+        QStringLiteral("\n\nPut everything back as it was before the change, or finish the "
+                       "change? Either way nothing is left half-changed, and the journal of the "
+                       "change is kept until it is done.");
+    return text;
+}
+
+// Put back (true) or finish: the two ways that leave nothing half-changed. Escape puts back.
+bool askPutBack(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle, text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Put Back"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Finish the Change"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Yes);
+    return box.exec() != QMessageBox::No;
 }
 
 } // namespace
@@ -78,9 +112,18 @@ void TForm5::Undo1Click() {
 }
 
 void TForm5::OfferPutBackOfCutShortChanges() {
-    for (LeftJournal& left : FindLeftJournals()) {
-        std::vector<JournalEntry> read;
-        if (const std::error_code unread = left.Read(read)) {
+    std::vector<NativePath> notOwn;
+    std::vector<LeftJournal> found = FindLeftJournals(&notOwn);
+    for (const NativePath& path : notOwn)
+        ShowErrorBox(this,
+                     QStringLiteral("Quorvane left the journal %1 alone: it belongs to another "
+                                    "user, or others may write it, so what it says cannot "
+                                    "be trusted. Nothing was put back.")
+                         .arg(TextOf(path)));
+    for (LeftJournal& left : found) {
+        std::vector<JournalEntry> entries;
+        std::uint64_t whole = 0;
+        if (const std::error_code unread = left.Read(entries, &whole)) {
             const std::error_code removed = left.Remove();
             ShowErrorBox(this,
                          QStringLiteral("Quorvane was stopped in the middle of a change, "
@@ -94,23 +137,31 @@ void TForm5::OfferPutBackOfCutShortChanges() {
                                           : QStringLiteral("The journal was removed.")));
             continue;
         }
-        const CompactEntries entries(read);
-        read = {};
-        const bool putBack =
-            AskYesNo(this, ApplicationTitle, QMessageBox::Warning, cutShortText(entries));
+        const bool folders = AllFolders(entries);
+        const bool putBack = askPutBack(
+            this, cutShortText(StateOfCutShort(entries), entries.size(), whole, folders));
+        // The journal stays until the entries are one way or the other: stopped again on the
+        // way, the next start finds it as it was.
         PutBackOutcome outcome;
-        if (putBack)
-            PutBackAll(entries, PutBackRule::LeftByChange, nullptr, outcome, RunEachStep);
-        if (const std::error_code removed = left.Remove())
-            ShowErrorBox(this,
-                         QStringLiteral("The journal %1 could not be removed (%2)")
-                             .arg(TextOf(left.path()), QString::fromStdString(removed.message())));
-        if (!putBack)
-            continue;
+        PutBackAll(CompactEntries(putBack ? entries : TheOtherWay(entries)),
+                   PutBackRule::LeftByChange, nullptr, outcome, RunEachStep);
+        const bool done = NothingLeftToDo(outcome);
+        std::error_code removed;
+        if (done)
+            removed = left.Remove();
         showWhatIsOnDisk(*this, outcome);
-        const QString report = PutBackReportText(outcome, AllFolders(entries));
-        const bool allPutBack = AllPutBack(outcome);
-        SetLastChange(std::move(outcome.done));
+        QString report =
+            PutBackReportText(outcome, folders, putBack ? TakenBack::PutBack : TakenBack::Finished);
+        if (removed)
+            report += QStringLiteral("\n\nThe journal %1 could not be removed (%2).")
+                          .arg(TextOf(left.path()), QString::fromStdString(removed.message()));
+        else if (!done)
+            report += QStringLiteral("\n\nThe journal of the change is kept: at the next start "
+                                     "what is not done is offered again.");
+        const bool allPutBack = AllPutBack(outcome) && !removed;
+        // What was put back can be undone; a change finished is the change it was.
+        if (putBack)
+            SetLastChange(std::move(outcome.done));
         ShowPutBackReport(this, report, allPutBack);
     }
 }

@@ -3,13 +3,17 @@
 #include "browse/AutoRefresh.h"
 #include "browse/ShellListModel.h"
 #include "browse/ShellTreeView.h"
+#include "services/shell/PathText.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QStyle>
+#include <QToolTip>
 
 #include <algorithm>
 #include <functional>
@@ -200,7 +204,7 @@ void TShellListView::fitColumnsToNames() {
     // Every column is as wide as the widest name, so that no name is cut short, unless that
     // would be wider than the list itself. Measuring every name of a large folder exactly
     // costs more than reading it: names are summed from cached character widths, and only
-    // the widest few of those are measured exactly.
+    // the widest of those are measured exactly.
     const QFontMetrics metrics(font());
     std::vector<int> charWidth(0x10000, -1);
     std::vector<std::pair<int, int>> roughWidths; // (width, row)
@@ -215,27 +219,26 @@ void TShellListView::fitColumnsToNames() {
         }
         roughWidths.emplace_back(width, row);
     }
-    const std::size_t measured = std::min<std::size_t>(roughWidths.size(), 16);
-    std::partial_sort(roughWidths.begin(), roughWidths.begin() + measured, roughWidths.end(),
-                      std::greater<>());
-    int widest = 0;
-    int widestRow = -1;
-    for (std::size_t i = 0; i < measured; ++i) {
-        const int row = roughWidths[i].second;
-        const int width = metrics.horizontalAdvance(model_->item(row).displayName);
-        if (width > widest) {
-            widest = width;
-            widestRow = row;
-        }
-    }
-    // What the row needs, icon and margins included, as it is drawn at the scale shown: a sum
-    // of metrics of one's own falls short of it at scale factors above 1.
+    // A sum of character widths leaves out kerning, which narrows a name: names are measured
+    // exactly from the roughly widest down, until no name left can be wider than the widest
+    // found (its rough width is less; of names as wide, as drawn one may still need a pixel
+    // more for the last letter's overhang, so a few of those are measured too).
+    std::make_heap(roughWidths.begin(), roughWidths.end());
     const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
     int needed = icon + 16;
-    if (widestRow >= 0) {
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        needed = itemDelegate()->sizeHint(option, model_->index(widestRow)).width();
+    int widest = -1;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int asWide = 0;
+    for (auto end = roughWidths.end(); end != roughWidths.begin(); --end) {
+        std::pop_heap(roughWidths.begin(), end);
+        const auto [rough, row] = end[-1];
+        if (rough < widest || (rough == widest && ++asWide > 16))
+            break;
+        widest = std::max(widest, metrics.horizontalAdvance(model_->item(row).displayName));
+        // What the row needs, icon and margins included, as it is drawn at the scale shown: a
+        // sum of metrics of one's own falls short of it at scale factors above 1.
+        needed = std::max(needed, itemDelegate()->sizeHint(option, model_->index(row)).width());
     }
     namesNeed_ = needed;
     setGridSize(QSize(qMin(needed, viewport()->width()), qMax(icon, metrics.height()) + 4));
@@ -405,7 +408,38 @@ bool TShellListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent*
     // A click renames only the file that was already the only one selected.
     if (trigger == SelectedClicked && !pressedOnlySelected_)
         return false;
-    return QListView::edit(index, trigger, event);
+    if (!QListView::edit(index, trigger, event))
+        return false;
+    // As file managers do, the name is selected up to its extension, which is mostly kept.
+    if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(index) ? indexWidget(index)
+                                                                   : QApplication::focusWidget())) {
+        const FileNameParts parts = SplitFileName(editor->text());
+        if (!parts.name.isEmpty() && !parts.extension.isEmpty())
+            editor->setSelection(0, int(parts.name.size()));
+    }
+    return true;
+}
+
+bool TShellListView::nameIsCut(const QModelIndex& index) const {
+    // The row is drawn in its cell; what it needs to be drawn whole is the delegate's size.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    return itemDelegate()->sizeHint(option, index).width() > visualRect(index).width();
+}
+
+bool TShellListView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        // A name drawn cut short is shown whole in a tool tip.
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && nameIsCut(index))
+            QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(),
+                               viewport(), visualRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QListView::viewportEvent(event);
 }
 
 void TShellListView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -437,6 +471,18 @@ void TShellListView::keyPressEvent(QKeyEvent* event) {
         return;
     case Qt::Key_Backspace:
         emit parentRequested();
+        return;
+    case Qt::Key_Home:
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        // With nothing selected the first file is the one these keys reach; Qt would move from
+        // the row it keeps current unselected, so Down would select the second.
+        if (event->modifiers() == Qt::NoModifier && selectedRows().empty() &&
+            model_->rowCount() > 0) {
+            selectRow(0);
+            return;
+        }
+        QListView::keyPressEvent(event);
         return;
     default:
         QListView::keyPressEvent(event);

@@ -57,6 +57,9 @@ public:
     // or gone since: a read now would give the same rows.
     bool readSincePress() const;
 
+    // Whether the row's name is drawn cut short ("report.d…").
+    bool nameIsCut(const QModelIndex& index) const;
+
     // The selected rows, in ascending order.
     std::vector<int> selectedRows() const;
     // The selected row with the lowest position; -1 when none is selected.
@@ -90,6 +93,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     QRegion visualRegionForSelection(const QItemSelection& selection) const override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     // The shown folder has been read without error and no entry of it has come or gone since:

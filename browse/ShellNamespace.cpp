@@ -63,6 +63,10 @@ NamespaceEntry DesktopEntry() {
     QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (desktop.isEmpty() || !QFileInfo(desktop).isDir())
         desktop = QDir::homePath();
+    // Without a home of its own (Qt then says the root), the Desktop holds no files: the whole
+    // system is never offered as the Desktop's.
+    if (QDir(desktop).isRoot())
+        return entry(Kind::Desktop, QStringLiteral("Desktop"), {});
     return entry(Kind::Desktop, QStringLiteral("Desktop"), folderPathOf(desktop));
 }
 
@@ -71,16 +75,19 @@ std::vector<NamespaceEntry> ChildrenOf(const NamespaceEntry& parent, std::error_
     if (parent.kind == Kind::Computer)
         return volumes();
     std::vector<SubFolder> found;
-    error = ReadFolder(parent.item.path, &found, {});
+    if (!parent.item.path.empty())
+        error = ReadFolder(parent.item.path, &found, {});
     return ChildrenOf(parent, std::move(found));
 }
 
 std::vector<NamespaceEntry> ChildrenOf(const NamespaceEntry& parent,
                                        std::vector<SubFolder>&& subFolders) {
     std::vector<NamespaceEntry> children;
+    if (parent.kind == Kind::Desktop && !QDir(QDir::homePath()).isRoot())
+        children.push_back(
+            entry(Kind::Home, QStringLiteral("Home"), folderPathOf(QDir::homePath())));
     if (parent.kind == Kind::Desktop)
-        children = {entry(Kind::Home, QStringLiteral("Home"), folderPathOf(QDir::homePath())),
-                    entry(Kind::Computer, QStringLiteral("Computer"), {})};
+        children.push_back(entry(Kind::Computer, QStringLiteral("Computer"), {}));
     for (NamespaceEntry& folder : entriesOf(std::move(subFolders)))
         children.push_back(std::move(folder));
     return children;

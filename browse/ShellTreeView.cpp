@@ -9,6 +9,12 @@
 #include <QMouseEvent>
 #include <QScopeGuard>
 
+namespace {
+
+const QKeyCombination changeTimesKey(Qt::ControlModifier, Qt::Key_T);
+
+} // namespace
+
 TShellTreeView::TShellTreeView(QWidget* parent)
     : QTreeView(parent), model_(new ShellTreeModel(this)),
       autoRefresh_(new AutoRefresh(
@@ -155,6 +161,14 @@ void TShellTreeView::keyPressEvent(QKeyEvent* event) {
         QTreeView::keyPressEvent(event);
         return;
     }
+    if (event->keyCombination() == changeTimesKey) {
+        if (const ShellItem* folder = selectedItem()) {
+            // A copy: the node may change while the dialog is open.
+            const ShellItem shown = *folder;
+            emit changeTimesRequested(shown);
+        }
+        return;
+    }
     int key = event->key();
     emit keyDown(key);
     if (key == 0)
@@ -172,12 +186,29 @@ void TShellTreeView::contextMenuEvent(QContextMenuEvent* event) {
     menu.setAccessibleName(QStringLiteral("Folder menu"));
     QAction* open = menu.addAction(QStringLiteral("Open"));
     QAction* properties = menu.addAction(QStringLiteral("Properties"));
+    menu.addSeparator();
+    QAction* changeTimes = menu.addAction(QStringLiteral("Change Times..."));
+    changeTimes->setShortcut(changeTimesKey);
     // A place without a path of its own is nothing the file manager could open.
-    open->setEnabled(folder.hasPath());
-    properties->setEnabled(folder.hasPath());
+    for (QAction* action : {open, properties, changeTimes})
+        action->setEnabled(folder.hasPath());
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == open)
         emit openRequested(folder);
     else if (chosen == properties)
         emit propertiesRequested(folder);
+    else if (chosen == changeTimes)
+        emit changeTimesRequested(folder);
+}
+
+bool TShellTreeView::event(QEvent* event) {
+    // Ctrl+T is the window's "Change Times..." for the list's files, except in the tree, where
+    // it is the selected folder's.
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->keyCombination() == changeTimesKey &&
+        state() != EditingState) {
+        event->accept();
+        return true;
+    }
+    return QTreeView::event(event);
 }

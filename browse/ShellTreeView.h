@@ -1,5 +1,6 @@
 // The folder tree. It reports the mouse and key events the window's handlers hang on, tells
-// the list which folder it selects, offers "Open" and "Properties" on a right-click, and
+// the list which folder it selects, offers "Open", "Properties" and "Change Times..." on a
+// right-click (the last also on Ctrl+T), and
 // re-reads the sub-folders of its selected node when they change on disk.
 #pragma once
 
@@ -58,6 +59,8 @@ signals:
     void selectedFolderChanged();
     void openRequested(const ShellItem& folder);
     void propertiesRequested(const ShellItem& folder);
+    // "Change Times..." of the menu, or Ctrl+T on the selected node.
+    void changeTimesRequested(const ShellItem& folder);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -65,6 +68,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void selectionMoved();

@@ -1,16 +1,20 @@
 #include "changetimes/ChangeTimesDialog.h"
 
+#include "app/Controls.h"
 #include "app/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "apply/JournaledChanges.h"
 #include "browse/ShellListView.h"
+#include "changetimes/TreeLoader.h"
 #include "services/PhotoDate.h"
 #include "services/shell/PathText.h"
+#include "services/shell/Shell.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -27,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <unordered_map>
 
 namespace {
 
@@ -97,18 +102,125 @@ std::optional<StampTimes> readReferenceAt(const QString& text, QString& problem,
     return StampTimesOf(state);
 }
 
+// Why the folder of matching files at `text` cannot be used; empty when it can. A link to a
+// folder stands for the folder.
+QString matchingFolderProblem(const QString& text) {
+    if (text.isEmpty())
+        return QStringLiteral("Choose the folder of the matching files.");
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::canonical(NativePathOf(text), error);
+    EntryState state;
+    if (!error)
+        ReadEntryState(folder.native(), state, error);
+    if (error)
+        return QStringLiteral("The folder of the matching files cannot be read: %1.")
+            .arg(QString::fromStdString(error.message()));
+    if (state.kind != EntryKind::Folder)
+        return QStringLiteral("The folder of the matching files is not a folder: choose one.");
+    return {};
+}
+
 bool sameStamps(const StampTimes& a, const StampTimes& b) {
     return a.created == b.created && a.modified == b.modified && a.accessed == b.accessed;
+}
+
+QString countOf(std::size_t count, const char* one, const char* many) {
+    return count == 1 ? QStringLiteral("1 %1").arg(QLatin1String(one))
+                      : QStringLiteral("%1 %2").arg(count).arg(QLatin1String(many));
+}
+
+// A stamp to the nanosecond, to compare which is the newest.
+struct ExactStamp {
+    UtcMilliseconds milliseconds = 0;
+    std::int32_t finer = 0;
+    friend auto operator<=>(const ExactStamp&, const ExactStamp&) = default;
+};
+
+// The newest of each stamp among what a folder holds, as the change leaves it.
+struct NewestInside {
+    std::optional<ExactStamp> created, accessed, modified;
+
+    void take(const StampTimes& times) {
+        const auto newer = [](std::optional<ExactStamp>& newest, std::optional<UtcMilliseconds> ms,
+                              std::int32_t finer) {
+            if (ms && (!newest || *newest < ExactStamp{*ms, finer}))
+                newest = ExactStamp{*ms, finer};
+        };
+        newer(created, times.created, times.finer.created);
+        newer(accessed, times.accessed, times.finer.accessed);
+        newer(modified, times.modified, times.finer.modified);
+    }
+
+    // The rule that gives a folder these stamps, or why it cannot have them.
+    std::optional<TimeRule> rule(TimeRule rule, QString& whyNot) const {
+        for (const auto& [chosen, newest, name] :
+             {std::tuple{rule.stamps.created, created, "creation"},
+              std::tuple{rule.stamps.accessed, accessed, "accessed"},
+              std::tuple{rule.stamps.modified, modified, "modified"}})
+            if (chosen && !newest) {
+                whyNot = QStringLiteral("nothing inside it has a %1 time to take")
+                             .arg(QLatin1String(name));
+                return std::nullopt;
+            }
+        rule.source = TimeSource::Reference;
+        rule.referenceAllFrom.reset();
+        const auto valueOf = [](const std::optional<ExactStamp>& stamp) {
+            return stamp ? stamp->milliseconds : 0;
+        };
+        rule.reference = {};
+        if (created)
+            rule.reference.created = created->milliseconds;
+        rule.reference.accessed = valueOf(accessed);
+        rule.reference.modified = valueOf(modified);
+        rule.reference.finer = {.created = created ? created->finer : 0,
+                                .modified = modified ? modified->finer : 0,
+                                .accessed = accessed ? accessed->finer : 0};
+        return rule;
+    }
+};
+
+// What an entry's stamps are once its change is made.
+StampTimes timesAfter(const EntryState& before, const EntryChange& change) {
+    StampTimes times = StampTimesOf(before);
+    if (change.created) {
+        times.created = change.created;
+        times.finer.created = change.finer.created;
+    }
+    if (change.accessed) {
+        times.accessed = *change.accessed;
+        times.finer.accessed = change.finer.accessed;
+    }
+    if (change.modified) {
+        times.modified = *change.modified;
+        times.finer.modified = change.finer.modified;
+    }
+    return times;
 }
 
 } // namespace
 
 ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entries)
     : QDialog(&form), form_(form) {
-    setObjectName(QStringLiteral("ChangeTimesDialog"));
-    setWindowTitle(QStringLiteral("Change Times"));
     const std::size_t count = entries.size();
     model_ = new TimesPreviewModel(std::move(entries), this);
+    build(count);
+}
+
+ChangeTimesDialog::ChangeTimesDialog(TForm5& form, const ShownEntry& folder,
+                                     std::function<bool(const NativePath& path)> takesFile)
+    : QDialog(&form), form_(form),
+      tree_(TreeWalkRules{folder, false, false, std::move(takesFile)}) {
+    model_ = new TimesPreviewModel({}, this);
+    loader_ = new TreeLoader(this);
+    connect(loader_, &TreeLoader::levelRead, this, &ChangeTimesDialog::takeLevel);
+    connect(loader_, &TreeLoader::walkEnded, this, &ChangeTimesDialog::walkEnded);
+    build(0);
+    walkTree();
+}
+
+void ChangeTimesDialog::build(std::size_t count) {
+    setObjectName(QStringLiteral("ChangeTimesDialog"));
+    setWindowTitle(QStringLiteral("Change Times"));
 
     auto* stamps = new QGroupBox(QStringLiteral("Stamps to change"), this);
     created = new QCheckBox(QStringLiteral("&Created"), stamps);
@@ -126,8 +238,10 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     dateTaken = new QRadioButton(QStringLiteral("&Date taken, plus the offset"), way);
     reference = new QRadioButton(QStringLiteral("From a &reference file"), way);
     shift->setChecked(true);
+    fileName = new QRadioButton(QStringLiteral("From the file &name"), way);
+    matching = new QRadioButton(QStringLiteral("From matc&hing files in"), way);
     auto* ways = new QButtonGroup(this);
-    for (QRadioButton* button : {shift, copy, dateTaken, reference})
+    for (QRadioButton* button : {shift, copy, dateTaken, reference, fileName, matching})
         ways->addButton(button);
     if (!ReadsDateTaken()) {
         dateTaken->setEnabled(false);
@@ -166,7 +280,7 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     browse = new QPushButton(QStringLiteral("&Browse..."), way);
     browse->setAutoDefault(false);
     referenceMapping = new QComboBox(way);
-    referenceMapping->setAccessibleName(QStringLiteral("Which of its stamps"));
+    referenceMapping->setAccessibleName(QStringLiteral("Which of the reference file's stamps"));
     referenceMapping->addItem(QStringLiteral("each stamp from its same stamp"));
     for (const StampKind stamp : stampOfIndex)
         referenceMapping->addItem(QStringLiteral("all from its %1").arg(stampTitle(stamp)),
@@ -188,6 +302,7 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     wayGrid->addWidget(reference, 3, 0);
     wayGrid->addLayout(referenceRow, 3, 2);
     wayGrid->addWidget(referenceTimes, 4, 2);
+    addNameAndMatchingWays(way, wayGrid, 5);
     wayGrid->setColumnStretch(2, 1);
 
     explanation = new QLabel(this);
@@ -217,13 +332,14 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     progress->setAccessibleName(QStringLiteral("Progress"));
     progress->setRange(0, static_cast<int>(count));
     progress->hide();
-    apply = new QPushButton(QStringLiteral("Apply"), this);
+    apply = new QPushButton(QStringLiteral("A&pply"), this);
     apply->setDefault(true);
-    close = new QPushButton(QStringLiteral("Close"), this);
+    close = new QPushButton(QStringLiteral("C&lose"), this);
     close->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel(
-        count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count), this));
+    totals = new QLabel(countOf(count, "file", "files"), this);
+    totals->setAccessibleName(QStringLiteral("Totals"));
+    buttons->addWidget(totals);
     buttons->addWidget(progress, 1);
     buttons->addStretch();
     buttons->addWidget(apply);
@@ -231,6 +347,8 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(stamps);
+    if (tree_)
+        layout->addWidget(treeOptions());
     layout->addWidget(way);
     layout->addWidget(explanation);
     layout->addWidget(table, 1);
@@ -239,7 +357,7 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
 
     for (QCheckBox* box : {created, accessed, modified})
         connect(box, &QCheckBox::toggled, this, &ChangeTimesDialog::ruleChanged);
-    for (QRadioButton* button : {shift, copy, dateTaken, reference})
+    for (QRadioButton* button : {shift, copy, dateTaken, reference, fileName, matching})
         connect(button, &QRadioButton::toggled, this, &ChangeTimesDialog::ruleChanged);
     for (QSpinBox* box : {days, hours, minutes, seconds, milliseconds})
         connect(box, &QSpinBox::valueChanged, this, &ChangeTimesDialog::ruleChanged);
@@ -252,12 +370,145 @@ ChangeTimesDialog::ChangeTimesDialog(TForm5& form, std::vector<ShownEntry> entri
     readReference();
 }
 
+void ChangeTimesDialog::addNameAndMatchingWays(QWidget* way, QGridLayout* grid, int row) {
+    dateOnlyTime = new TDateTimePicker(TDateTimePicker::Kind::Time, way);
+    dateOnlyTime->setAccessibleName(QStringLiteral("Time of a name with a date alone"));
+    dateOnlyTime->setValue(QDateTime(QDate(2000, 1, 1), QTime(12, 0)));
+    auto* dateOnlyLabel = new QLabel(QStringLiteral("Time of a name with a date alon&e:"), way);
+    dateOnlyLabel->setBuddy(dateOnlyTime);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(dateOnlyLabel);
+    nameRow->addWidget(dateOnlyTime);
+    nameRow->addStretch();
+
+    matchingFolder = new QLineEdit(way);
+    matchingFolder->setAccessibleName(QStringLiteral("Folder of the matching files"));
+    browseMatching = new QPushButton(QStringLiteral("Bro&wse..."), way);
+    browseMatching->setAccessibleName(
+        QStringLiteral("Browse for the folder of the matching files"));
+    browseMatching->setAutoDefault(false);
+    auto* matchingRow = new QHBoxLayout;
+    matchingRow->addWidget(matchingFolder, 1);
+    matchingRow->addWidget(browseMatching);
+
+    grid->addWidget(fileName, row, 0);
+    grid->addLayout(nameRow, row, 2);
+    grid->addWidget(matching, row + 1, 0);
+    grid->addLayout(matchingRow, row + 1, 2);
+    connect(dateOnlyTime, &QDateTimeEdit::dateTimeChanged, this, &ChangeTimesDialog::ruleChanged);
+    connect(matchingFolder, &QLineEdit::textChanged, this, &ChangeTimesDialog::readMatchingFolder);
+    connect(browseMatching, &QPushButton::clicked, this, &ChangeTimesDialog::chooseMatchingFolder);
+    matchingProblem_ = matchingFolderProblem({});
+}
+
+void ChangeTimesDialog::readMatchingFolder() {
+    matchingProblem_ = matchingFolderProblem(matchingFolder->text());
+    ruleChanged();
+}
+
+void ChangeTimesDialog::chooseMatchingFolder() {
+    QFileDialog dialog(this, QStringLiteral("Folder of the Matching Files"),
+                       matchingFolder->text());
+    SetUpFileDialog(dialog, QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        matchingFolder->setText(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+}
+
+QWidget* ChangeTimesDialog::treeOptions() {
+    auto* box =
+        new QGroupBox(QStringLiteral("In the folder %1").arg(NameOf(tree_->base.path)), this);
+    includeSubfolders = new QCheckBox(QStringLiteral("&Include subfolders"), box);
+    otherVolumes = new QCheckBox(QStringLiteral("Enter other &volumes"), box);
+    otherVolumes->setToolTip(
+        QStringLiteral("Also the folders below that are another disk or mount"));
+    otherVolumes->setEnabled(false);
+    foldersToo = new QCheckBox(QStringLiteral("Change the folders' own &times too"), box);
+    folderWay = new QComboBox(box);
+    folderWay->setAccessibleName(QStringLiteral("Folders' new times"));
+    folderWay->addItems(
+        {QStringLiteral("the same way as the files"), QStringLiteral("From the newest inside")});
+    folderWay->setEnabled(false);
+    auto* wayLabel = new QLabel(QStringLiteral("Folders &get:"), box);
+    wayLabel->setBuddy(folderWay);
+    auto* rows = new QGridLayout(box);
+    rows->addWidget(includeSubfolders, 0, 0);
+    rows->addWidget(otherVolumes, 0, 1);
+    rows->addWidget(foldersToo, 1, 0);
+    auto* wayRow = new QHBoxLayout;
+    wayRow->addWidget(wayLabel);
+    wayRow->addWidget(folderWay);
+    wayRow->addStretch();
+    rows->addLayout(wayRow, 1, 1);
+    rows->setColumnStretch(1, 1);
+    connect(includeSubfolders, &QCheckBox::toggled, this, [this](bool on) {
+        otherVolumes->setEnabled(on);
+        walkTree();
+    });
+    connect(otherVolumes, &QCheckBox::toggled, this, &ChangeTimesDialog::walkTree);
+    connect(foldersToo, &QCheckBox::toggled, this, [this](bool on) {
+        folderWay->setEnabled(on);
+        walkTree();
+    });
+    connect(folderWay, &QComboBox::currentIndexChanged, this, &ChangeTimesDialog::ruleChanged);
+    return box;
+}
+
+void ChangeTimesDialog::walkTree() {
+    tree_->subfolders = includeSubfolders->isChecked();
+    tree_->otherVolumes = otherVolumes->isChecked();
+    walkedFolders_.clear();
+    filesFound_ = 0;
+    skippedFound_ = 0;
+    model_->clear();
+    loader_->start(*tree_);
+    showTotals();
+}
+
+void ChangeTimesDialog::takeLevel(TreeLevel& level) {
+    filesFound_ += level.files.size();
+    model_->addEntries(std::move(level.files), level.levelFilesLeft);
+    const std::size_t relativeFrom = RelativeFromOf(tree_->base.path);
+    for (const FolderNotWalked& skipped : level.skipped)
+        model_->addSkipped(TextOf(skipped.path.substr(relativeFrom)),
+                           QString::fromStdString(skipped.why));
+    skippedFound_ += level.skipped.size();
+    std::move(level.folders.begin(), level.folders.end(), std::back_inserter(walkedFolders_));
+    showTotals();
+}
+
+void ChangeTimesDialog::walkEnded() {
+    // Deepest first: a folder comes after everything it holds.
+    if (foldersToo->isChecked())
+        model_->addEntries({walkedFolders_.rbegin(), walkedFolders_.rend()});
+    showTotals();
+    ruleChanged();
+}
+
+void ChangeTimesDialog::showTotals() {
+    const QString counts = QStringLiteral("%1, %2, %3 skipped")
+                               .arg(countOf(filesFound_, "file", "files"),
+                                    countOf(walkedFolders_.size(), "folder", "folders"))
+                               .arg(skippedFound_);
+    totals->setText(treeRead() ? counts : QStringLiteral("Reading: %1 so far").arg(counts));
+}
+
+bool ChangeTimesDialog::treeRead() const {
+    return !loader_ || loader_->finished();
+}
+
+bool ChangeTimesDialog::foldersFromNewestInside() const {
+    return foldersToo && foldersToo->isChecked() && folderWay->currentIndex() == 1;
+}
+
 TimeRule ChangeTimesDialog::currentRule() const {
     TimeRule rule;
     rule.stamps = {created->isChecked(), accessed->isChecked(), modified->isChecked()};
     rule.source = copy->isChecked()        ? TimeSource::Copy
                   : dateTaken->isChecked() ? TimeSource::DateTaken
                   : reference->isChecked() ? TimeSource::Reference
+                  : fileName->isChecked()  ? TimeSource::FileName
+                  : matching->isChecked()  ? TimeSource::Matching
                                            : TimeSource::Shift;
     rule.offsetMilliseconds =
         OffsetMilliseconds(direction->currentIndex() == 1, days->value(), hours->value(),
@@ -267,6 +518,13 @@ TimeRule ChangeTimesDialog::currentRule() const {
         rule.reference = *referenceStamps_;
     if (referenceMapping->currentIndex() > 0)
         rule.referenceAllFrom = static_cast<StampKind>(referenceMapping->currentData().toInt());
+    const QTime dateOnly = dateOnlyTime->value().time();
+    rule.dateOnly = {dateOnly.hour(), dateOnly.minute(), dateOnly.second()};
+    rule.matchingFolder = NativePathOf(matchingFolder->text());
+    if (rule.source == TimeSource::Reference && !referenceStamps_)
+        rule.unusable = referenceProblem_.toStdString();
+    if (rule.source == TimeSource::Matching)
+        rule.unusable = matchingProblem_.toStdString();
     return rule;
 }
 
@@ -280,6 +538,9 @@ void ChangeTimesDialog::ruleChanged() {
     copyFrom->setEnabled(rule.source == TimeSource::Copy && !running_);
     for (QWidget* part : std::initializer_list<QWidget*>{referencePath, browse, referenceMapping})
         part->setEnabled(rule.source == TimeSource::Reference && !running_);
+    dateOnlyTime->setEnabled(rule.source == TimeSource::FileName && !running_);
+    for (QWidget* part : std::initializer_list<QWidget*>{matchingFolder, browseMatching})
+        part->setEnabled(rule.source == TimeSource::Matching && !running_);
     switch (rule.source) {
     case TimeSource::Shift:
         explanation->setText(QStringLiteral(
@@ -301,10 +562,25 @@ void ChangeTimesDialog::ruleChanged() {
                                  ? QStringLiteral("The reference file's times.")
                                  : referenceProblem_);
         break;
+    case TimeSource::FileName:
+        explanation->setText(QStringLiteral(
+            "The date and time written in the file's name, in local time: IMG_20210314_101112, "
+            "PXL_20250711_154426209, Screenshot_2023-04-15-14-30-22, 2023-04-15 14.30.22; a "
+            "name with a date alone (IMG-20220121-WA0004) at the time of day chosen for it. A "
+            "name without a real date is skipped."));
+        break;
+    case TimeSource::Matching:
+        explanation->setText(matchingProblem_.isEmpty()
+                                 ? QStringLiteral("Each file takes the chosen stamps of the file "
+                                                  "of the same name in that folder; a file "
+                                                  "without one, or whose match is a folder or a "
+                                                  "link, is skipped.")
+                                 : matchingProblem_);
+        break;
     }
-    const bool usable = rule.source != TimeSource::Reference || referenceStamps_;
+    const bool usable = rule.unusable.empty();
     apply->setEnabled(rule.stamps.any() && usable && !running_);
-    model_->setRule(rule);
+    model_->setRule(rule, foldersFromNewestInside());
     table->setColumnHidden(TimesPreviewModel::CreatedAfter, !rule.stamps.created);
     table->setColumnHidden(TimesPreviewModel::AccessedAfter, !rule.stamps.accessed);
     table->setColumnHidden(TimesPreviewModel::ModifiedAfter, !rule.stamps.modified);
@@ -324,11 +600,12 @@ void ChangeTimesDialog::readReference() {
 }
 
 void ChangeTimesDialog::chooseReference() {
-    const QString chosen =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Reference File"), referencePath->text(),
-                                     QString(), nullptr, QFileDialog::DontResolveSymlinks);
-    if (!chosen.isEmpty())
-        referencePath->setText(chosen);
+    QFileDialog dialog(this, QStringLiteral("Reference File"), referencePath->text());
+    SetUpFileDialog(dialog, QFileDialog::DontResolveSymlinks);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // The path as the user types it, with the system's separators.
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        referencePath->setText(QDir::toNativeSeparators(dialog.selectedFiles().first()));
 }
 
 void ChangeTimesDialog::reject() {
@@ -356,18 +633,59 @@ void ChangeTimesDialog::applyChanges() {
             return;
         }
     }
+    if (rule.source == TimeSource::Matching) {
+        const QString problem = matchingFolderProblem(matchingFolder->text());
+        if (!problem.isEmpty()) {
+            ShowErrorBox(this, problem + QStringLiteral(" Nothing was changed"));
+            readMatchingFolder();
+            return;
+        }
+    }
     running_ = true;
     stopAsked_ = false;
-    for (QWidget* part : std::initializer_list<QWidget*>{created, accessed, modified, shift, copy,
-                                                         dateTaken, reference})
-        part->setEnabled(false);
+    for (QWidget* part : std::initializer_list<QWidget*>{
+             created, accessed, modified, shift, copy, dateTaken, reference, fileName, matching,
+             includeSubfolders, otherVolumes, foldersToo, folderWay})
+        if (part)
+            part->setEnabled(false);
     ruleChanged();
     close->setText(QStringLiteral("Cancel"));
-    progress->setValue(0);
     progress->show();
-
+    if (!treeRead()) {
+        // The change covers the whole tree: the walk ends first, the dialog answering.
+        progress->setRange(0, 0);
+        progress->setFormat(QStringLiteral("Reading the folders"));
+        while (!treeRead() && !stopAsked_)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (stopAsked_) {
+            loader_->stop();
+            running_ = false;
+            QDialog::reject();
+            return;
+        }
+    }
     const std::vector<ShownEntry>& entries = model_->entries();
+    progress->setRange(0, static_cast<int>(entries.size()));
+    progress->setValue(0);
+
     ApplyReport report;
+    for (const auto& [name, why] : model_->skipped())
+        report.fail(name, why);
+    // For "From the newest inside": what each folder holds, as the change leaves it, gathered
+    // while its entries are planned (every one of them before the folder itself).
+    std::unordered_map<NativePath, std::size_t> folderAt;
+    std::vector<NewestInside> newest;
+    if (foldersFromNewestInside()) {
+        for (const ShownEntry& entry : entries)
+            if (entry.isFolder)
+                folderAt.emplace(entry.path, folderAt.size());
+        newest.resize(folderAt.size());
+    }
+    const auto leftInFolder = [&](const PlannedChange& planned, const EntryChange& change) {
+        const auto folder = folderAt.find(FolderOf(planned.path));
+        if (folder != folderAt.end())
+            newest[folder->second].take(timesAfter(planned.before, change));
+    };
     QElapsedTimer sinceAnswered;
     sinceAnswered.start();
     const auto keepAnswering = [&](std::size_t count, Stage stage, const QString& format) {
@@ -380,17 +698,38 @@ void ChangeTimesDialog::applyChanges() {
         QApplication::processEvents();
         sinceAnswered.restart();
     };
-    const auto plan = [&](std::size_t, PlannedChange& planned) {
-        const DateTaken taken =
-            rule.source == TimeSource::DateTaken ? ReadDateTaken(planned.path) : DateTaken{};
-        const TimesAfter after = NewTimes(rule, StampTimesOf(planned.before), taken);
-        if (!after.skipped.empty()) {
-            report.fail(NameOf(planned.path),
-                        QStringLiteral("skipped: %1").arg(QString::fromStdString(after.skipped)));
+    const auto plan = [&](std::size_t at, PlannedChange& planned) {
+        const auto skip = [&](const QString& why) {
+            report.fail(NameOf(planned.path), QStringLiteral("skipped: %1").arg(why));
+            if (!newest.empty())
+                leftInFolder(planned, {});
             return false;
+        };
+        TimesAfter after;
+        if (entries[at].isFolder && !newest.empty()) {
+            QString whyNot;
+            const std::optional<TimeRule> fromInside =
+                newest[folderAt.at(planned.path)].rule(rule, whyNot);
+            if (!fromInside)
+                return skip(whyNot);
+            after = NewTimes(*fromInside, StampTimesOf(planned.before));
+        } else {
+            const ShownEntry& entry = entries[at];
+            const DateTaken taken =
+                rule.source == TimeSource::DateTaken  ? ReadDateTaken(planned.path)
+                : rule.source == TimeSource::FileName ? DateInNameOf(rule, entry).date
+                                                      : DateTaken{};
+            const OtherTimes matched = rule.source == TimeSource::Matching
+                                           ? ReadMatchingTimes(MatchOf(rule, entry), entry.isFolder)
+                                           : OtherTimes{};
+            after = NewTimes(rule, StampTimesOf(planned.before), taken, matched);
         }
+        if (!after.skipped.empty())
+            return skip(QString::fromStdString(after.skipped));
         // The attributes are left as they are; only the times change.
         planned.change = after.change;
+        if (!newest.empty())
+            leftInFolder(planned, after.change);
         return after.change.created || after.change.modified || after.change.accessed;
     };
     const std::optional<std::size_t> changed = MakeChangeToUndo(

@@ -32,7 +32,7 @@ std::string JournalAround(std::string_view input) {
     const std::string_view body = input.empty() ? input : input.substr(1);
     std::string journal = "QVJOURNL";
     journal.resize(32);
-    PutFixed(journal, 8, 1, 4);
+    PutFixed(journal, 8, 2, 4);
     PutFixed(journal, 16, count, 8);
     PutFixed(journal, 24, body.size(), 8);
     journal += body;
@@ -44,12 +44,16 @@ std::string JournalAround(std::string_view input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<JournalEntry> entries;
-    if (DecodeJournal(JournalAround(BytesOf(data, size)), entries))
+    std::uint64_t wholeChange = 0;
+    if (DecodeJournal(JournalAround(BytesOf(data, size)), entries, &wholeChange))
         return 0;
-    const std::string written = EncodeJournal(entries);
+    const std::string written = EncodeJournal(entries, wholeChange);
     std::vector<JournalEntry> reread;
-    Expect(!DecodeJournal(written, reread), "a journal written again does not read back");
+    std::uint64_t rereadWhole = 0;
+    Expect(!DecodeJournal(written, reread, &rereadWhole),
+           "a journal written again does not read back");
     Expect(reread.size() == entries.size(), "entries lost on the way");
-    Expect(EncodeJournal(reread) == written, "entries changed on the way");
+    Expect(rereadWhole == wholeChange, "the size of the whole change lost on the way");
+    Expect(EncodeJournal(reread, rereadWhole) == written, "entries changed on the way");
     return 0;
 }

@@ -66,12 +66,9 @@ bool TSaveDialog::Execute() {
     // Qt's own icon provider, and no other folder should be listed that way.
     const QString folder = FileName.isEmpty() ? InitialDir : QFileInfo(FileName).path();
     ReplaceAskingDialog dialog(qobject_cast<QWidget*>(parent()), QString(), folder);
-    // Qt's own dialog everywhere, so it behaves the same on every desktop.
-    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite |
-                      QFileDialog::HideNameFilterDetails);
+    SetUpFileDialog(dialog, QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setIconProvider(&NameOnlyIconProvider());
     dialog.setNameFilters(nameFilters_);
     if (FilterIndex >= 1 && FilterIndex <= nameFilters_.size())
         dialog.selectNameFilter(nameFilters_[FilterIndex - 1]);

@@ -106,7 +106,7 @@ void showFolder(TForm5& f) {
     const AttributeState state =
         AttributeStateOf(hasPath ? ReadAttributes(shown.path) : attr::Invalid);
     ShowAttributeState(FolderAttributeControls(f), state);
-    if (!state.readable)
+    if (!state.readable || (f.ShownFolderState && f.ShownFolderState->unchangeable))
         f.Button15->setEnabled(false);
 }
 
@@ -152,7 +152,11 @@ QString selectionCountText(int count) {
 }
 
 // Why some value of the file could not be shown.
-QString unreadReason(bool timesRead, const EntryState& state) {
+QString unreadReason(bool timesRead, const EntryState& state, const std::error_code& readError) {
+    // A path longer than the system takes, among others, says so here.
+    if (!timesRead && readError)
+        return QStringLiteral("its times and attributes could not be read (%1)")
+            .arg(QString::fromStdString(readError.message()));
     if (!timesRead)
         return QStringLiteral("its times and attributes could not be read");
     if (state.storedProblem == EntryError::StoredFormUnknown ||
@@ -166,7 +170,8 @@ QString applyDisabledText(const QString& path, const QString& why) {
     return QStringLiteral("%1 - \"Apply!\" is disabled: %2").arg(path, why);
 }
 
-// Fills the file panel; false when some value shown is not the file's own.
+// Fills the file panel; false when some value shown is not the file's own, or the file cannot be
+// changed where it is.
 bool showFile(TForm5& f, const ShellItem& item) {
     // "Apply!" waits until every value shown has been read.
     setEnabled({f.ComboBox1,       f.Label3,          f.Label4,          f.S,
@@ -221,11 +226,16 @@ bool showFile(TForm5& f, const ShellItem& item) {
     f.StoredFileSize = timesRead ? state.size : 0;
     f.ShowFileSize(f.StoredFileSize);
 
+    if (timesRead && state.unchangeable) {
+        f.ShownFileStatus =
+            applyDisabledText(path, QString::fromStdString(state.unchangeable.message()));
+        return false;
+    }
     if (timesRead && createdRead && attributes.readable) {
         f.ShownFileStatus = path;
         return true;
     }
-    f.ShownFileStatus = applyDisabledText(path, unreadReason(timesRead, state));
+    f.ShownFileStatus = applyDisabledText(path, unreadReason(timesRead, state, readError));
     return false;
 }
 
@@ -238,6 +248,19 @@ QString folderStatus(const TForm5& f) {
         return applyDisabledText(folder->displayName, QStringLiteral("it is not a folder on disk"));
     if (f.Button15->isEnabled())
         return TextOf(folder->path);
+    if (f.ShownFolderState && f.ShownFolderState->unchangeable)
+        return applyDisabledText(
+            TextOf(folder->path),
+            QString::fromStdString(f.ShownFolderState->unchangeable.message()));
+    EntryState state;
+    std::error_code readError;
+    const bool read = f.ShownFolderState || ReadEntryState(folder->path, state, readError);
+    if (f.ShownFolderState && f.ShownFolderState->storedProblem)
+        return applyDisabledText(TextOf(folder->path), unreadReason(true, *f.ShownFolderState, {}));
+    if (!read)
+        return applyDisabledText(TextOf(folder->path),
+                                 QStringLiteral("its attributes could not be read (%1)")
+                                     .arg(QString::fromStdString(readError.message())));
     return applyDisabledText(TextOf(folder->path),
                              QStringLiteral("its attributes could not be read"));
 }

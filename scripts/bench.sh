@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs them at 1,000, 10,000 and 100,000 files (or at the counts of
-# `--files N[,N...]`), then prints one table: each of Quorvane's figures next to the bare system
-# calls that do the same work, measured in turns within the same run (medians), their ratio,
-# and the process's peak memory during each scenario. The window runs on a virtual display
-# (Xvfb) when one can be started, headless otherwise.
+# `--files N[,N...]`), and on one tree of 1,000,000 files in 10,000 folders, then prints one
+# table: each of Quorvane's figures next to the bare system calls that do the same work,
+# measured in turns within the same run (medians), their ratio, and the process's peak memory
+# during each scenario. The window runs on a virtual display (Xvfb) when one can be started,
+# headless otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,7 +32,7 @@ done
 build=build
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target services_bench panel_bench browse_bench apply_bench \
-    changetimes_bench
+    changetimes_bench changetimes_tree_bench
 
 source scripts/virtual-display.sh
 if command -v Xvfb >/dev/null; then
@@ -62,7 +63,9 @@ run panel/panel_bench UpdateOneFile
 files=("${counts[@]}")
 run browse/browse_bench ListFolder SelectAllAfterOutsideChange StartUp
 run apply/apply_bench ApplyToAll
-run changetimes/changetimes_bench ShiftModified UndoShift PutBackAtStartUp DateTakenOfPhotos Preview
+run changetimes/changetimes_bench ShiftModified UndoShift PutBackAtStartUp DateTakenOfPhotos \
+    Preview FileNameOfNamedFiles DateTakenOfVideos
+run changetimes/changetimes_tree_bench ShiftTree
 
 echo
 echo "Quorvane against the bare system calls: $(date -u +%Y-%m-%d), $(nproc) cores" \
@@ -86,12 +89,20 @@ $1 == "name" { split("", column); for (i = 1; i <= NF; i++) column[clean($i)] = 
     else if (part[1] == "PutBackAtStartUp") what = "start-up put-back of that shift cut short (Yes to report)"
     else if (part[1] == "DateTakenOfPhotos") what = "Change Times: date taken of small JPEGs (Apply to answering)"
     else if (part[1] == "Preview") what = "Change Times: preview (menu to preview drawn)"
+    else if (part[1] == "FileNameOfNamedFiles") what = "Change Times: from the file name (Apply to answering)"
+    else if (part[1] == "DateTakenOfVideos") what = "Change Times: date taken of small MP4s (Apply to answering)"
+    else if (part[1] == "ShiftTree") what = "Change Times on a tree: modified time +1 h, Include subfolders (tick to answering)"
     else next
     if (part[1] == "DateTakenOfPhotos") files = 10000
+    if (part[1] == "FileNameOfNamedFiles") files = 100000
+    if (part[1] == "DateTakenOfVideos") files = 1000
     floor = part[1] == "ReadOneFile" ? "statx + getxattr" \
           : part[1] == "ApplyToAll" ? "chmod + utimensat + setxattr each" \
           : part[1] ~ /^(ShiftModified|UndoShift|PutBackAtStartUp)$/ ? "statx + utimensat each" \
           : part[1] == "DateTakenOfPhotos" ? "libexiv2 open + read date, utimensat each" \
+          : part[1] == "FileNameOfNamedFiles" ? "the same dialog shifting the same files by +1 h" \
+          : part[1] == "DateTakenOfVideos" ? "libavformat open + read date, utimensat each" \
+          : part[1] == "ShiftTree" ? "walk: openat + getdents, statx + utimensat each" \
           : "readdir + statx each"
     note = ""
     if (column["cpu_ms"] != "" && $column["cpu_ms"] != "")
@@ -100,6 +111,10 @@ $1 == "name" { split("", column); for (i = 1; i <= NF; i++) column[clean($i)] = 
         note = note sprintf("touch -d: %s ms (ratio %.2f); with the reads before: %s ms (ratio %.2f)", figure($column["touch_ms"]), $column["ratio_to_touch"], figure($column["checked_ms"]), $column["ratio_to_checked"])
     if (part[1] == "ShiftModified")
         note = note sprintf("with the calls a safe change makes (open, statx, getxattr; statx, futimens, close): %s ms (ratio %.2f)", figure($column["checked_ms"]), $column["ratio_to_checked"])
+    if (part[1] == "DateTakenOfVideos")
+        note = sprintf("%.0f bytes read per video", $column["bytes_per_file"])
+    if (part[1] == "ShiftTree")
+        note = note sprintf("totals shown %s ms after the tick; the dialog'\''s longest wait meanwhile: %s ms; peak memory %.1f MB with the tree read, %.1f MB with the change kept for undo", figure($column["totals_ms"]), figure($column["longest_wait_ms"]), $column["peak_read_MB"], $column["peak_rss_MB"])
     if (part[1] == "Preview")
         note = sprintf("one key in the offset to the preview drawn again: %s ms; %d files read", figure($column["key_ms"]), $column["files_read"])
     if (part[1] == "SelectAllAfterOutsideChange")

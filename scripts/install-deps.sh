@@ -9,6 +9,7 @@
 #   test        everything the tests, benchmarks and the Windows build need (all of the above)
 #   windows-qt  building Qt for Windows from Debian's source (scripts/build-qt-windows.sh)
 #   windows-package  the Windows installer (scripts/package-windows.sh)
+#   volumes     the virtual machine that tests the kernel's own volumes (scripts/test-volumes.sh)
 set -euo pipefail
 
 build_and_run=(
@@ -24,18 +25,25 @@ build_and_run=(
     libgif-dev
     # the date a photo was taken, from its metadata
     libexiv2-dev
+    # the date a video was taken, from its movie header
+    libavformat-dev
 )
 display=(xvfb xauth imagemagick xdotool x11-utils)
 # the source packages come through apt, unpacked by dpkg-source
 windows_qt=(dpkg-dev g++-mingw-w64-x86-64-posix)
 windows_package=(nsis)
 package=(dpkg-dev file desktop-file-utils appstream lintian)
+# a Debian guest made from the registry and run under software emulation: its kernel has the FAT,
+# exFAT, NTFS, SMB and CD drivers that this machine's kernel lacks
+volumes=(qemu-system-x86 qemu-utils debootstrap)
 testing=(
     "${display[@]}" "${package[@]}" clang-format
     # tests and benchmarks
     googletest libgtest-dev libbenchmark-dev attr dbus
     # writes the photos' metadata that the date-taken tests read, and HEIF/AVIF photos
     exiv2 libheif-examples
+    # makes the videos whose creation dates the date-taken tests read
+    ffmpeg
     # a compiler cache, so that a second build of the same sources is quick
     ccache
     # independent readers of the saved metafiles, for the icon export tests
@@ -44,6 +52,8 @@ testing=(
     librsvg2-bin
     # file systems the fault tests mount: FAT, exFAT and NTFS through FUSE
     fusefat exfat-fuse dosfstools exfatprogs ntfs-3g
+    # a pass-through FUSE file system of the tests' own that fails a chosen call
+    libfuse3-dev fuse3
     # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
     clang libclang-rt-14-dev
     # a window manager that frames the window, for the checks of its outer size
@@ -59,6 +69,7 @@ testing=(
     g++-mingw-w64-x86-64-posix wine64 wine
     # and of the window, once Qt for Windows is built: its installer
     "${windows_package[@]}"
+    "${volumes[@]}"
 )
 
 wanted=("${build_and_run[@]}")
@@ -69,8 +80,9 @@ for set in "$@"; do
         test) wanted+=("${testing[@]}") ;;
         windows-qt) wanted+=("${windows_qt[@]}") ;;
         windows-package) wanted+=("${windows_package[@]}") ;;
-        *) echo "install-deps.sh: unknown set '$set' (display, package, test, windows-qt or" \
-            "windows-package)" >&2
+        volumes) wanted+=("${volumes[@]}") ;;
+        *) echo "install-deps.sh: unknown set '$set' (display, package, test, volumes," \
+            "windows-qt or windows-package)" >&2
             exit 2 ;;
     esac
 done

@@ -18,5 +18,5 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 x86_64-w64-mingw32-strip -o "$build/quorvane-stripped.exe" "$build/app/quorvane.exe"
 installer="$build/quorvane-$version-setup.exe"
 makensis -V2 -DVERSION="$version" -DPROGRAM="$build/quorvane-stripped.exe" \
-    -DLICENSE="$root/LICENSE" -DOUTFILE="$installer" "$root/packaging/windows/quorvane.nsi"
+    -DLICENSE="$root/LICENSE" -DICON="$root/packaging/windows/quorvane.ico" -DOUTFILE="$installer" "$root/packaging/windows/quorvane.nsi"
 echo "Windows installer: $installer"

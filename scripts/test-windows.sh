@@ -24,6 +24,13 @@ mkdir -p "$WINEPREFIX"
 wineserver -p
 trap 'wineserver -k || true' EXIT
 wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
+# Windows lists Tahoma among its fonts, where Qt's DirectWrite drawing looks for it; a new Wine
+# prefix draws its own Tahoma for GDI but lists it nowhere: it is listed as Windows lists it.
+for font in "Tahoma:tahoma" "Tahoma Bold:tahomabd"; do
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /f \
+        /v "${font%%:*} (TrueType)" /d "$(winepath -w "/usr/share/wine/fonts/${font#*:}.ttf")" \
+        </dev/null >/dev/null 2>&1
+done
 
 # libexiv2 for Windows takes under a minute to build: it is built here when it is missing.
 "$root/scripts/build-exiv2-windows.sh"

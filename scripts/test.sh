@@ -2,8 +2,9 @@
 # Builds Quorvane and runs every test: the Windows build of the file services under Wine, the
 # fuzz targets, the program's own checks (its installed files, the real window) in a plain Linux
 # build that also builds the benchmarks, then every Linux test, those checks included, built with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Ends with one line that names the runs that
-# failed, if any, and says how long each run took.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and that build's volume tests in a virtual
+# machine. Ends with one line that names the runs that failed, if any, and says how long each run
+# took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,11 +46,15 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan-suppressions.txt:print
 # of -O2 -g; the sanitizers find at least as much in code that is less optimised.
 timed "Linux with sanitizers" linux_tests build-sanitize -DQUORVANE_SANITIZE=ON \
     -DQUORVANE_PROGRAM_CHECKS_ONLY=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG"
+# The same build's volume tests on FAT, exFAT, NTFS, SMB and CD volumes of Debian's own kernels,
+# in a virtual machine (its image is made once, into ~/.cache/quorvane).
+timed "kernel volumes" scripts/test-volumes.sh build-sanitize
 
 printf -v list '%s, ' "${times[@]}"
 echo "Times: ${list%, }."
 if [ ${#failed[@]} -eq 0 ]; then
-    echo "All test runs passed: Windows under Wine, fuzz targets, Linux, Linux with sanitizers."
+    echo "All test runs passed: Windows under Wine, fuzz targets, Linux, Linux with sanitizers," \
+        "kernel volumes."
 else
     printf -v list '%s, ' "${failed[@]}"
     echo "FAILED test runs: ${list%, }."

@@ -7,15 +7,18 @@
 
 // The layout, every number little-endian:
 //   "QVJOURNL", u32 version, u32 CRC-32 of everything after it, u64 entry count, u64 body size,
-//   then the body: each entry's path (sharing a prefix with the path before it), its new name,
-//   its state before, and its state after as the parts that differ from before.
+//   then the body: the entry count of the whole change (from version 2 on), each entry's path
+//   (sharing a prefix with the path before it), its new name, its state before, and its state after
+//   as the parts that differ from before.
 // Numbers in the body are LEB128 varints (signed ones zigzagged); a path is its code units.
 
 namespace {
 
 constexpr std::string_view Magic = "QVJOURNL";
-// Version 2 added the exact creation time (Windows); a journal of version 1 is read as ever.
-constexpr std::uint32_t Version = 2;
+constexpr std::uint32_t Version = 3;
+// Version 1 did not say how many entries the whole change had; version 3 added the exact
+// creation time (Windows), which the versions before never mark as there.
+constexpr std::uint32_t FirstVersion = 1;
 constexpr std::size_t HeaderSize = 8 + 4 + 4 + 8 + 8;
 constexpr std::size_t ChecksumStart = 16;
 
@@ -276,7 +279,7 @@ void ReadState(Reader& in, EntryState& state) {
     state.identity.birthNanoseconds = in.Signed();
     const std::uint64_t kinds = in.Unsigned();
     if ((kinds & 0xF) > static_cast<unsigned>(EntryKind::Other) ||
-        (kinds >> 4) > static_cast<unsigned>(KeptIn::Ntfs)) {
+        (kinds >> 4) > static_cast<unsigned>(KeptIn::Smb)) {
         in.failed = true;
         return;
     }
@@ -395,11 +398,14 @@ bool CanBeBlockBeingWritten(std::string_view bytes) {
 // Appends the entries of the block at the start of `bytes` to `entries` and gives the block's
 // size; on damage, `entries` is as it was.
 std::error_code DecodeBlock(std::string_view bytes, std::vector<JournalEntry>& entries,
-                            std::size_t& blockSize) {
+                            std::size_t& blockSize, std::uint64_t& wholeChange) {
     if (bytes.size() < HeaderSize || bytes.substr(0, Magic.size()) != Magic)
         return JournalError::Damaged;
-    if (FixedAt(bytes, 8, 4) > Version)
+    const std::uint64_t version = FixedAt(bytes, 8, 4);
+    if (version > Version)
         return JournalError::NewerVersion;
+    if (version < FirstVersion)
+        return JournalError::Damaged;
     const std::uint64_t count = FixedAt(bytes, 16, 8);
     const std::uint64_t bodySize = FixedAt(bytes, 24, 8);
     // Every entry takes more than a byte: a count beyond the size is damage, not a reservation.
@@ -409,6 +415,7 @@ std::error_code DecodeBlock(std::string_view bytes, std::vector<JournalEntry>& e
     if (FixedAt(block, 12, 4) != Crc32(block.substr(ChecksumStart)))
         return JournalError::Damaged;
     Reader in(block.substr(HeaderSize));
+    wholeChange = version > FirstVersion ? in.Unsigned() : 0;
     const std::size_t first = entries.size();
     entries.resize(first + count);
     const NativePath* previous = nullptr;
@@ -442,10 +449,11 @@ std::error_code make_error_code(JournalError error) {
     return {static_cast<int>(error), category};
 }
 
-std::string EncodeJournal(std::span<const JournalEntry> entries) {
+std::string EncodeJournal(std::span<const JournalEntry> entries, std::uint64_t wholeChange) {
     Writer body;
     // About what an entry takes, so that the body is seldom moved as it grows.
     body.bytes.reserve(entries.size() * 128);
+    body.Unsigned(wholeChange);
     const NativePath* previous = nullptr;
     for (const JournalEntry& entry : entries) {
         const std::size_t shared = previous ? SharedPrefix(*previous, entry.path) : 0;
@@ -470,14 +478,18 @@ std::string EncodeJournal(std::span<const JournalEntry> entries) {
     return journal;
 }
 
-std::error_code DecodeJournal(std::string_view bytes, std::vector<JournalEntry>& entries) {
+std::error_code DecodeJournal(std::string_view bytes, std::vector<JournalEntry>& entries,
+                              std::uint64_t* wholeChange) {
     entries.clear();
     if (bytes.empty())
         return JournalError::Damaged;
     std::vector<JournalEntry> read;
+    std::uint64_t whole = 0;
     while (!bytes.empty()) {
         std::size_t blockSize = 0;
-        const std::error_code error = DecodeBlock(bytes, read, blockSize);
+        std::uint64_t blockSays = 0;
+        const std::error_code error = DecodeBlock(bytes, read, blockSize, blockSays);
+        whole = std::max(whole, blockSays);
         // A block's changes begin only once it is on disk whole: a damaged block at the end,
         // after a whole one, was being written when the program stopped and was never acted on.
         if (error == JournalError::Damaged && !read.empty() && CanBeBlockBeingWritten(bytes))
@@ -487,6 +499,8 @@ std::error_code DecodeJournal(std::string_view bytes, std::vector<JournalEntry>&
         bytes.remove_prefix(blockSize);
     }
     entries = std::move(read);
+    if (wholeChange)
+        *wholeChange = std::max<std::uint64_t>(whole, entries.size());
     return {};
 }
 

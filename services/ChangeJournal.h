@@ -33,13 +33,16 @@ std::error_code make_error_code(JournalError error);
 
 template <> struct std::is_error_code_enum<JournalError> : std::true_type {};
 
-// One block of a journal: a header with a version and a checksum, then the entries. A journal is
-// one block or more, one after the other.
-std::string EncodeJournal(std::span<const JournalEntry> entries);
+// One block of a journal: a header with a version and a checksum, how many entries the whole
+// change has (0: as many as the block), then the entries. A journal is one block or more, one
+// after the other.
+std::string EncodeJournal(std::span<const JournalEntry> entries, std::uint64_t wholeChange = 0);
 // The entries of a journal, or why it cannot be read (nothing in it is then acted on). A damaged
 // last block after a whole one is left out: it was being written when the program stopped, and
-// no change of it had begun.
-std::error_code DecodeJournal(std::string_view bytes, std::vector<JournalEntry>& entries);
+// no change of it had begun. `wholeChange`, when given, is how many entries the whole change
+// had, those never journaled too.
+std::error_code DecodeJournal(std::string_view bytes, std::vector<JournalEntry>& entries,
+                              std::uint64_t* wholeChange = nullptr);
 
 // The entries of a change held in a journal's compact form (about a tenth of the entries
 // themselves), a block for each Append(), decoded one block at a time: what is kept of a change
@@ -82,17 +85,19 @@ public:
     ChangeJournal& operator=(const ChangeJournal&) = delete;
 
     // Writes the journal under a temporary name, makes it durable and then gives it its own
-    // name. When this fails, nothing may be changed.
-    std::error_code Write(const std::vector<JournalEntry>& entries) {
-        return WriteBlock(EncodeJournal(entries));
+    // name; `wholeChange` is how many entries the change has, when more than these. When this
+    // fails, nothing may be changed and no file of it is left.
+    std::error_code Write(const std::vector<JournalEntry>& entries, std::uint64_t wholeChange = 0) {
+        return WriteBlock(EncodeJournal(entries, wholeChange), wholeChange);
     }
     // Adds entries to the journal written, as a block of their own, and makes them durable. When
     // this fails, none of them may be changed.
     std::error_code Append(const std::vector<JournalEntry>& entries) {
-        return AppendBlock(EncodeJournal(entries));
+        return AppendBlock(EncodeJournal(entries, wholeChange_));
     }
-    // The same with the entries' block as EncodeJournal() made it.
-    std::error_code WriteBlock(std::string_view block);
+    // The same with the entries' block as EncodeJournal() made it, with the whole change's
+    // count given to Write().
+    std::error_code WriteBlock(std::string_view block, std::uint64_t wholeChange);
     std::error_code AppendBlock(std::string_view block);
     // The change has ended: the journal goes.
     void Remove();
@@ -100,6 +105,7 @@ public:
 private:
     NativePath path_;
     std::intptr_t handle_ = -1;
+    std::uint64_t wholeChange_ = 0;
 };
 
 // A journal found at start-up that no running copy of the program holds: a change cut short.
@@ -112,8 +118,9 @@ public:
     ~LeftJournal();
 
     const NativePath& path() const { return path_; }
-    // Reads its entries, or why they cannot be trusted.
-    std::error_code Read(std::vector<JournalEntry>& entries) const;
+    // Reads its entries, or why they cannot be trusted; `wholeChange` as DecodeJournal gives it.
+    std::error_code Read(std::vector<JournalEntry>& entries,
+                         std::uint64_t* wholeChange = nullptr) const;
     // Removes it from disk: it has been dealt with.
     std::error_code Remove();
 
@@ -123,5 +130,7 @@ private:
 };
 
 // The journals left behind in JournalFolder(). A journal still being written when its program
-// stopped is removed on the way: its change never began.
-std::vector<LeftJournal> FindLeftJournals();
+// stopped is removed on the way: its change never began. A journal, or the folder, that belongs
+// to another user or that others may write is never acted on: each one is in `notOwn` (the
+// folder itself when it is the folder), with nothing read from it.
+std::vector<LeftJournal> FindLeftJournals(std::vector<NativePath>* notOwn = nullptr);

@@ -1,5 +1,6 @@
 #include "ChangeJournal.h"
 
+#include "HomeFolder.h"
 #include "Statx_unix.h"
 
 #include <cerrno>
@@ -53,6 +54,15 @@ std::error_code WriteAll(int descriptor, std::string_view bytes) {
     return {};
 }
 
+// Whether what is open belongs to the running user and nobody else may write it: a journal says
+// which modes, times and names to give which entries, so one that another user could have
+// written is never believed.
+bool OwnAndPrivate(int descriptor) {
+    struct stat status;
+    return fstat(descriptor, &status) == 0 && status.st_uid == geteuid() &&
+           !(status.st_mode & (S_IWGRP | S_IWOTH));
+}
+
 // Opens a journal and takes its lock; -1 when it cannot be opened or another program holds it.
 int OpenUnheld(const NativePath& path) {
     const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -72,17 +82,19 @@ NativePath JournalFolder() {
     const char* state = std::getenv("XDG_STATE_HOME");
     if (state && state[0] == '/')
         return NativePath(state) + "/quorvane";
-    const char* home = std::getenv("HOME");
-    return NativePath(home ? home : "") + "/.local/state/quorvane";
+    const NativePath home = UsersHomeFolder();
+    return home.empty() ? NativePath() : home + "/.local/state/quorvane";
 }
 
 ChangeJournal::~ChangeJournal() {
     Remove();
 }
 
-std::error_code ChangeJournal::WriteBlock(std::string_view block) {
+std::error_code ChangeJournal::WriteBlock(std::string_view block, std::uint64_t wholeChange) {
     Remove();
     const NativePath folder = JournalFolder();
+    if (folder.empty())
+        return std::make_error_code(std::errc::no_such_file_or_directory);
     if (const std::error_code error = MakeFolders(folder))
         return error;
     const NativePath path = folder + "/change-" + std::to_string(getpid()) + ".journal";
@@ -109,13 +121,14 @@ std::error_code ChangeJournal::WriteBlock(std::string_view block) {
     }
     path_ = path;
     handle_ = descriptor;
+    wholeChange_ = wholeChange;
     return {};
 }
 
 std::error_code ChangeJournal::AppendBlock(std::string_view block) {
     const int descriptor = static_cast<int>(handle_);
     if (descriptor < 0)
-        return WriteBlock(block);
+        return WriteBlock(block, 0);
     if (const std::error_code error = WriteAll(descriptor, block))
         return error;
     return fdatasync(descriptor) == 0 ? std::error_code() : LastSystemError();
@@ -140,7 +153,8 @@ LeftJournal::~LeftJournal() {
         close(static_cast<int>(handle_));
 }
 
-std::error_code LeftJournal::Read(std::vector<JournalEntry>& entries) const {
+std::error_code LeftJournal::Read(std::vector<JournalEntry>& entries,
+                                  std::uint64_t* wholeChange) const {
     struct stat status;
     if (fstat(static_cast<int>(handle_), &status) != 0)
         return LastSystemError();
@@ -158,7 +172,7 @@ std::error_code LeftJournal::Read(std::vector<JournalEntry>& entries) const {
         done += static_cast<std::size_t>(got);
     }
     bytes.resize(done);
-    return DecodeJournal(bytes, entries);
+    return DecodeJournal(bytes, entries, wholeChange);
 }
 
 std::error_code LeftJournal::Remove() {
@@ -167,12 +181,24 @@ std::error_code LeftJournal::Remove() {
     return SyncFolder(FolderOf(path_));
 }
 
-std::vector<LeftJournal> FindLeftJournals() {
+std::vector<LeftJournal> FindLeftJournals(std::vector<NativePath>* notOwn) {
     std::vector<LeftJournal> found;
     const NativePath folder = JournalFolder();
-    DIR* listing = opendir(folder.c_str());
-    if (!listing)
+    const int folderDescriptor =
+        folder.empty() ? -1 : open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderDescriptor < 0)
         return found;
+    if (!OwnAndPrivate(folderDescriptor)) {
+        close(folderDescriptor);
+        if (notOwn)
+            notOwn->push_back(folder);
+        return found;
+    }
+    DIR* listing = fdopendir(folderDescriptor);
+    if (!listing) {
+        close(folderDescriptor);
+        return found;
+    }
     while (const dirent* item = readdir(listing)) {
         const std::string_view name = item->d_name;
         const bool writing = EndsWith(name, WritingSuffix);
@@ -182,7 +208,11 @@ std::vector<LeftJournal> FindLeftJournals() {
         const int descriptor = OpenUnheld(path);
         if (descriptor < 0)
             continue;
-        if (writing) {
+        if (!OwnAndPrivate(descriptor)) {
+            close(descriptor);
+            if (notOwn)
+                notOwn->push_back(path);
+        } else if (writing) {
             unlink(path.c_str());
             close(descriptor);
         } else {

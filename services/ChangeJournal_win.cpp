@@ -57,7 +57,7 @@ ChangeJournal::~ChangeJournal() {
     Remove();
 }
 
-std::error_code ChangeJournal::WriteBlock(std::string_view block) {
+std::error_code ChangeJournal::WriteBlock(std::string_view block, std::uint64_t wholeChange) {
     Remove();
     const NativePath folder = JournalFolder();
     if (const std::error_code error = MakeFolder(folder))
@@ -75,18 +75,20 @@ std::error_code ChangeJournal::WriteBlock(std::string_view block) {
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         error = LastWindowsError();
     if (error) {
-        DeleteFileW(ExtendedPath(writing).c_str());
+        // Held open, it could not be deleted.
         CloseHandle(file);
+        DeleteFileW(ExtendedPath(writing).c_str());
         return error;
     }
     path_ = path;
     handle_ = reinterpret_cast<std::intptr_t>(file);
+    wholeChange_ = wholeChange;
     return {};
 }
 
 std::error_code ChangeJournal::AppendBlock(std::string_view block) {
     if (handle_ == -1)
-        return WriteBlock(block);
+        return WriteBlock(block, 0);
     const HANDLE file = HandleOf(handle_);
     if (const std::error_code error = WriteAll(file, block))
         return error;
@@ -111,7 +113,8 @@ LeftJournal::~LeftJournal() {
         CloseHandle(HandleOf(handle_));
 }
 
-std::error_code LeftJournal::Read(std::vector<JournalEntry>& entries) const {
+std::error_code LeftJournal::Read(std::vector<JournalEntry>& entries,
+                                  std::uint64_t* wholeChange) const {
     LARGE_INTEGER size;
     if (!GetFileSizeEx(HandleOf(handle_), &size))
         return LastWindowsError();
@@ -127,7 +130,7 @@ std::error_code LeftJournal::Read(std::vector<JournalEntry>& entries) const {
         done += got;
     }
     bytes.resize(done);
-    return DecodeJournal(bytes, entries);
+    return DecodeJournal(bytes, entries, wholeChange);
 }
 
 std::error_code LeftJournal::Remove() {
@@ -136,7 +139,8 @@ std::error_code LeftJournal::Remove() {
     return {};
 }
 
-std::vector<LeftJournal> FindLeftJournals() {
+// %LOCALAPPDATA% is the user's own, closed to others by the system's permissions.
+std::vector<LeftJournal> FindLeftJournals(std::vector<NativePath>*) {
     std::vector<LeftJournal> found;
     const NativePath folder = JournalFolder();
     WIN32_FIND_DATAW item;

@@ -53,8 +53,14 @@ struct SubMilliseconds {
 enum class EntryKind { File, Folder, Link, Other };
 
 // Where an entry's attributes and creation time are kept on Linux: the record that Samba and
-// Wine share, or, on an NTFS volume, NTFS's own attribute bits and creation time.
-enum class KeptIn { Record, Ntfs };
+// Wine share; on an NTFS volume, NTFS's own attribute bits and creation time; on FAT and exFAT,
+// the directory entry's bits (the kernel's attribute calls); on an SMB share, the server's bits
+// and creation time.
+enum class KeptIn { Record, Ntfs, Fat, Smb };
+
+// The volumes whose own rules decide what an entry shows and what can be changed on Linux (a
+// volume of none of these kinds is Other).
+enum class VolumeKind { Other, Ntfs3, Vfat, Exfat, Smb, Disc };
 
 struct EntryState {
     EntryIdentity identity;
@@ -78,8 +84,12 @@ struct EntryState {
     std::int64_t size = 0; // 0 for a folder
 
     // What a change must keep or put back (Linux: the permission bits, and the stored record
-    // exactly as read, empty when there is none; on NTFS the raw attribute bits).
+    // exactly as read, empty when there is none; on NTFS, FAT and SMB the volume's raw attribute
+    // bits, and there the permissions leave out the write bits, which follow read-only).
     KeptIn keptIn = KeptIn::Record;
+    VolumeKind volume = VolumeKind::Other;
+    // Why nothing of the entry can be changed where it is (a disc, a read-only mount).
+    std::error_code unchangeable;
     // Linux: the volume is known to keep the times in its usual range and the permissions it is
     // given, so a change need not be read back.
     bool keepsWhatItIsGiven = false;
@@ -124,12 +134,28 @@ bool ReadHeldEntry(const NativePath& path, EntryKind shownKind, HeldEntry& held,
                    std::error_code& error);
 
 // The attribute bits that the entry's name alone gives it, which no change can clear: on Linux a
-// name that starts with a dot reads as hidden, as Samba and Wine show it; none on Windows.
-std::uint32_t AttributesOfName(const NativePath& path);
+// name that starts with a dot reads as hidden where the record is kept, as Samba and Wine show it
+// (on NTFS, FAT, exFAT, SMB and discs only the volume's own bits count); none on Windows. `state`
+// is the entry as read.
+std::uint32_t AttributesOfName(const NativePath& path, const EntryState& state);
 
 // Whether `now` is the entry `shown` describes with the same metadata: the same entry, its times,
 // permissions and stored attributes as they were (the stored record byte for byte).
 bool UnchangedSince(const EntryState& shown, const EntryState& now);
+
+// Why `now` is not the entry `shown` describes with the same metadata: the system's reason when
+// its stored attributes cannot be read now (a failed read is not someone else's change),
+// otherwise EntryError::ChangedSince. Empty when UnchangedSince.
+std::error_code WhyChangedSince(const EntryState& shown, const EntryState& now);
+
+// Whether `now` is what a volume may have kept of the time `asked`: the same; clamped to the
+// range of whole 32-bit seconds (ext4 with small inodes); where the volume keeps what it is
+// given, cut to whole seconds; elsewhere, within its coarsest step (FAT's two seconds).
+bool TimeKeptAs(const ExactTime& asked, const ExactTime& now, bool keepsWhatItIsGiven);
+
+// Whether `now` is the entry `left` describes as a change left it, each time as the volume
+// keeps it and every other part the same.
+bool AsLeft(const EntryState& left, const EntryState& now);
 
 // Whether some part that a change writes (a time, the permissions, the stored attributes) differs
 // between the two.
@@ -142,9 +168,16 @@ bool WrittenDifferently(const EntryState& before, const EntryState& after);
 EntryState ExpectedAfter(const EntryState& before, const EntryChange& change);
 
 // Whether each part of `now` that a change writes (each time, the permissions, the stored
-// attributes) is either what `before` had or what `after` has: the entry is as a change of
-// `before` into `after` left it, whole or in part, and nobody else changed it since.
+// attributes) is what the volume keeps of either what `before` had or what `after` has: the
+// entry is as a change of `before` into `after` left it, whole or in part, and nobody else
+// changed it since. A stamp that read as another of the entry's times before (a volume that
+// keeps no such time of its own) may read as one of them now.
 bool EachPartAsEither(const EntryState& now, const EntryState& before, const EntryState& after);
+
+// The same with every part as one side only: wholly as before, or wholly as after.
+enum class Side { Either, Before, After };
+bool EachPartAs(const EntryState& now, const EntryState& before, const EntryState& after,
+                Side side);
 
 // Why a change may not be made to `now` when the user was shown `shown` (a folder or not): it is a
 // folder now, or a file, or another entry altogether. Empty when it is the same entry.
@@ -164,8 +197,11 @@ struct StampNotKept {
 struct PutBackFailure {
     std::string what; // "its stored record", "its permissions", ...
     std::error_code reason;
-    // The attributes the entry is left with, when they could be read.
+    // The attributes the entry is left with, when they could be read: as this program and Wine
+    // read them, and as its stored record alone says them, which a Samba share reads (none
+    // without a record, or on NTFS, where every reader reads the same bits).
     std::optional<std::uint32_t> attributesLeft;
+    std::optional<std::uint32_t> recordLeft;
 };
 
 struct ChangeOutcome {
@@ -195,6 +231,9 @@ ChangeOutcome ChangeEntry(HeldEntry& held, const NativePath& path, const EntrySt
 // Puts the entry back as `before` describes it: its modified and accessed times exactly, its
 // permissions and stored attributes as they were (the stored record byte for byte). `now` is
 // the entry as read just before; nothing is written when the path names another entry or the
-// entry changed since `now` was read. The reason when anything could not be put back.
+// entry changed since `now` was read. All or nothing: the reason when it could not be put back,
+// the entry then being as `now` describes it, except where returning it failed too; that is
+// told in `halfLeft` when given (Linux only: Windows writes it all in one call).
 std::error_code RestoreEntry(const NativePath& path, const EntryState& now,
-                             const EntryState& before);
+                             const EntryState& before,
+                             std::optional<PutBackFailure>* halfLeft = nullptr);

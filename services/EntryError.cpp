@@ -36,6 +36,27 @@ public:
             return "its stored attributes hold more than would fit, once rewritten, in the 64 "
                    "bytes "
                    "that Wine reads";
+        case EntryError::OnDisc:
+            return "it is on a CD or DVD, which cannot be changed";
+        case EntryError::OnReadOnlyVolume:
+            return "its volume is mounted read-only";
+        case EntryError::AttributesNotKept:
+            return "the volume did not keep the attributes";
+        case EntryError::FatCreationTimeFixed:
+            return "FAT volumes keep no creation time that can be set from Linux";
+        case EntryError::ExfatCreationTimeFixed:
+            return "exFAT volumes keep no creation time that can be set from Linux";
+        case EntryError::Ntfs3CreationTimeFixed:
+            return "this NTFS volume is mounted by the kernel's ntfs3 driver, which sets no "
+                   "creation time";
+        case EntryError::ExfatSystemForAdministrator:
+            return "this exFAT volume lets only its administrator set System, or change a file "
+                   "marked System";
+        case EntryError::ExfatKeepsNoFolderReadOnly:
+            return "exFAT volumes keep no Read-only on a folder";
+        case EntryError::ExfatKeepsOnlyReadOnly:
+            return "this exFAT volume's driver keeps no attribute but a file's Read-only "
+                   "(newer Linux kernels keep them all)";
         }
         return "unknown error";
     }

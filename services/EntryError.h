@@ -16,6 +16,15 @@ enum class EntryError {
     BothNamesLeft,
     ChangedSince,
     StoredFormOutgrowsWine,
+    OnDisc,
+    OnReadOnlyVolume,
+    AttributesNotKept,
+    FatCreationTimeFixed,
+    ExfatCreationTimeFixed,
+    Ntfs3CreationTimeFixed,
+    ExfatSystemForAdministrator,
+    ExfatKeepsOnlyReadOnly,
+    ExfatKeepsNoFolderReadOnly,
 };
 
 std::error_code make_error_code(EntryError error);

@@ -2,9 +2,11 @@
 
 #include "DosAttrib.h"
 #include "EntryError.h"
+#include "FatAttributes_unix.h"
 #include "FileAttributes.h"
 #include "NtfsMetadata_unix.h"
 #include "OpenEntry_unix.h"
+#include "SmbMetadata_unix.h"
 #include "Statx_unix.h"
 #include "Volume_unix.h"
 
@@ -31,6 +33,12 @@ bool IsDotName(std::string_view path) {
     path = path.substr(0, path.find_last_not_of('/') + 1);
     const std::string_view name = path.substr(path.find_last_of('/') + 1);
     return name.size() > 1 && name[0] == '.' && name != "..";
+}
+
+// Where the record is kept, on Linux's own volumes; a volume of Windows's (a FAT stick, a disc)
+// shows a dot-name as its own bits say, as Windows does.
+bool DotNameHides(std::string_view path, const EntryState& state) {
+    return state.keptIn == KeptIn::Record && state.volume == VolumeKind::Other && IsDotName(path);
 }
 
 // The value of the record at any length: the usual size is asked for in one call, into a buffer
@@ -97,7 +105,7 @@ void ReadStored(const NativePath& path, const Get& get, EntryState& state,
         bits |= attr::Directory | (stored & attr::ReadOnly);
     else if (state.kind != EntryKind::Link && !(status.stx_mode & S_IWUSR))
         bits |= attr::ReadOnly;
-    if (IsDotName(path))
+    if (DotNameHides(path, state))
         bits |= attr::Hidden;
     state.attributes = bits != 0 ? bits : attr::Normal;
 }
@@ -159,10 +167,10 @@ public:
                                                         seen.storedRecord->size())
                                    : entry.RemoveAttribute(RecordName);
             if (result != 0 && !(errno == ENODATA && !seen.storedRecord))
-                failure = PutBackFailure{"its stored record", LastSystemError(), std::nullopt};
+                failure = PutBackFailure{"its stored record", LastSystemError(), {}, {}};
         }
         if ((lent || modeChanged) && entry.Chmod(seen.mode) != 0 && !failure)
-            failure = PutBackFailure{"its permissions", LastSystemError(), std::nullopt};
+            failure = PutBackFailure{"its permissions", LastSystemError(), {}, {}};
         return failure;
     }
 
@@ -262,7 +270,54 @@ VolumeFacts ReadStatus(const NativePath& path, const struct statx& status, Entry
     state.size = state.kind == EntryKind::Folder ? 0 : static_cast<std::int64_t>(status.stx_size);
     const VolumeFacts volume = FactsOfVolume(path, status);
     state.keepsWhatItIsGiven = volume.keepsWhatItIsGiven;
+    state.volume = volume.kind;
+    state.unchangeable = volume.unchangeable;
+    // Where the volume's own bits hold read-only, the write permissions only follow them (ntfs3
+    // also gives everyone write permission after an attribute change, until it is mounted again).
+    if (volume.keptIn == KeptIn::Fat || volume.keptIn == KeptIn::Smb ||
+        volume.kind == VolumeKind::Ntfs3)
+        state.mode &= ~AllWrite;
+    // An SMB share's birth time is its creation time, which a change may set: it tells nothing
+    // of which entry this is.
+    if (volume.keptIn == KeptIn::Smb)
+        state.identity.birthNanoseconds = 0;
     return volume;
+}
+
+// The bits of an entry on a FAT or exFAT volume, read through the entry itself: its status is
+// taken again from the descriptor, so that both are of the same entry.
+void ReadFat(const NativePath& path, EntryState& state, struct statx& status) {
+    state.keptIn = KeptIn::Fat;
+    // Known whether or not the bits can be read.
+    state.created = MillisecondsOf(status.stx_btime);
+    OpenEntry entry;
+    state.storedProblem = entry.Open(path, true);
+    if (!state.storedProblem && !entry.OpenedForReading())
+        state.storedProblem = std::make_error_code(std::errc::permission_denied);
+    struct statx opened;
+    if (!state.storedProblem && entry.Statx(StatxEntry, opened) != 0)
+        state.storedProblem = LastSystemError();
+    if (state.storedProblem)
+        return;
+    if (!SameEntry(state.identity, IdentityOf(opened)) || KindOf(opened.stx_mode) != state.kind) {
+        state.storedProblem = EntryError::ChangedSince;
+        return;
+    }
+    status = opened;
+    ReadStatus(path, status, state);
+    std::uint32_t bits = 0;
+    state.storedProblem = GetFatAttributes(entry, bits);
+    if (state.storedProblem)
+        return;
+    state.storedBits = bits;
+    state.attributes = bits != 0 ? bits : attr::Normal;
+}
+
+// Windows shows every entry of a disc read-only.
+void ShowAsOnDisc(EntryState& state) {
+    if (state.volume != VolumeKind::Disc || !state.attributes || state.kind == EntryKind::Link)
+        return;
+    state.attributes = (*state.attributes & ~attr::Normal) | attr::ReadOnly;
 }
 
 } // namespace
@@ -270,25 +325,39 @@ VolumeFacts ReadStatus(const NativePath& path, const struct statx& status, Entry
 bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& error) {
     state = EntryState();
     struct statx status;
-    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, StatxEntry,
+    // As the server has it now, not as a network client cached it (local volumes are always so).
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, StatxEntry,
               &status) != 0) {
         error = LastSystemError();
         return false;
     }
-    if (ReadStatus(path, status, state).ntfs && state.kind != EntryKind::Link)
+    const KeptIn keptIn = ReadStatus(path, status, state).keptIn;
+    // A link's own attributes are nowhere: it reads as the record path reads it.
+    switch (state.kind == EntryKind::Link ? KeptIn::Record : keptIn) {
+    case KeptIn::Ntfs:
         ReadNtfsMetadata(path, state, status);
-    else
+        break;
+    case KeptIn::Fat:
+        ReadFat(path, state, status);
+        break;
+    case KeptIn::Smb:
+        ReadSmbMetadata(path, state, status);
+        break;
+    case KeptIn::Record:
         ReadStored(
             path,
             [&path](void* value, std::size_t size) {
                 return lgetxattr(path.c_str(), RecordName, value, size);
             },
             state, status);
+        break;
+    }
+    ShowAsOnDisc(state);
     return true;
 }
 
-std::uint32_t AttributesOfName(const NativePath& path) {
-    return IsDotName(path) ? attr::Hidden : 0;
+std::uint32_t AttributesOfName(const NativePath& path, const EntryState& state) {
+    return DotNameHides(path, state) ? attr::Hidden : 0;
 }
 
 namespace {
@@ -307,20 +376,60 @@ std::error_code CheckAsSeen(const OpenEntry& entry, const EntryState& seen) {
 
 // Opens the entry and checks that it is still the one `seen` describes, unchanged since.
 std::error_code OpenAsSeen(const NativePath& path, const EntryState& seen, OpenEntry& entry) {
-    const bool plainOpen =
-        seen.keepsWhatItIsGiven && (seen.kind == EntryKind::File || seen.kind == EntryKind::Folder);
+    // FAT's attribute calls are taken only by an entry opened for reading.
+    const bool plainOpen = (seen.keepsWhatItIsGiven || seen.keptIn == KeptIn::Fat) &&
+                           (seen.kind == EntryKind::File || seen.kind == EntryKind::Folder);
     if (const std::error_code error = entry.Open(path, plainOpen))
         return error;
     return CheckAsSeen(entry, seen);
 }
 
-// The attributes the entry shows now, for a report of what it is left with.
-std::optional<std::uint32_t> AttributesNow(const NativePath& path, const EntryState& seen) {
+// Why the entry's volume sets no creation time from Linux; empty where it does.
+std::error_code CreationTimeFixedOn(VolumeKind volume) {
+    switch (volume) {
+    case VolumeKind::Vfat:
+        return EntryError::FatCreationTimeFixed;
+    case VolumeKind::Exfat:
+        return EntryError::ExfatCreationTimeFixed;
+    case VolumeKind::Ntfs3:
+        return EntryError::Ntfs3CreationTimeFixed;
+    default:
+        return {};
+    }
+}
+
+// Sets the settable FAT bits asked for, in one call: all or nothing.
+std::error_code WriteFat(const OpenEntry& entry, const EntryState& seen,
+                         const std::optional<std::uint32_t>& attributes) {
+    const std::uint32_t old = seen.storedBits.value_or(0);
+    const std::uint32_t bits = attributes ? SettableBitsAfter(old, *attributes) : old;
+    if (bits == old)
+        return {};
+    const std::error_code error = SetFatAttributes(entry, bits);
+    if (error == EntryError::AttributesNotKept) {
+        // Taken in part: the rest goes back as it was.
+        SetFatAttributes(entry, old);
+        if (seen.volume == VolumeKind::Exfat && seen.kind == EntryKind::Folder &&
+            (bits & attr::ReadOnly))
+            return EntryError::ExfatKeepsNoFolderReadOnly;
+    }
+    // exFAT keeps System for its administrator: neither set nor cleared, nor anything else of a
+    // file that has it.
+    if (error == std::errc::operation_not_permitted && seen.volume == VolumeKind::Exfat &&
+        ((old | bits) & attr::System))
+        return EntryError::ExfatSystemForAdministrator;
+    return error;
+}
+
+// What every reader of the entry sees now, for a report of what `failure` left it with.
+void NoteWhatIsLeft(const NativePath& path, const EntryState& seen, PutBackFailure& failure) {
     EntryState now;
     std::error_code error;
     if (!ReadEntryState(path, now, error) || !SameEntry(seen.identity, now.identity))
-        return std::nullopt;
-    return now.attributes;
+        return;
+    failure.attributesLeft = now.attributes;
+    if (now.keptIn == KeptIn::Record)
+        failure.recordLeft = now.storedBits;
 }
 
 } // namespace
@@ -331,6 +440,10 @@ namespace {
 ChangeOutcome ChangeOpened(const OpenEntry& entry, const NativePath& path, const EntryState& seen,
                            const EntryChange& change) {
     ChangeOutcome outcome;
+    if (seen.unchangeable) {
+        outcome.refused = seen.unchangeable;
+        return outcome;
+    }
 
     const bool link = seen.kind == EntryKind::Link;
     bool stampsWritten = false;
@@ -355,6 +468,8 @@ ChangeOutcome ChangeOpened(const OpenEntry& entry, const NativePath& path, const
         outcome.created = EntryError::LinkKeepsNoCreationTime;
     else if (created && !FitsRecord(*created))
         outcome.created = EntryError::CreationTimeOutOfRange;
+    else if (created)
+        outcome.created = CreationTimeFixedOn(seen.volume);
     if (outcome.created)
         created.reset();
     std::optional<std::uint32_t> attributes = change.attributes;
@@ -376,9 +491,24 @@ ChangeOutcome ChangeOpened(const OpenEntry& entry, const NativePath& path, const
         if (created)
             outcome.created = seen.storedProblem;
     } else if (attributes || created) {
-        std::error_code error = seen.keptIn == KeptIn::Ntfs
-                                    ? WriteNtfsMetadata(entry, seen, attributes, created)
-                                    : stored.Make(target);
+        std::error_code error;
+        switch (seen.keptIn) {
+        case KeptIn::Ntfs:
+            error = WriteNtfsMetadata(entry, seen, attributes, created);
+            break;
+        case KeptIn::Fat:
+            error = WriteFat(entry, seen, attributes);
+            break;
+        case KeptIn::Smb: {
+            const std::uint32_t old = seen.storedBits.value_or(0);
+            error = WriteSmbMetadata(
+                entry, seen, attributes ? SettableBitsAfter(old, *attributes) : old, created);
+            break;
+        }
+        case KeptIn::Record:
+            error = stored.Make(target);
+            break;
+        }
         // Where no record can be stored, the attributes may still be made without the creation
         // time (a file's read-only lives in its permissions).
         if (error == std::errc::not_supported && created && attributes &&
@@ -388,6 +518,9 @@ ChangeOutcome ChangeOpened(const OpenEntry& entry, const NativePath& path, const
             target = PlanStored(seen, attributes, created);
             error = stored.Make(target);
         }
+        // An exFAT driver without attribute calls has no place for the record either.
+        if (error == std::errc::not_supported && seen.volume == VolumeKind::Exfat)
+            error = EntryError::ExfatKeepsOnlyReadOnly;
         if (error) {
             if (attributes)
                 outcome.attributes = error;
@@ -396,7 +529,7 @@ ChangeOutcome ChangeOpened(const OpenEntry& entry, const NativePath& path, const
         }
         if (stored.PutBack()) {
             outcome.putBack = stored.PutBack();
-            outcome.putBack->attributesLeft = AttributesNow(path, seen);
+            NoteWhatIsLeft(path, seen, *outcome.putBack);
         }
     }
 
@@ -411,10 +544,13 @@ ChangeOutcome ChangeOpened(const OpenEntry& entry, const NativePath& path, const
     struct statx status;
     if (entry.Statx(STATX_MODE | STATX_ATIME | STATX_MTIME, status) != 0)
         return outcome;
+    // On the kernel's FAT and exFAT, whose steps are known, every rounding is what the volume did
+    // not keep; elsewhere a difference within FAT's steps may be a driver's own conversion.
+    const bool fat = seen.volume == VolumeKind::Vfat || seen.volume == VolumeKind::Exfat;
+    const UtcMilliseconds granularity = fat ? 1 : StampGranularity;
     const auto check = [&](StampKind kind, const std::optional<UtcMilliseconds>& asked,
                            const struct statx_timestamp& stamp) {
-        if (asked && stampsWritten &&
-            std::llabs(MillisecondsOf(stamp) - *asked) >= StampGranularity)
+        if (asked && stampsWritten && std::llabs(MillisecondsOf(stamp) - *asked) >= granularity)
             outcome.notKept.push_back({kind, *asked, MillisecondsOf(stamp)});
     };
     check(StampKind::Modified, change.modified, status.stx_mtime);
@@ -423,7 +559,7 @@ ChangeOutcome ChangeOpened(const OpenEntry& entry, const NativePath& path, const
         outcome.attributes = EntryError::ReadOnlyNotKept;
         outcome.putBack = stored.Undo();
         if (outcome.putBack)
-            outcome.putBack->attributesLeft = AttributesNow(path, seen);
+            NoteWhatIsLeft(path, seen, *outcome.putBack);
     }
     return outcome;
 }
@@ -531,24 +667,53 @@ ChangeOutcome ChangeEntry(HeldEntry& held, const NativePath& path, const EntrySt
     return outcome;
 }
 
+namespace {
+
+// Writes the attribute bits (and the creation time kept with them) of `to` over those of `from`
+// where the volume keeps them itself (NTFS, FAT, SMB), in one call: all or nothing.
+std::error_code WriteOwnBits(const OpenEntry& entry, const EntryState& from, const EntryState& to) {
+    if (!to.storedBits || !from.storedBits)
+        return {};
+    const bool bitsDiffer = to.storedBits != from.storedBits;
+    switch (to.keptIn) {
+    case KeptIn::Ntfs: {
+        // ntfs3 sets no creation time: the one there is the one it had.
+        const bool createdSettable = !CreationTimeFixedOn(from.volume);
+        return WriteNtfsExactly(entry, *from.storedBits, *to.storedBits,
+                                createdSettable ? to.created : std::nullopt);
+    }
+    case KeptIn::Fat:
+        return bitsDiffer ? SetFatAttributes(entry, *to.storedBits) : std::error_code();
+    case KeptIn::Smb: {
+        const std::optional<UtcMilliseconds> created =
+            to.created != from.created ? to.created : std::nullopt;
+        return bitsDiffer || created ? WriteSmbMetadata(entry, from, *to.storedBits, created)
+                                     : std::error_code();
+    }
+    case KeptIn::Record:
+        return {};
+    }
+    return {};
+}
+
+} // namespace
+
 std::error_code RestoreEntry(const NativePath& path, const EntryState& now,
-                             const EntryState& before) {
+                             const EntryState& before, std::optional<PutBackFailure>* halfLeft) {
     OpenEntry entry;
     if (const std::error_code error = OpenAsSeen(path, now, entry))
         return error;
     if (!SameEntry(before.identity, now.identity))
         return EntryError::NowOther;
-    const timespec times[2] = {TimespecOf(before.accessedExact), TimespecOf(before.modifiedExact)};
+    // The stored part first, since it can be taken back: when the times then fail, the entry is
+    // returned whole to what it was found as.
+    StoredChange stored(entry, now);
+    const bool link = before.kind == EntryKind::Link;
+    const bool ownBits = !link && before.keptIn != KeptIn::Record;
     std::error_code error;
-    if (entry.SetTimes(times) != 0)
-        error = LastSystemError();
-    if (before.kind == EntryKind::Link)
-        return error;
-    std::error_code stored;
-    if (before.keptIn == KeptIn::Ntfs) {
-        if (before.storedBits && now.storedBits)
-            stored = WriteNtfsExactly(entry, *now.storedBits, *before.storedBits, before.created);
-    } else {
+    if (ownBits) {
+        error = WriteOwnBits(entry, now, before);
+    } else if (!link) {
         StoredTarget target;
         if (before.storedRecord != now.storedRecord) {
             target.record = before.storedRecord;
@@ -557,14 +722,36 @@ std::error_code RestoreEntry(const NativePath& path, const EntryState& now,
         }
         if (before.mode != now.mode)
             target.mode = before.mode;
-        stored = StoredChange(entry, now).Make(target);
+        error = stored.Make(target);
+        // Where no record can be stored (FAT through FUSE), what was to be stored in it never
+        // was: the rest is made all the same, as a change makes it.
+        if (error == std::errc::not_supported && target.record && !stored.PutBack()) {
+            target.record.reset();
+            target.remove = false;
+            error = stored.Make(target);
+        }
     }
-    return error ? error : stored;
+    std::optional<PutBackFailure> failure = stored.PutBack();
+    const timespec times[2] = {TimespecOf(before.accessedExact), TimespecOf(before.modifiedExact)};
+    if (!error && entry.SetTimes(times) != 0) {
+        error = LastSystemError();
+        if (!ownBits)
+            failure = stored.Undo();
+        else if (const std::error_code again = WriteOwnBits(entry, before, now))
+            failure = PutBackFailure{"its attributes", again, {}, {}};
+    }
+    if (failure && halfLeft) {
+        NoteWhatIsLeft(path, now, *failure);
+        *halfLeft = std::move(failure);
+    }
+    return error;
 }
 
 EntryState ExpectedAfter(const EntryState& before, const EntryChange& change) {
     EntryState after = before;
     after.metadataChanged = {};
+    if (before.unchangeable)
+        return after;
     if (change.modified) {
         after.modified = *change.modified;
         after.modifiedExact = ExactTimeOf(*change.modified, change.finer.modified);
@@ -574,14 +761,16 @@ EntryState ExpectedAfter(const EntryState& before, const EntryChange& change) {
         after.accessedExact = ExactTimeOf(*change.accessed, change.finer.accessed);
     }
     const std::optional<UtcMilliseconds> created =
-        change.created && FitsRecord(*change.created) ? change.created : std::nullopt;
+        change.created && FitsRecord(*change.created) && !CreationTimeFixedOn(before.volume)
+            ? change.created
+            : std::nullopt;
     if (before.kind == EntryKind::Link || before.storedProblem || (!change.attributes && !created))
         return after;
     if (created)
         after.created = created;
-    if (before.keptIn == KeptIn::Ntfs) {
+    if (before.keptIn != KeptIn::Record) {
         if (change.attributes && before.storedBits)
-            after.storedBits = NtfsBitsAfter(*before.storedBits, *change.attributes);
+            after.storedBits = SettableBitsAfter(*before.storedBits, *change.attributes);
         return after;
     }
     const StoredTarget target = PlanStored(before, change.attributes, created);

@@ -126,7 +126,7 @@ bool ReadEntryState(const NativePath& path, EntryState& state, std::error_code& 
     return false;
 }
 
-std::uint32_t AttributesOfName(const NativePath&) {
+std::uint32_t AttributesOfName(const NativePath&, const EntryState&) {
     return 0;
 }
 
@@ -207,10 +207,20 @@ ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
         return outcome;
     }
 
-    // What the file system kept is read back: it may clamp or round what it took.
+    // What the file system kept is read back: it may clamp or round a time, and keep no read-only
+    // mark (Wine's on a folder). Attributes it did not keep as asked are put back as they were,
+    // and told.
     FILE_BASIC_INFO kept;
-    if (!stampsToWrite ||
-        !GetFileInformationByHandleEx(entry.get(), FileBasicInfo, &kept, sizeof kept))
+    if (!GetFileInformationByHandleEx(entry.get(), FileBasicInfo, &kept, sizeof kept))
+        return outcome;
+    if (change.attributes &&
+        (kept.FileAttributes ^ basic.FileAttributes) & FILE_ATTRIBUTE_READONLY) {
+        FILE_BASIC_INFO before{};
+        before.FileAttributes = AttributesToWrite(now.FileAttributes, now.FileAttributes);
+        SetFileInformationByHandle(entry.get(), FileBasicInfo, &before, sizeof before);
+        outcome.attributes = EntryError::ReadOnlyNotKept;
+    }
+    if (!stampsToWrite)
         return outcome;
     const auto check = [&](StampKind kind, const std::optional<UtcMilliseconds>& asked,
                            const LARGE_INTEGER& stamp) {
@@ -252,7 +262,7 @@ EntryState ExpectedAfter(const EntryState& before, const EntryChange& change) {
 }
 
 std::error_code RestoreEntry(const NativePath& path, const EntryState& now,
-                             const EntryState& before) {
+                             const EntryState& before, std::optional<PutBackFailure>*) {
     if (!SameEntry(before.identity, now.identity))
         return EntryError::NowOther;
     OwnedHandle entry;

@@ -41,6 +41,8 @@ public:
     int seek(long offset, Position from) override;
     long tell() const override;
     size_t size() const override;
+    // The file itself, for a reader other than the library's (a video's).
+    NativeFile nativeFile() const { return file_; }
     bool isopen() const override;
     int error() const override;
     bool eof() const override;

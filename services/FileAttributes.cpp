@@ -2,6 +2,11 @@
 
 #include "Entry.h"
 
+std::uint32_t SettableBitsAfter(std::uint32_t old, std::uint32_t attributes) {
+    // "Normal" is only ever alone: it goes with the settable bits it stands for.
+    return (old & ~(attr::Settable | attr::Normal)) | (attributes & attr::Settable);
+}
+
 std::uint32_t ReadAttributes(const NativePath& path) {
     EntryState state;
     std::error_code error;

@@ -17,6 +17,10 @@ constexpr std::uint32_t Invalid = 0xFFFFFFFF;
 constexpr std::uint32_t Settable = ReadOnly | Hidden | System | Archive;
 } // namespace attr
 
+// The bits an entry with `old` has once the settable `attributes` are made exact on it, every
+// other bit kept, as Windows does.
+std::uint32_t SettableBitsAfter(std::uint32_t old, std::uint32_t attributes);
+
 // The attribute bits of a path (a link's own), or attr::Invalid when they cannot be read.
 std::uint32_t ReadAttributes(const NativePath& path);
 

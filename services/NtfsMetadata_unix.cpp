@@ -68,11 +68,6 @@ std::error_code WriteBoth(const OpenEntry& entry, std::uint32_t old, std::uint32
 
 } // namespace
 
-std::uint32_t NtfsBitsAfter(std::uint32_t old, std::uint32_t attributes) {
-    // "Normal" is only ever alone: it goes with the settable bits it stands for.
-    return (old & ~(attr::Settable | attr::Normal)) | (attributes & attr::Settable);
-}
-
 bool HasNtfsAttributes(const NativePath& path) {
     unsigned char bits[4];
     return lgetxattr(path.c_str(), AttributesName, bits, sizeof bits) == sizeof bits;
@@ -83,7 +78,7 @@ void ReadNtfsMetadata(const NativePath& path, EntryState& state, const struct st
     std::uint64_t bits = 0, created = 0;
     bool hasBits = false, hasCreated = false;
     state.storedProblem = ReadBigEndian<4>(path, AttributesName, bits, hasBits);
-    if (!state.storedProblem)
+    if (!state.storedProblem && state.volume != VolumeKind::Ntfs3)
         state.storedProblem = ReadBigEndian<8>(path, CreatedName, created, hasCreated);
     if (state.storedProblem)
         return;
@@ -107,7 +102,7 @@ std::error_code WriteNtfsMetadata(const OpenEntry& entry, const EntryState& seen
                                   const std::optional<std::uint32_t>& attributes,
                                   const std::optional<UtcMilliseconds>& created) {
     const std::uint32_t old = seen.storedBits.value_or(0);
-    const std::uint32_t bits = attributes ? NtfsBitsAfter(old, *attributes) : old;
+    const std::uint32_t bits = attributes ? SettableBitsAfter(old, *attributes) : old;
     return WriteBoth(entry, old, bits, created);
 }
 

@@ -8,13 +8,12 @@
 // does.
 bool HasNtfsAttributes(const NativePath& path);
 
-// The attribute bits and creation time of an entry on such a volume.
+// The attribute bits and creation time of an entry on such a volume. The kernel's ntfs3 driver
+// has no creation time among its attributes: there it is the birth time, and any extended
+// attribute of the creation time's name is an NTFS extended attribute that Windows never reads.
 void ReadNtfsMetadata(const NativePath& path, EntryState& state, const struct statx& status);
 
 class OpenEntry;
-
-// The bits an entry with `old` has once the settable `attributes` are made exact on it.
-std::uint32_t NtfsBitsAfter(std::uint32_t old, std::uint32_t attributes);
 
 // Replaces the settable attribute bits (every other bit kept, as Windows does) and sets the
 // creation time; all or nothing.

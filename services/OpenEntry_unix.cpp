@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -33,7 +34,8 @@ std::error_code OpenEntry::Open(const NativePath& path, bool plainOpen) {
 }
 
 int OpenEntry::Statx(unsigned mask, struct statx& status) const {
-    return statx(descriptor_, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, mask, &status);
+    // A network client's cached status may be older than a change just made through it.
+    return statx(descriptor_, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, mask, &status);
 }
 
 int OpenEntry::SetTimes(const timespec (&times)[2]) const {
@@ -56,4 +58,12 @@ int OpenEntry::RemoveAttribute(const char* name) const {
 
 int OpenEntry::Chmod(mode_t mode) const {
     return plain_ ? fchmod(descriptor_, mode) : chmod(selfPath_, mode);
+}
+
+int OpenEntry::Control(unsigned long request, void* argument) const {
+    if (!plain_) {
+        errno = EBADF;
+        return -1;
+    }
+    return ioctl(descriptor_, request, argument);
 }

@@ -31,6 +31,8 @@ public:
     int SetAttribute(const char* name, const void* value, std::size_t size) const;
     int RemoveAttribute(const char* name) const;
     int Chmod(mode_t mode) const;
+    // A driver's own call (ioctl); only an entry opened for reading takes one.
+    int Control(unsigned long request, void* argument) const;
 
 private:
     int descriptor_ = -1;

@@ -1,6 +1,7 @@
 #include "PhotoDate.h"
 
 #include "ExivFileIo.h"
+#include "VideoDate.h"
 
 #include <exiv2/exiv2.hpp>
 
@@ -35,6 +36,18 @@ Exiv2::Image::AutoPtr imageIn(std::unique_ptr<ExivFileIo> file) {
     }
 }
 
+// Whether the name is that of a video of a kind that holds a movie header.
+bool isVideoName(const NativePath& path) {
+    const NativePath extension = SplitName(FileNameOf(path)).extension;
+    NativePath lower;
+    for (const auto c : extension)
+        lower += c >= 'A' && c <= 'Z' ? static_cast<NativePath::value_type>(c - 'A' + 'a') : c;
+    for (const char* video : {"mp4", "mov", "m4v", "3gp"})
+        if (lower == NativePath(video, video + 3))
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool ReadsDateTaken() {
@@ -47,6 +60,8 @@ DateTaken ReadDateTaken(const NativePath& path) {
     std::unique_ptr<ExivFileIo> file = ExivFileIo::OpenUntouched(path, taken.whyNone);
     if (!file)
         return taken;
+    if (isVideoName(path))
+        return ReadVideoDate(file->nativeFile(), static_cast<long long>(file->size()));
     const Exiv2::Image::AutoPtr image = imageIn(std::move(file));
     if (!image.get()) {
         taken.whyNone = "it is not an image of a kind that holds a date taken";

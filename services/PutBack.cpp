@@ -8,21 +8,51 @@
 
 namespace {
 
+constexpr std::uint32_t OwnerWrite = 0200;
+constexpr std::uint32_t AnyWrite = 0222;
+
 // A change lends a read-only file its owner's write permission for the moment it writes the
-// stored record: cut short then, the file has a permission that is neither what it had nor
-// what the change gives it, and is put back all the same.
-EntryState WithoutLentPermission(EntryState now, const EntryState& before) {
-    constexpr std::uint32_t OwnerWrite = 0200;
-    if (before.kind == EntryKind::File && before.keptIn == KeptIn::Record &&
-        !(before.mode & OwnerWrite) && now.mode == (before.mode | OwnerWrite))
-        now.mode = before.mode;
+// stored record: cut short then (or while being put back), the file has a permission that is
+// neither what it had nor what the change gives it, and is put back all the same.
+EntryState WithoutLentPermission(EntryState now, const EntryState& before,
+                                 const EntryState& after) {
+    for (const EntryState* side : {&before, &after})
+        if (side->kind == EntryKind::File && side->keptIn == KeptIn::Record &&
+            !(side->mode & OwnerWrite) && now.mode == (side->mode | OwnerWrite))
+            now.mode = side->mode;
     return now;
 }
 
 bool Allowed(PutBackRule rule, const JournalEntry& done, const EntryState& now) {
     if (rule == PutBackRule::LeftByChange)
-        return EachPartAsEither(WithoutLentPermission(now, done.before), done.before, done.after);
-    return SameEntry(done.before.identity, now.identity) && UnchangedSince(done.after, now);
+        return EachPartAsEither(WithoutLentPermission(now, done.before, done.after), done.before,
+                                done.after);
+    return AsLeft(done.after, now);
+}
+
+// Why an entry found is not put back: a stored record that cannot be read says so.
+std::error_code WhyLeftAlone(PutBackRule rule, const JournalEntry& done, const EntryState& now) {
+    const std::error_code why =
+        WhyChangedSince(rule == PutBackRule::LeftByChange ? done.before : done.after, now);
+    return why ? why : make_error_code(EntryError::ChangedSince);
+}
+
+// The name could not be given back: the rest goes back to what the entry was found as too, so
+// that it is all put back or not at all.
+void ReturnAsFound(const JournalEntry& entry, std::optional<PutBackFailure>& halfLeft) {
+    EntryState now;
+    std::error_code error;
+    if (!ReadEntryState(entry.path, now, error) ||
+        !SameEntry(entry.before.identity, now.identity)) {
+        halfLeft = PutBackFailure{"its times and attributes",
+                                  error ? error : make_error_code(EntryError::NowOther),
+                                  {},
+                                  {}};
+        return;
+    }
+    if (const std::error_code failed = RestoreEntry(entry.path, now, entry.before, &halfLeft);
+        failed && !halfLeft)
+        halfLeft = PutBackFailure{"its times and attributes", failed, now.attributes, {}};
 }
 
 } // namespace
@@ -47,7 +77,7 @@ std::optional<JournalEntry> PlanPutBack(const JournalEntry& done, PutBackRule ru
             continue;
         }
         if (!Allowed(rule, done, planned.before)) {
-            why = EntryError::ChangedSince;
+            why = WhyLeftAlone(rule, done, planned.before);
             return std::nullopt;
         }
         if (at == &done.renamedTo)
@@ -106,7 +136,7 @@ std::error_code PutBackAll(const CompactEntries& changed, PutBackRule rule, Chan
          round = NextRound(changed, next)) {
         if (notJournaled) {
             for (const JournalEntry& done : round)
-                outcome.failed.push_back({WhereNow(done), notJournaled});
+                outcome.failed.push_back({WhereNow(done), notJournaled, {}});
             continue;
         }
         const bool together = std::all_of(round.begin(), round.end(), [](const JournalEntry& done) {
@@ -120,9 +150,9 @@ std::error_code PutBackAll(const CompactEntries& changed, PutBackRule rule, Chan
                     step(index);
         };
         // Each put-back is planned in the place of its entry, and the round closed up over
-        // those left alone: no second copy of the round.
+        // those left alone: no second copy of the round. Flags are a byte each: the steps set
+        // them side by side.
         std::vector<std::error_code> why(round.size());
-        // One byte each: the steps set them side by side.
         std::vector<char> allowed(round.size(), 0);
         each(round.size(), [&](std::size_t at) {
             if (std::optional<JournalEntry> putBack = PlanPutBack(round[at], rule, why[at])) {
@@ -133,7 +163,7 @@ std::error_code PutBackAll(const CompactEntries& changed, PutBackRule rule, Chan
         std::size_t kept = 0;
         for (std::size_t at = 0; at < round.size(); ++at) {
             if (!allowed[at])
-                outcome.leftAlone.push_back({WhereNow(round[at]), why[at]});
+                outcome.leftAlone.push_back({WhereNow(round[at]), why[at], {}});
             else if (kept++ != at)
                 round[kept - 1] = std::move(round[at]);
         }
@@ -145,32 +175,41 @@ std::error_code PutBackAll(const CompactEntries& changed, PutBackRule rule, Chan
             journaled = true;
             if (notJournaled) {
                 for (const JournalEntry& planned : round)
-                    outcome.failed.push_back({planned.path, notJournaled});
+                    outcome.failed.push_back({planned.path, notJournaled, {}});
                 continue;
             }
         }
+        // An entry found as it was (its change was refused, or never reached it) needs nothing
+        // written, and may well refuse it again.
+        std::vector<char> asItWas(round.size(), 0);
         std::vector<std::error_code> errors(round.size());
+        std::vector<std::optional<PutBackFailure>> halfLeft(round.size());
         each(round.size(), [&](std::size_t at) {
-            // An entry found as it was (its change was refused) needs nothing written, and may
-            // well refuse it again.
             const JournalEntry& entry = round[at];
-            if (!UnchangedSince(entry.after, entry.before))
-                errors[at] = RestoreEntry(entry.path, entry.before, entry.after);
+            asItWas[at] = UnchangedSince(entry.after, entry.before);
+            if (!asItWas[at])
+                errors[at] = RestoreEntry(entry.path, entry.before, entry.after, &halfLeft[at]);
         });
         std::size_t left = 0;
         for (std::size_t at = 0; at < round.size(); ++at) {
             JournalEntry& entry = round[at];
+            if (asItWas[at] && entry.renamedTo.empty()) {
+                outcome.untouched.push_back(entry.path);
+                continue;
+            }
             std::error_code& error = errors[at];
             NativePath where = entry.path;
             if (!error && !entry.renamedTo.empty() &&
                 RenameWithoutReplacing(entry.path, entry.before.identity, entry.renamedTo, error))
                 where = entry.renamedTo;
+            else if (error && !asItWas[at] && !halfLeft[at] && !entry.renamedTo.empty())
+                ReturnAsFound(entry, halfLeft[at]);
             if (where != entry.renamedTo)
                 entry.renamedTo.clear();
             else
                 outcome.namesGivenBack.push_back({entry.path, entry.renamedTo});
             if (error)
-                outcome.failed.push_back({entry.path, error});
+                outcome.failed.push_back({entry.path, error, std::move(halfLeft[at])});
             if (std::optional<EntryState> state = StateLeft(entry, where, !error)) {
                 entry.after = std::move(*state);
                 if (left != at)
@@ -184,4 +223,53 @@ std::error_code PutBackAll(const CompactEntries& changed, PutBackRule rule, Chan
     if (journal)
         journal->Remove();
     return {};
+}
+
+bool NothingLeftToDo(const PutBackOutcome& outcome) {
+    return outcome.failed.empty() &&
+           std::all_of(outcome.leftAlone.begin(), outcome.leftAlone.end(), [](const auto& entry) {
+               const std::error_code& why = entry.why;
+               return why == EntryError::ChangedSince || why == EntryError::NowOther ||
+                      why == EntryError::NowFolder || why == EntryError::NowFile ||
+                      why == std::errc::no_such_file_or_directory;
+           });
+}
+
+std::vector<JournalEntry> TheOtherWay(const std::vector<JournalEntry>& changed) {
+    std::vector<JournalEntry> otherWay;
+    otherWay.reserve(changed.size());
+    for (const JournalEntry& done : changed) {
+        const bool renamed = !done.renamedTo.empty();
+        otherWay.push_back({renamed ? done.renamedTo : done.path,
+                            renamed ? done.path : NativePath(), done.after, done.before});
+    }
+    return otherWay;
+}
+
+CutShortState StateOfCutShort(const std::vector<JournalEntry>& changed) {
+    CutShortState state;
+    for (const JournalEntry& done : changed) {
+        std::error_code why;
+        const std::optional<JournalEntry> found = PlanPutBack(done, PutBackRule::LeftByChange, why);
+        if (!found) {
+            ++state.other;
+            continue;
+        }
+        const EntryState& now = found->before;
+        const bool underNewName = !done.renamedTo.empty() && found->renamedTo == done.path;
+        const bool asBefore =
+            !underNewName && EachPartAs(now, done.before, done.after, Side::Before);
+        const bool asAfter = (done.renamedTo.empty() || underNewName) &&
+                             EachPartAs(now, done.before, done.after, Side::After);
+        if (asBefore)
+            ++state.untouched;
+        else if (asAfter)
+            ++state.whole;
+        else
+            ++state.half;
+        if (!asBefore && !asAfter && now.kind == EntryKind::File &&
+            (now.mode & AnyWrite & ~(done.before.mode | done.after.mode)))
+            ++state.writable;
+    }
+    return state;
 }

@@ -33,6 +33,9 @@ std::optional<EntryState> StateLeft(const JournalEntry& planned, const NativePat
 struct EntryNotPutBack {
     NativePath path;
     std::error_code why;
+    // Where putting it back failed half-way and returning it to what it was found as failed too:
+    // which part is which.
+    std::optional<PutBackFailure> halfLeft;
 };
 
 struct NameGivenBack {
@@ -46,9 +49,11 @@ struct PutBackOutcome {
     CompactEntries done;
     // The entries of `done` given back their names before the change, in its order.
     std::vector<NameGivenBack> namesGivenBack;
+    // Found as it was before the change, under its old name: the change never reached it.
+    std::vector<NativePath> untouched;
     // Not touched: gone, another entry now, or changed since.
     std::vector<EntryNotPutBack> leftAlone;
-    // Put back in part or not at all.
+    // Not put back (each one as it was found, unless `halfLeft` says otherwise).
     std::vector<EntryNotPutBack> failed;
 };
 
@@ -66,3 +71,23 @@ using RunEach = std::function<void(std::size_t count, bool together,
 // (in turn without it); names are put back in turn, in the entries' order.
 std::error_code PutBackAll(const CompactEntries& changed, PutBackRule rule, ChangeJournal* journal,
                            PutBackOutcome& outcome, const RunEach& runEach = {});
+
+// Whether every entry not put back was left alone for a reason that trying again cannot change:
+// someone else changed it, it is another entry now, or it is gone. Only then has a journal of
+// a change cut short been dealt with.
+bool NothingLeftToDo(const PutBackOutcome& outcome);
+
+// The change each entry of `changed` was having, the other way: from what the change makes of it
+// to what it was. Putting these back (as LeftByChange allows) finishes the change.
+std::vector<JournalEntry> TheOtherWay(const std::vector<JournalEntry>& changed);
+
+// Where the entries of a change cut short stand, each as read now.
+struct CutShortState {
+    std::size_t untouched = 0; // wholly as before, under the old name
+    std::size_t whole = 0;     // wholly as the change makes it, under the new name
+    std::size_t half = 0;      // some parts one way, some the other
+    // Among the half-done: files with a write permission that neither state gives them.
+    std::size_t writable = 0;
+    std::size_t other = 0; // changed by someone else, another entry, gone or unreadable
+};
+CutShortState StateOfCutShort(const std::vector<JournalEntry>& changed);

@@ -4,8 +4,10 @@
 #include "Statx_unix.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -59,4 +61,26 @@ bool RenameWithoutReplacing(const NativePath& existing, const EntryIdentity& sho
         return RenameWithoutNoReplaceFlag(existing, renamed, error);
     error = LastSystemError();
     return false;
+}
+
+std::error_code CheckNewName(const NativePath& existing, const NativePath& renamed) {
+    const NativePath folder = FolderOf(renamed);
+    errno = 0;
+    const long longestName = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (longestName < 0 && errno != 0)
+        return LastSystemError();
+    const std::size_t name = FileNameOf(renamed).size();
+    if ((longestName > 0 && name > static_cast<std::size_t>(longestName)) ||
+        renamed.size() >= PATH_MAX)
+        return std::make_error_code(std::errc::filename_too_long);
+    struct stat taken, own;
+    if (lstat(renamed.c_str(), &taken) == 0) {
+        if (lstat(existing.c_str(), &own) == 0 && own.st_dev == taken.st_dev &&
+            own.st_ino == taken.st_ino)
+            return {};
+        return std::make_error_code(std::errc::file_exists);
+    }
+    if (errno != ENOENT)
+        return LastSystemError();
+    return {};
 }

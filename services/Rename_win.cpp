@@ -54,3 +54,30 @@ bool RenameWithoutReplacing(const NativePath& existing, const EntryIdentity& sho
     error = LastWindowsError();
     return false;
 }
+
+std::error_code CheckNewName(const NativePath& existing, const NativePath& renamed) {
+    const NativePath name = FileNameOf(renamed);
+    if (name.find_first_of(L"<>:\"/\\|?*") != NativePath::npos ||
+        std::any_of(name.begin(), name.end(), [](wchar_t unit) { return unit < 32; }))
+        return std::make_error_code(std::errc::invalid_argument);
+    // The volume's own limit (255 on NTFS and FAT's long names), asked of its root.
+    NativePath root(ExtendedPath(renamed).size() + 1, L'\0');
+    DWORD longestName = 0;
+    if (GetVolumePathNameW(ExtendedPath(renamed).c_str(), root.data(),
+                           static_cast<DWORD>(root.size())) &&
+        GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, &longestName, nullptr, nullptr,
+                              0) &&
+        name.size() > longestName)
+        return std::make_error_code(std::errc::filename_too_long);
+    WIN32_FILE_ATTRIBUTE_DATA taken;
+    if (GetFileAttributesExW(ExtendedPath(renamed).c_str(), GetFileExInfoStandard, &taken)) {
+        EntryState own, other;
+        std::error_code error;
+        // The same entry under the name in other letters, on a volume that ignores their case.
+        if (ReadEntryState(existing, own, error) && ReadEntryState(renamed, other, error) &&
+            own.identity.index != 0 && own.identity == other.identity)
+            return {};
+        return std::make_error_code(std::errc::file_exists);
+    }
+    return {};
+}

@@ -100,10 +100,23 @@ bool InTimeRange(UtcMilliseconds instant) {
     }
 }
 
-TimesAfter NewTimes(const TimeRule& rule, const StampTimes& now, const DateTaken& taken) {
+TimesAfter NewTimes(const TimeRule& rule, const StampTimes& now, const DateTaken& taken,
+                    const OtherTimes& matched) {
     TimesAfter after;
-    if (rule.source == TimeSource::DateTaken && !taken.instant) {
-        after.skipped = taken.whyNone.empty() ? "no date taken" : taken.whyNone;
+    if (!rule.unusable.empty()) {
+        after.skipped = rule.unusable;
+        return after;
+    }
+    const bool fromTaken =
+        rule.source == TimeSource::DateTaken || rule.source == TimeSource::FileName;
+    if (fromTaken && !taken.instant) {
+        after.skipped = !taken.whyNone.empty()                 ? taken.whyNone
+                        : rule.source == TimeSource::DateTaken ? "no date taken"
+                                                               : "its name holds no date";
+        return after;
+    }
+    if (rule.source == TimeSource::Matching && !matched.times) {
+        after.skipped = matched.whyNone.empty() ? "it has no match" : matched.whyNone;
         return after;
     }
     if (rule.source == TimeSource::Copy && !StampOf(now, rule.copyFrom)) {
@@ -132,6 +145,15 @@ TimesAfter NewTimes(const TimeRule& rule, const StampTimes& now, const DateTaken
         case TimeSource::DateTaken:
             from = taken.instant;
             offset = rule.offsetMilliseconds;
+            break;
+        case TimeSource::FileName:
+            from = taken.instant;
+            break;
+        case TimeSource::Matching:
+            from = StampOf(*matched.times, stamp);
+            finer = FinerOf(matched.times->finer, stamp);
+            if (!from)
+                after.skipped = unreadable(*matched.times, stamp, "its matching file's");
             break;
         case TimeSource::Reference: {
             const StampKind source = rule.referenceAllFrom.value_or(stamp);
@@ -220,5 +242,56 @@ DateTaken InstantOfExifDate(const std::string& date, const std::string& subSecon
     }
     if (!taken.instant)
         taken.whyNone = "its date taken \"" + date + "\" names no instant";
+    return taken;
+}
+
+OtherTimes ReadMatchingTimes(const NativePath& path, bool ofFolder) {
+    OtherTimes matched;
+    EntryState state;
+    std::error_code error;
+    if (!ReadEntryState(path, state, error)) {
+        matched.whyNone = error == std::errc::no_such_file_or_directory
+                              ? "nothing of the same name is in the folder of matching files"
+                              : "its match cannot be read: " + error.message();
+        return matched;
+    }
+    const EntryKind wanted = ofFolder ? EntryKind::Folder : EntryKind::File;
+    if (state.kind == wanted)
+        matched.times = StampTimesOf(state);
+    else
+        matched.whyNone = state.kind == EntryKind::Link
+                              ? "its match is a symbolic link, and links are not followed"
+                          : state.kind == EntryKind::Folder ? "its match is a folder"
+                          : state.kind == EntryKind::File   ? "its match is a file"
+                                                            : "its match is not a regular file";
+    return matched;
+}
+
+DateTaken InstantOfIsoDate(const std::string& date) {
+    const std::size_t T = 10;
+    if (date.size() < 19 || (date[T] != 'T' && date[T] != ' ') || date[4] != '-' ||
+        date[7] != '-') {
+        DateTaken taken;
+        taken.whyNone = "its date taken \"" + date + "\" is not a date";
+        return taken;
+    }
+    std::string exif = date.substr(0, 19);
+    exif[4] = exif[7] = ':';
+    exif[T] = ' ';
+    std::size_t at = 19;
+    std::string fraction;
+    if (at < date.size() && (date[at] == '.' || date[at] == ','))
+        while (++at < date.size() && std::isdigit(static_cast<unsigned char>(date[at])))
+            fraction += date[at];
+    std::string zone = date.substr(at);
+    if (zone == "Z")
+        zone = "+00:00";
+    else if (zone.size() == 5 && zone[3] != ':')
+        zone = zone.substr(0, 3) + ":" + zone.substr(3);
+    else if (zone.size() == 3)
+        zone += ":00";
+    DateTaken taken = InstantOfExifDate(exif, fraction, zone);
+    if (!taken.instant && taken.whyNone.find(" is not a date") != std::string::npos)
+        taken.whyNone = "its date taken \"" + date + "\" is not a date";
     return taken;
 }

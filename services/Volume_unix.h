@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Entry.h"
 #include "LocalTime.h"
 #include "NativePath.h"
 
@@ -7,9 +8,11 @@
 
 // What the volume holding an entry does with what it is given, learnt once per mount.
 struct VolumeFacts {
-    // NTFS's own attribute bits and creation time are there, as `system.ntfs_*` extended
-    // attributes (ntfs-3g, the kernel's ntfs3): what is set there is what Windows reads.
-    bool ntfs = false;
+    // Where the entry's Windows attributes and creation time are, and which volume says so.
+    KeptIn keptIn = KeptIn::Record;
+    VolumeKind kind = VolumeKind::Other;
+    // Why nothing on it can be changed (a disc image, a read-only mount); empty when it can.
+    std::error_code unchangeable;
     // Every time from 1901-12-13 20:45:52 to 2038-01-19 03:14:07 UTC is kept to the second or
     // finer and every permission as given: the kernel's own disk file systems, and memory.
     // Elsewhere (FUSE, network, ...) a time may be clamped or a chmod ignored without an error.

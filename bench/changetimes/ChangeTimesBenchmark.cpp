@@ -8,7 +8,12 @@
 //   opens each file with libexiv2, reads the date and sets the time;
 // - Preview: from the menu's "Change Times..." to the preview drawn, and from one key in the
 //   offset to the preview drawn again, beside readdir + statx of the whole folder (what a
-//   preview that read every file would pay at least).
+//   preview that read every file would pay at least);
+// - FileNameOfNamedFiles: the modified time of 100,000 files set to the date in their names,
+//   against the shift of the same files by the same dialog in the same turns;
+// - DateTakenOfVideos: the modified time of small MP4s set to their movie header's creation
+//   time, against a loop that opens each file with libavformat, reads the date and sets the
+//   time; beside it the bytes read per video.
 #include "app/TForm5.h"
 #include "browse/ShellListView.h"
 #include "changetimes/ChangeTimesDialog.h"
@@ -18,9 +23,13 @@
 #include "bench/support/FileCounts.h"
 #include "bench/support/Floors.h"
 #include "tests/support/TestPhotos.h"
+#include "tests/support/TestVideos.h"
 
 #include <benchmark/benchmark.h>
 #include <exiv2/exiv2.hpp>
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +54,10 @@ namespace {
 BenchDesktop* desktop = nullptr;
 TForm5* form = nullptr;
 constexpr int PhotoCount = 10000;
+constexpr int NamedCount = 100000;
+constexpr int VideoCount = 1000;
+// 2019-06-01 10:00:00 UTC.
+constexpr std::time_t FirstTaken = 1'559'383'200;
 
 QString photoFolder() {
     return desktop->path() + QStringLiteral("/photos %1").arg(PhotoCount);
@@ -75,6 +88,79 @@ void makePhotos() {
             QFile::encodeName(photoFolder() + QStringLiteral("/photo%1.jpg").arg(n)).toStdString(),
             bytes);
     }
+}
+
+QString namedFolder() {
+    return desktop->path() + QStringLiteral("/named %1").arg(NamedCount);
+}
+
+QString videoFolder() {
+    return desktop->path() + QStringLiteral("/videos %1").arg(VideoCount);
+}
+
+// Empty files named as a phone names its photos, each a minute after the one before.
+void makeNamedFiles() {
+    const QByteArray folder = QFile::encodeName(namedFolder());
+    QDir().mkpath(namedFolder());
+    for (int n = 0; n < NamedCount; ++n) {
+        const std::time_t taken = FirstTaken + n * 60;
+        std::tm fields{};
+        gmtime_r(&taken, &fields);
+        char name[64];
+        std::strftime(name, sizeof name, "/IMG_%Y%m%d_%H%M%S.jpg", &fields);
+        const int made = open((folder + name).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        if (made < 0) {
+            std::perror(name);
+            std::exit(1);
+        }
+        close(made);
+    }
+}
+
+// Small MP4s (a fifth of a second, about 2 KB) whose movie headers name the moment they were
+// taken, each a minute after the one before: one made by ffmpeg, the others its copies with
+// the header's creation time (seconds since 1904, big-endian) changed.
+void makeVideos() {
+    QDir().mkpath(videoFolder());
+    const std::string model = QFile::encodeName(videoFolder() + "/model.mp4").toStdString();
+    if (const std::string why =
+            MakeVideo(model, {"-metadata", "creation_time=2019-06-01T10:00:00Z"});
+        !why.empty()) {
+        std::fprintf(stderr, "no video can be made: %s\n", why.c_str());
+        std::exit(1);
+    }
+    std::string bytes;
+    {
+        std::ifstream in(model, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::remove(model.c_str());
+    const std::size_t header = bytes.find("mvhd");
+    if (header == std::string::npos || bytes[header + 4] != 0) {
+        std::fprintf(stderr, "the model video holds no movie header of version 0\n");
+        std::exit(1);
+    }
+    for (int n = 0; n < VideoCount; ++n) {
+        const std::uint32_t since1904 =
+            static_cast<std::uint32_t>(FirstTaken + n * 60 + 2'082'844'800);
+        for (int i = 0; i < 4; ++i)
+            bytes[header + 8 + static_cast<std::size_t>(i)] =
+                static_cast<char>(since1904 >> (24 - 8 * i));
+        WriteBytes(
+            QFile::encodeName(videoFolder() + QStringLiteral("/video%1.mp4").arg(n)).toStdString(),
+            bytes);
+    }
+}
+
+// Bytes this process has read through system calls so far.
+long long bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
 }
 
 std::vector<NativePath> showAndSelectAll(const QString& folder, int files) {
@@ -368,6 +454,80 @@ void DateTakenOfPhotos(benchmark::State& state) {
     turns.report(state);
 }
 
+// In turns: the shift of every file by one hour, then the date in each name, through the same
+// dialog; the shift is the floor.
+void FileNameOfNamedFiles(benchmark::State& state) {
+    const std::vector<NativePath> paths = showAndSelectAll(namedFolder(), NamedCount);
+    Turns turns;
+    for (auto _ : state) {
+        SelectEveryFile(*form, NamedCount);
+        withDialog([&](ChangeTimesDialog& dialog) {
+            dialog.hours->setValue(1);
+            turns.floorMs.push_back(applyMs(dialog));
+        });
+        SelectEveryFile(*form, NamedCount);
+        withDialog([&](ChangeTimesDialog& dialog) {
+            dialog.fileName->click();
+            const double cpuBefore = ProcessCpuMs();
+            turns.programMs.push_back(applyMs(dialog));
+            turns.programCpuMs.push_back(ProcessCpuMs() - cpuBefore);
+        });
+        if (modifiedOf(paths.back().c_str()).tv_sec != FirstTaken + (NamedCount - 1) * 60) {
+            state.SkipWithError("the last file does not have the date in its name");
+            break;
+        }
+        state.SetIterationTime(turns.programMs.back() / 1000);
+    }
+    turns.report(state);
+}
+
+// The floor of a video's date taken: each file opened with libavformat by its path (its
+// QuickTime reader named, as the program does), the header's creation time read and given to
+// its modified time.
+void videoDateBarely(const std::vector<NativePath>& paths, long extraSeconds) {
+    const AVInputFormat* mov = av_find_input_format("mov");
+    for (const NativePath& path : paths) {
+        AVFormatContext* context = nullptr;
+        if (avformat_open_input(&context, path.c_str(), mov, nullptr) < 0)
+            continue;
+        const AVDictionaryEntry* created =
+            av_dict_get(context->metadata, "creation_time", nullptr, 0);
+        std::tm fields{};
+        if (created && strptime(created->value, "%Y-%m-%dT%H:%M:%S", &fields)) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {timegm(&fields) + extraSeconds, 0}};
+            utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+        }
+        avformat_close_input(&context);
+    }
+}
+
+void DateTakenOfVideos(benchmark::State& state) {
+    av_log_set_level(AV_LOG_QUIET);
+    const std::vector<NativePath> paths = showAndSelectAll(videoFolder(), VideoCount);
+    Turns turns;
+    std::vector<double> bytesPerVideo;
+    int pass = 0;
+    for (auto _ : state) {
+        turns.floorMs.push_back(TimedMs([&] { videoDateBarely(paths, ++pass); }));
+        SelectEveryFile(*form, VideoCount);
+        ++pass;
+        withDialog([&](ChangeTimesDialog& dialog) {
+            dialog.dateTaken->click();
+            dialog.seconds->setValue(pass);
+            const long long before = bytesReadSoFar();
+            turns.programMs.push_back(applyMs(dialog));
+            bytesPerVideo.push_back(static_cast<double>(bytesReadSoFar() - before) / VideoCount);
+        });
+        if (modifiedOf(paths.front().c_str()).tv_sec != FirstTaken + pass) {
+            state.SkipWithError("the first video does not have its date taken");
+            break;
+        }
+        state.SetIterationTime(turns.programMs.back() / 1000);
+    }
+    turns.report(state);
+    state.counters["bytes_per_file"] = Median(bytesPerVideo);
+}
+
 void Preview(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
     showAndSelectAll(desktop->folder(files), files);
@@ -414,11 +574,17 @@ int main(int argc, char** argv) {
         ->Iterations(3);
     for (const int files : counts)
         TimedByHand(benchmark::RegisterBenchmark("Preview", Preview))->Arg(files)->Iterations(5);
+    TimedByHand(benchmark::RegisterBenchmark("FileNameOfNamedFiles", FileNameOfNamedFiles))
+        ->Iterations(3);
+    TimedByHand(benchmark::RegisterBenchmark("DateTakenOfVideos", DateTakenOfVideos))
+        ->Iterations(5);
     BenchDesktop made;
     desktop = &made;
     for (const int files : counts)
         made.makeFolder(files);
     makePhotos();
+    makeNamedFiles();
+    makeVideos();
     UseHomeForBenchmark(made.home.path());
     return RunBenchmarksOnWindow(argc, argv, form);
 }

@@ -1,15 +1,18 @@
 ; Quorvane's Windows installer, compiled by scripts/package-windows.sh with makensis, which passes
-; VERSION, PROGRAM (quorvane.exe), LICENSE and OUTFILE. Installs for all users into Program
+; VERSION, PROGRAM (quorvane.exe), LICENSE, ICON (the program's .ico) and OUTFILE. Installs for all users into Program
 ; Files with a Start menu entry and an entry in "Apps"; the uninstaller removes all of it.
 ; A 64-bit installer for the 64-bit program (and for a Wine without its 32-bit half).
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
+!include "FileFunc.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane"
 
 Name "Quorvane ${VERSION}"
 OutFile "${OUTFILE}"
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 InstallDir "$PROGRAMFILES64\Quorvane"
 
 VIProductVersion "${VERSION}.0"
@@ -52,6 +55,9 @@ Section
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    ; The size the installed-programs list shows, in KiB.
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd

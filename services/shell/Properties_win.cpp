@@ -5,9 +5,12 @@
 
 #include <shellapi.h> // after windows.h, which it needs
 
-bool ShowPropertiesDialog(QWidget* window, const QString& path) {
-    if (path.isEmpty())
-        return false;
+void ShowPropertiesDialog(QWidget* window, const QString& path,
+                          const std::function<void()>& refused) {
+    if (path.isEmpty()) {
+        refused();
+        return;
+    }
     const std::wstring file = path.toStdWString();
     SHELLEXECUTEINFOW request = {};
     request.cbSize = sizeof request;
@@ -19,5 +22,6 @@ bool ShowPropertiesDialog(QWidget* window, const QString& path) {
     const bool shown = ShellExecuteExW(&request);
     if (request.hProcess)
         CloseHandle(request.hProcess);
-    return shown;
+    if (!shown)
+        refused();
 }

@@ -2,8 +2,11 @@
 
 #include "NativePath.h"
 
+#include <QFileDialog>
 #include <QIcon>
 #include <QString>
+
+#include <functional>
 
 class QAbstractFileIconProvider;
 class QWidget;
@@ -25,10 +28,20 @@ QIcon ShellFolderIconOf(const NativePath& path, bool small);
 // opening it: the views never block on a FIFO, a device or a /proc file.
 QAbstractFileIconProvider& NameOnlyIconProvider();
 
-// Starts the program associated with the file, in a normal visible window. False when the system
-// has no program for it or the path is empty.
-bool OpenWithAssociatedProgram(QWidget* window, const QString& path);
+// Every file dialog of the program alike on every platform, with these options too: Qt's own,
+// whose entries take the icons of their names (Windows' own dialog opens files for theirs, which
+// marks them accessed).
+void SetUpFileDialog(QFileDialog& dialog, QFileDialog::Options options);
 
-// Asks the desktop's file manager for its Properties dialog of the path. False when nobody
-// answered within a short time or the path is empty.
-bool ShowPropertiesDialog(QWidget* window, const QString& path);
+// Starts the program associated with the file, in a normal visible window. False when nothing
+// could be started (no opener, an empty path). Where the system's opener tells later that it
+// could not open the file (xdg-open ending with a status other than 0), `failed` is called then,
+// on this thread, with the reason.
+bool OpenWithAssociatedProgram(QWidget* window, const QString& path,
+                               const std::function<void(const QString& why)>& failed);
+
+// Asks the desktop's file manager for its Properties dialog of the path, without waiting: a file
+// manager may answer only once its dialog is closed. `refused` is called, at once or later on
+// this thread, when there is none to ask or it refuses; a late answer or none is no refusal.
+void ShowPropertiesDialog(QWidget* window, const QString& path,
+                          const std::function<void()>& refused);

@@ -1,6 +1,7 @@
 #include "KeptAccess_win.h"
 #include "PathText.h"
 #include "Shell.h"
+#include "WinPath_win.h"
 
 #include <QAbstractFileIconProvider>
 #include <QDir>
@@ -37,8 +38,10 @@ struct ShellQuestion {
     bool byNameOnly = true;
 };
 
+// The shell takes no path over MAX_PATH; by name, the name alone tells the same.
 ShellQuestion ByName(const NativePath& path, bool isDir) {
-    return {path, isDir ? DWORD(FILE_ATTRIBUTE_DIRECTORY) : DWORD(FILE_ATTRIBUTE_NORMAL), true};
+    return {path.size() < MAX_PATH ? path : FileNameOf(path),
+            isDir ? DWORD(FILE_ATTRIBUTE_DIRECTORY) : DWORD(FILE_ATTRIBUTE_NORMAL), true};
 }
 
 bool Ask(const ShellQuestion& question, UINT what, SHFILEINFOW& answer, DWORD_PTR* result) {
@@ -135,17 +138,18 @@ bool IsVolumeRoot(const NativePath& folder) {
 QIcon ShellIconOf(const NativePath& path, bool small) {
     // The attributes tell a missing path and a folder; reading them leaves every time alone.
     const DWORD attributes =
-        path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
+        path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(ExtendedPath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return {};
     // A file goes by its name: the shell would otherwise open it (an .exe, an .ico, a shortcut)
     // for an icon of its own, which marks it as accessed and undoes a last-access time the user
     // has just set. A folder has a picture of its own only as a drive, or marked read-only or
     // system (its desktop.ini then names one): only those are asked as they are, and the shell's
-    // reading them (Wine's lists them) leaves their last access as it was.
+    // reading them (Wine's lists them) leaves their last access as it was. The shell takes no
+    // path over MAX_PATH: a folder that deep is asked by its name alone.
     const bool isDir = attributes & FILE_ATTRIBUTE_DIRECTORY;
     const bool ownPicture =
-        isDir &&
+        isDir && path.size() < MAX_PATH &&
         ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM)) || IsVolumeRoot(path));
     ShellQuestion question = ByName(path, isDir);
     if (!ownPicture)

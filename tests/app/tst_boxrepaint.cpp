@@ -1,5 +1,6 @@
-// On X11 under a window manager (CTest runs this on a virtual display with openbox), what lay
-// under a closed box is lost until the window draws it again. After Yes the asker often goes on
+// The program's boxes on X11 under a window manager (CTest runs this on a virtual display with
+// openbox). Each box is wide enough for the frame to show its title. What lay under a closed box
+// is lost until the window draws it again. After Yes the asker often goes on
 // with long work that lets no event in: the screen must show the window where the box was before
 // AskYesNo returns, not the box.
 #include "app/MessageBoxes.h"
@@ -9,6 +10,7 @@
 #include "tests/support/WindowFixture.h"
 
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QThread>
 
@@ -42,6 +44,8 @@ class TestBoxRepaint : public QObject {
 private slots:
     void initTestCase();
     void windowShowsWhereTheBoxWasWhenYesReturns();
+    void everyBoxIsAsWideAsItsTitle_data();
+    void everyBoxIsAsWideAsItsTitle();
 
 private:
     TestDesktop desktop_;
@@ -87,6 +91,43 @@ void TestBoxRepaint::windowShowsWhereTheBoxWasWhenYesReturns() {
     QVERIFY2(share <= 0.02, qPrintable(QStringLiteral("%1% of the area still differs from the "
                                                       "window (pictures saved)")
                                            .arg(share * 100, 0, 'f', 1)));
+}
+
+void TestBoxRepaint::everyBoxIsAsWideAsItsTitle_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("About") << "Button9";
+    QTest::newRow("Exit, asking Are You Sure?") << "Button10";
+}
+
+void TestBoxRepaint::everyBoxIsAsWideAsItsTitle() {
+    QFETCH(QString, button);
+    auto form = StartedForm();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QString title;
+    int frameWidth = 0;
+    int needed = 0;
+    WhenModalBox([&](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QTRY_VERIFY(box->windowHandle()->frameMargins().top() > 0); // framed
+        title = box->windowTitle();
+        // The frame's title bar holds its icon, the title and three buttons, each of those
+        // about as wide as the bar is high.
+        QFont bold = box->font();
+        bold.setBold(true);
+        needed = QFontMetrics(bold).horizontalAdvance(title) +
+                 4 * box->windowHandle()->frameMargins().top();
+        frameWidth = box->frameGeometry().width();
+        box->reject();
+    });
+    form->findChild<QPushButton*>(button)->click();
+    QTRY_VERIFY(frameWidth > 0);
+    QVERIFY2(frameWidth >= needed, qPrintable(QStringLiteral("\"%1\": %2 pixels wide, the title "
+                                                             "needs %3")
+                                                  .arg(title)
+                                                  .arg(frameWidth)
+                                                  .arg(needed)));
 }
 
 QUORVANE_TEST_MAIN(TestBoxRepaint)

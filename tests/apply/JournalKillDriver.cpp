@@ -2,13 +2,16 @@
 //   apply FOLDER ATTRIBUTES rename|keep   the "Multiple Files" change of every file in FOLDER
 //                                         (new times and ATTRIBUTES, and each file renamed to
 //                                         NAME.moved when asked), as "Apply!" makes it; prints
-//                                         a line once the first file is changed
+//                                         a line once the first file is changed; ends with 4
+//                                         when the report tells anything
 //         ... pause                       the same, stopped (SIGSTOP) once it has printed it
 //         ... undo                        the same, then undone whole as "Undo Last Change"
-//                                         does; prints a line as the undo begins
-//   recover                               puts back what a journal left behind holds, as
-//                                         start-up does; prints how many entries the journals
-//                                         held and how many of them were not put back whole
+//                                         does; prints a line as the undo begins; ends
+//                                         with 5 when it did not put back every file
+//   recover back|finish                   puts back, or finishes, what a journal left behind
+//                                         holds, as start-up does with either answer; prints
+//                                         how many entries the journals held and how many of
+//                                         them were not put back (or finished) whole
 #include "apply/FileEdits.h"
 #include "apply/JournaledChanges.h"
 #include "services/PutBack.h"
@@ -33,7 +36,8 @@ int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool re
 
     FileEdits edits;
     edits.times.emplace(CombineDateTime({2001, 2, 3, 4, 5, 6, 7}),
-                        CombineDateTime({2021, 12, 24, 21, 22, 23, 240}),
+                        // Past 2038, which ext4's small inodes do not keep.
+                        CombineDateTime({2050, 12, 24, 21, 22, 23, 240}),
                         CombineDateTime({2011, 7, 15, 16, 17, 18, 190}));
     edits.attributes = attributes;
     ApplyReport report;
@@ -62,12 +66,12 @@ int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool re
         std::fprintf(stderr, "journal not written: %s\n", error.message().c_str());
         return 3;
     }
-    if (!report.empty()) {
+    // A volume that keeps times otherwise than given is told in the report; the undo goes on.
+    const bool reported = !report.empty();
+    if (reported)
         std::fprintf(stderr, "%s\n", qPrintable(report.text()));
-        return 4;
-    }
     if (then != Then::Undo)
-        return 0;
+        return reported ? 4 : 0;
     std::fputs("undoing\n", stdout);
     std::fflush(stdout);
     ChangeJournal journal;
@@ -80,10 +84,12 @@ int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool re
     for (const auto& list : {outcome.leftAlone, outcome.failed})
         for (const EntryNotPutBack& entry : list)
             std::fprintf(stderr, "%s: %s\n", entry.path.c_str(), entry.why.message().c_str());
-    return outcome.leftAlone.empty() && outcome.failed.empty() ? 0 : 4;
+    if (!outcome.leftAlone.empty() || !outcome.failed.empty())
+        return 5;
+    return reported ? 4 : 0;
 }
 
-int Recover() {
+int Recover(bool finish) {
     std::size_t held = 0, notWhole = 0;
     for (LeftJournal& left : FindLeftJournals()) {
         std::vector<JournalEntry> entries;
@@ -92,12 +98,15 @@ int Recover() {
             return 5;
         }
         PutBackOutcome outcome;
-        PutBackAll(CompactEntries(entries), PutBackRule::LeftByChange, nullptr, outcome);
+        PutBackAll(CompactEntries(finish ? TheOtherWay(entries) : entries),
+                   PutBackRule::LeftByChange, nullptr, outcome);
         for (const auto& list : {outcome.leftAlone, outcome.failed})
             for (const EntryNotPutBack& entry : list)
                 std::fprintf(stderr, "%s: %s\n", entry.path.c_str(), entry.why.message().c_str());
         held += entries.size();
         notWhole += outcome.leftAlone.size() + outcome.failed.size();
+        if (!NothingLeftToDo(outcome))
+            continue;
         if (const std::error_code error = left.Remove()) {
             std::fprintf(stderr, "journal not removed: %s\n", error.message().c_str());
             return 6;
@@ -118,9 +127,12 @@ int main(int argc, char* argv[]) {
                      then == "pause"  ? Then::Pause
                      : then == "undo" ? Then::Undo
                                       : Then::Nothing);
-    if (command == "recover" && argc == 2)
-        return Recover();
-    std::fprintf(stderr, "usage: %s apply FOLDER ATTRIBUTES rename|keep [pause|undo] | recover\n",
+    const std::string way = argc == 3 ? argv[2] : "";
+    if (command == "recover" && (way == "back" || way == "finish"))
+        return Recover(way == "finish");
+    std::fprintf(stderr,
+                 "usage: %s apply FOLDER ATTRIBUTES rename|keep [pause|undo] | recover "
+                 "back|finish\n",
                  argv[0]);
     return 2;
 }

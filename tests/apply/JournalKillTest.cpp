@@ -1,22 +1,27 @@
 // "Apply!" over a few thousand files, killed at random points, then the recovery that start-up
-// offers: every file is exactly as it was (times to the nanosecond, permissions, stored record,
-// name), or, where the change had ended before the kill, exactly as the change leaves it; and
-// never less protected than both.
+// offers, with either answer (put back, finish), itself killed on the way at times: every file
+// is wholly as it was (times to the nanosecond, permissions, stored record, name) or wholly as
+// the change leaves it, as the answer says; and never less protected than both. On the local
+// disk, on ext4 with small inodes (whole seconds, nothing past 2038) and on FAT through FUSE.
+#include "services/ChangeJournal.h"
 #include "services/DosAttrib.h"
 #include "services/FileAttributes.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <grp.h>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -34,7 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int Files = 3000;
 // The driver's limit of open descriptors: it holds half as many files at once.
 constexpr rlim_t DriverDescriptors = 256;
 constexpr int Kills = 25;
@@ -103,6 +107,12 @@ struct Scenario {
     bool asNobody;
     std::uint32_t attributes;
     bool rename;
+    // Where the files are: a folder of the temporary one, or a file system of its own mounted
+    // there by this shell command (%1 the image, %2 the folder).
+    const char* mount;
+    int files;
+    // The volume keeps a time otherwise than given, which the report of the change tells.
+    bool toldTimesNotKept;
     // The permissions and stored attributes file `i` starts with.
     std::function<void(int i, mode_t& mode, std::optional<std::uint32_t>& stored)> start;
 };
@@ -128,23 +138,60 @@ protected:
                         fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
         const char probe = '1';
         fs::create_directories(files);
-        if (setxattr(files.c_str(), "user.quorvane-probe", &probe, 1, 0) != 0)
-            GTEST_SKIP() << "this file system keeps no user extended attributes";
         if (GetParam().asNobody && geteuid() != 0)
             GTEST_SKIP() << "running as the user nobody needs root";
+        if (GetParam().mount) {
+            if (geteuid() != 0)
+                GTEST_SKIP() << "mounting a file system image needs root";
+            // In a folder of its own: FAT's top folder holds a few hundred names at most.
+            volume = root / "volume";
+            fs::create_directories(volume);
+            if (const std::string failed = MountAfresh(); !failed.empty())
+                GTEST_SKIP() << "could not mount: " << failed;
+        }
+        if (GetParam().attributes != attr::Normal &&
+            setxattr(files.c_str(), "user.quorvane-probe", &probe, 1, 0) != 0)
+            GTEST_SKIP() << "this file system keeps no user extended attributes";
     }
+    // A new file system of the scenario's kind on the folder for the files; the command that
+    // failed, if one did. (fusefat leaves names behind that it was told to remove: the files
+    // are made afresh on a file system made afresh.)
+    std::string MountAfresh() {
+        if (mounted)
+            umount2(volume.c_str(), MNT_DETACH);
+        mounted = false;
+        const fs::path image = root / "volume.img";
+        std::string command = GetParam().mount;
+        for (const auto& [mark, value] : {std::pair{"%1", image}, std::pair{"%2", volume}})
+            for (std::size_t at; (at = command.find(mark)) != std::string::npos;)
+                command.replace(at, 2, value.string());
+        command = "(rm -f " + image.string() + " && truncate -s 64M " + image.string() + " && " +
+                  command + ") >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            return command;
+        mounted = true;
+        files = volume / "files";
+        fs::create_directories(files);
+        return {};
+    }
+
     void TearDown() override {
+        if (mounted)
+            umount2(volume.c_str(), MNT_DETACH);
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
 
     // The files as the scenario starts them, each with its own times to the nanosecond.
     void MakeFiles() {
-        std::error_code ignored;
-        fs::remove_all(files, ignored);
-        fs::create_directories(files);
+        if (GetParam().mount) {
+            ASSERT_EQ(MountAfresh(), "");
+        } else {
+            for (const auto& item : fs::directory_iterator(files))
+                fs::remove_all(item.path());
+        }
         const Scenario& scenario = GetParam();
-        for (int i = 0; i < Files; ++i) {
+        for (int i = 0; i < scenario.files; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "f%05d.txt", i);
             const fs::path path = files / name;
@@ -161,7 +208,10 @@ protected:
             const timespec times[2] = {{1'100'000'000 + i, 999'999'999 - i},
                                        {1'000'000'000 + i, i * 7'777L}};
             ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-            ASSERT_EQ(chmod(path.c_str(), mode), 0);
+            // FAT through FUSE keeps no permissions and says so.
+            if (chmod(path.c_str(), mode) != 0) {
+                ASSERT_EQ(errno, ENOSYS);
+            }
             if (scenario.asNobody) {
                 ASSERT_EQ(chown(path.c_str(), Nobody, Nobody), 0);
             }
@@ -173,14 +223,15 @@ protected:
     }
 
     // Starts the driver as the scenario's user, its output to `output` when given, else nowhere,
-    // and its messages to `errors` when given.
+    // and its messages to `errors` when given (a change's to nowhere otherwise).
     pid_t Start(const std::vector<std::string>& arguments, int output = -1, int errors = -1) {
         const pid_t child = fork();
         if (child != 0)
             return child;
         dup2(output >= 0 ? output : open("/dev/null", O_WRONLY), STDOUT_FILENO);
-        if (errors >= 0)
-            dup2(errors, STDERR_FILENO);
+        // A change's report (the times a volume did not keep) is not the test's.
+        if (errors >= 0 || arguments[0] == "apply")
+            dup2(errors >= 0 ? errors : open("/dev/null", O_WRONLY), STDERR_FILENO);
         setenv("XDG_STATE_HOME", state.c_str(), 1);
         // Few descriptors, so that the change is journaled in many blocks and a kill comes
         // between them.
@@ -209,9 +260,38 @@ protected:
     void SnapshotsOfAWholeChange(Snapshot& before, Snapshot& after) {
         ASSERT_NO_FATAL_FAILURE(MakeFiles());
         before = SnapshotOf(files);
-        ASSERT_EQ(ExitCode(Start(ApplyArguments())), 0);
+        ASSERT_EQ(ExitCode(Start(ApplyArguments())), WholeRunExit());
         after = SnapshotOf(files);
         ASSERT_NO_FATAL_FAILURE(MakeFiles());
+    }
+
+    // What a whole run ends with: 4 where the report tells times the volume did not keep.
+    static int WholeRunExit() { return GetParam().toldTimesNotKept ? 4 : 0; }
+
+    // The first `changed` files as a whole change leaves them, the others as they were.
+    static Snapshot FirstChanged(const Snapshot& before, const Snapshot& after, long changed) {
+        Snapshot wanted;
+        long index = 0;
+        for (const auto& [name, facts] : before) {
+            const auto done = after.find(GetParam().rename ? name + ".moved" : name);
+            if (index++ < changed && done != after.end())
+                wanted[done->first] = done->second;
+            else
+                wanted[name] = facts;
+        }
+        return wanted;
+    }
+
+    // How many files are wholly neither as they were nor as the change leaves them.
+    static int HalfChanged(const Snapshot& now, const Snapshot& before, const Snapshot& after) {
+        int half = 0;
+        for (const auto& [name, facts] : now) {
+            const auto was = before.find(name);
+            const auto becomes = after.find(name);
+            half += !(was != before.end() && was->second == facts) &&
+                    !(becomes != after.end() && becomes->second == facts);
+        }
+        return half + static_cast<int>(before.size() - now.size());
     }
 
     std::vector<std::string> ApplyArguments() const {
@@ -229,17 +309,43 @@ protected:
         return output;
     }
 
-    // Runs the recovery; how many entries the journals held, and how many were not put back.
-    std::pair<long, long> Recover() {
+    // Runs the recovery with the answer given (killed after `killAfter` when given); how many
+    // entries the journals held and how many were not put back, or nothing when it was killed
+    // before it ended.
+    std::optional<std::pair<long, long>>
+    Recover(const char* way, std::optional<std::chrono::microseconds> killAfter = std::nullopt) {
         int pipeEnds[2];
         EXPECT_EQ(pipe(pipeEnds), 0);
-        const pid_t child = Start({"recover"}, pipeEnds[1]);
+        const pid_t child = Start({"recover", way}, pipeEnds[1]);
         close(pipeEnds[1]);
+        if (killAfter) {
+            std::this_thread::sleep_for(*killAfter);
+            ::kill(child, SIGKILL);
+        }
         const std::string output = OutputOf(pipeEnds[0]);
-        EXPECT_EQ(ExitCode(child), 0);
+        const int exit = ExitCode(child);
+        if (exit == -SIGKILL && killAfter)
+            return std::nullopt;
+        EXPECT_EQ(exit, 0);
         std::pair<long, long> counts{-1, -1};
         std::istringstream(output) >> counts.first >> counts.second;
         return counts;
+    }
+
+    // How many entries the journals left behind hold, read as start-up reads them.
+    long Journaled() const {
+        long held = 0;
+        for (const auto& item : fs::recursive_directory_iterator(state)) {
+            if (item.path().extension() != ".journal")
+                continue;
+            std::ifstream in(item.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+            std::vector<JournalEntry> entries;
+            EXPECT_FALSE(DecodeJournal(bytes, entries));
+            held += static_cast<long>(entries.size());
+        }
+        return held;
     }
 
     bool JournalLeft() const {
@@ -249,7 +355,8 @@ protected:
         return false;
     }
 
-    fs::path root, files, state, driver;
+    fs::path root, files, state, driver, volume;
+    bool mounted = false;
 };
 
 TEST_P(JournalKill, EveryKillIsPutRightByTheRecovery) {
@@ -267,14 +374,15 @@ TEST_P(JournalKill, EveryKillIsPutRightByTheRecovery) {
     ASSERT_GT(read(pipeEnds[0], line, sizeof line - 1), 0);
     const auto changingAfter = Clock::now() - startedAt;
     OutputOf(pipeEnds[0]);
-    ASSERT_EQ(ExitCode(whole), 0);
+    ASSERT_EQ(ExitCode(whole), WholeRunExit());
     const auto wholeRun = Clock::now() - startedAt;
     const Snapshot after = SnapshotOf(files);
     ASSERT_EQ(after.size(), before.size());
     ASSERT_NE(after, before);
     ASSERT_FALSE(JournalLeft());
 
-    // Every other kill anywhere in a run, the others while files are being changed.
+    // Every other kill anywhere in a run, the others while files are being changed; every
+    // other answer puts back, the others finish; every third recovery is killed itself first.
     std::mt19937 random(20261216);
     const auto microseconds = [](Clock::duration span) {
         return static_cast<long>(
@@ -284,32 +392,50 @@ TEST_P(JournalKill, EveryKillIsPutRightByTheRecovery) {
     std::uniform_int_distribution<long> anywhere(0, wholeMicroseconds * 11 / 10);
     std::uniform_int_distribution<long> whileChanging(microseconds(changingAfter),
                                                       wholeMicroseconds);
-    int cutShort = 0, notBegun = 0, ended = 0, lentSeen = 0;
+    std::uniform_int_distribution<long> whileRecovering(0, wholeMicroseconds / 2);
+    int cutShort = 0, notBegun = 0, ended = 0, lentSeen = 0, recoveriesCutShort = 0;
+    int halfSeen = 0, halfLeft = 0;
     for (int kill = 0; kill < Kills; ++kill) {
         SCOPED_TRACE(kill);
         ASSERT_NO_FATAL_FAILURE(MakeFiles());
-        ASSERT_EQ(SnapshotOf(files), before);
+        {
+            const Snapshot made = SnapshotOf(files);
+            ASSERT_TRUE(made == before) << Differences(made, before);
+        }
         const pid_t child = Start(ApplyArguments());
         const long delay = kill % 2 ? whileChanging(random) : anywhere(random);
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
         ::kill(child, SIGKILL);
         ExitCode(child);
 
-        // A kill may leave a file with write permission lent (counted: the recovery must take
-        // it back).
-        lentSeen += MoreWritableThanBoth(SnapshotOf(files), before, after) > 0;
-        const auto [held, notPutBack] = Recover();
-        EXPECT_EQ(notPutBack, 0);
+        // A kill may leave a file with write permission lent, or half-changed (counted: the
+        // recovery must put them right).
+        const Snapshot killed = SnapshotOf(files);
+        lentSeen += MoreWritableThanBoth(killed, before, after) > 0;
+        halfSeen += HalfChanged(killed, before, after);
+        const bool finish = kill % 4 >= 2;
+        const char* way = finish ? "finish" : "back";
+        const long held = Journaled();
+        if (kill % 3 == 0)
+            recoveriesCutShort += !Recover(way, std::chrono::microseconds(whileRecovering(random)));
+        // The next start: the journal is there still unless a recovery ended.
+        if (JournalLeft()) {
+            EXPECT_EQ(Recover(way).value(), std::make_pair(held, 0L));
+        }
         EXPECT_FALSE(JournalLeft());
         const Snapshot now = SnapshotOf(files);
         // Never more write permission than both what a file had and what the change gives it.
         EXPECT_EQ(MoreWritableThanBoth(now, before, after), 0);
+        const int half = HalfChanged(now, before, after);
+        halfLeft += half;
+        EXPECT_EQ(half, 0) << Differences(now, before);
         if (held > 0) {
             ++cutShort;
             // The blocks journaled before the kill: whole ones, the last may be all the rest.
-            EXPECT_TRUE(held % (DriverDescriptors / 2) == 0 || held == Files) << held;
-            EXPECT_LE(held, Files);
-            EXPECT_TRUE(now == before) << Differences(now, before);
+            EXPECT_TRUE(held % (DriverDescriptors / 2) == 0 || held == scenario.files) << held;
+            EXPECT_LE(held, scenario.files);
+            const Snapshot wanted = finish ? FirstChanged(before, after, held) : before;
+            EXPECT_TRUE(now == wanted) << Differences(now, wanted);
         } else {
             // Killed before the journal was in place, or after the change had ended.
             const bool asBefore = now == before;
@@ -318,9 +444,12 @@ TEST_P(JournalKill, EveryKillIsPutRightByTheRecovery) {
             EXPECT_TRUE(asBefore || now == after) << Differences(now, before);
         }
     }
-    std::printf("%s: %d kills in the middle of the change, %d before it began, %d after it "
-                "ended; %d left a file with lent write permission; a whole run took %ld us\n",
-                scenario.name, cutShort, notBegun, ended, lentSeen, wholeMicroseconds);
+    std::printf("%s: %d kills, %d in the middle of the change (%d recoveries killed too), %d "
+                "before it began, %d after it ended; %d left a file with lent write permission; "
+                "%d files half-changed after the kills, %d after the next start; a whole run "
+                "took %ld us\n",
+                scenario.name, Kills, cutShort, recoveriesCutShort, notBegun, ended, lentSeen,
+                halfSeen, halfLeft, wholeMicroseconds);
     EXPECT_GT(cutShort, 0) << "no kill came in the middle of the change";
 }
 
@@ -348,9 +477,12 @@ TEST_P(JournalKill, EveryKillOfTheUndoIsPutRightByTheRecovery) {
     }
     const auto undoAfter = Clock::now() - startedAt;
     OutputOf(pipeEnds[0]);
-    ASSERT_EQ(ExitCode(whole), 0);
+    ASSERT_EQ(ExitCode(whole), WholeRunExit());
     const auto wholeRun = Clock::now() - startedAt;
-    ASSERT_EQ(SnapshotOf(files), before);
+    {
+        const Snapshot made = SnapshotOf(files);
+        ASSERT_TRUE(made == before) << Differences(made, before);
+    }
     ASSERT_FALSE(JournalLeft());
 
     std::mt19937 random(20270102);
@@ -368,7 +500,7 @@ TEST_P(JournalKill, EveryKillOfTheUndoIsPutRightByTheRecovery) {
         std::this_thread::sleep_for(std::chrono::microseconds(whileUndoing(random)));
         ::kill(child, SIGKILL);
         ExitCode(child);
-        const auto [held, notPutBack] = Recover();
+        const auto [held, notPutBack] = Recover("back").value();
         EXPECT_EQ(notPutBack, 0);
         EXPECT_FALSE(JournalLeft());
         const Snapshot now = SnapshotOf(files);
@@ -386,6 +518,8 @@ TEST_P(JournalKill, EveryKillOfTheUndoIsPutRightByTheRecovery) {
 // A block of the journal that cannot be written (its file system full) is a refusal of the
 // block's files: they are told and left alone, and the blocks before it stay changed.
 TEST_P(JournalKill, ABlockThatCannotBeJournaledLeavesItsFilesAlone) {
+    if (GetParam().toldTimesNotKept)
+        GTEST_SKIP() << "the report begins with the times this volume did not keep";
     Snapshot before, after;
     ASSERT_NO_FATAL_FAILURE(SnapshotsOfAWholeChange(before, after));
 
@@ -445,27 +579,47 @@ TEST_P(JournalKill, ABlockThatCannotBeJournaledLeavesItsFilesAlone) {
     EXPECT_EQ(messages.rfind(told, 0), 0u) << messages.substr(0, 500);
 }
 
+// Mixed files made hidden with new times and renamed.
+void MixedStart(int i, mode_t& mode, std::optional<std::uint32_t>& stored) {
+    mode = i % 3 == 0 ? 0444 : 0644;
+    if (i % 4 == 0)
+        stored = attr::System;
+    else if (i % 4 == 1)
+        stored = attr::Hidden | (i % 3 == 0 ? attr::ReadOnly : 0);
+}
+
+// Read-only files of the user nobody, kept read-only with a new creation time: each record is
+// written with the owner's write permission lent for the moment.
+void ReadOnlyStart(int, mode_t& mode, std::optional<std::uint32_t>& stored) {
+    mode = 0444;
+    stored = attr::System | attr::ReadOnly;
+}
+
+constexpr const char* SmallInodes = "mkfs.ext4 -q -F -I 128 -b 1024 %1 && mount -o loop %1 %2";
+
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, JournalKill,
-    testing::Values(
-        // Mixed files made hidden with new times and renamed.
-        Scenario{"mixed", false, attr::Hidden, true,
-                 [](int i, mode_t& mode, std::optional<std::uint32_t>& stored) {
-                     mode = i % 3 == 0 ? 0444 : 0644;
-                     if (i % 4 == 0)
-                         stored = attr::System;
-                     else if (i % 4 == 1)
-                         stored = attr::Hidden | (i % 3 == 0 ? attr::ReadOnly : 0);
-                 }},
-        // Read-only files of the user nobody, kept read-only with a new creation time: each
-        // record is written with the owner's write permission lent for the moment.
-        Scenario{"read-only as nobody", true, attr::ReadOnly, false,
-                 [](int, mode_t& mode, std::optional<std::uint32_t>& stored) {
-                     mode = 0444;
-                     stored = attr::System | attr::ReadOnly;
-                 }}),
+    testing::Values(Scenario{"mixed", false, attr::Hidden, true, nullptr, 3000, false, MixedStart},
+                    Scenario{"read-only as nobody", true, attr::ReadOnly, false, nullptr, 3000,
+                             false, ReadOnlyStart},
+                    Scenario{"mixed on ext4 with small inodes", false, attr::Hidden, true,
+                             SmallInodes, 3000, true, MixedStart},
+                    Scenario{"read-only as nobody on ext4 with small inodes", true, attr::ReadOnly,
+                             false, SmallInodes, 3000, true, ReadOnlyStart},
+                    // FAT keeps no attributes: new times only; it keeps two-second steps and
+                    // takes the modified time as the accessed one. (Not renamed: fusefat stamps
+                    // a file it renames with the time of the rename.)
+                    Scenario{"times on FAT", false, attr::Normal, false,
+                             "mkfs.vfat %1 && TZ=UTC fusefat -o rw+ %1 %2", 200, true,
+                             [](int, mode_t&, std::optional<std::uint32_t>&) {}}),
     [](const testing::TestParamInfo<Scenario>& info) {
-        return info.param.asNobody ? "ReadOnlyAsNobody" : "Mixed";
+        std::string name;
+        for (const char* at = info.param.name; *at; ++at)
+            if (std::isalnum(static_cast<unsigned char>(*at)))
+                name += (name.empty() || !std::isalnum(static_cast<unsigned char>(at[-1])))
+                            ? static_cast<char>(std::toupper(*at))
+                            : *at;
+        return name;
     });
 
 } // namespace

@@ -201,7 +201,6 @@ private slots:
     void attributeOutcomes();
     void unchangedNameIsNotRenamed();
     void emptiedExtensionLeavesNoTrailingDot();
-    void takenNameKeepsBothFilesAndIsReported();
     void invalidNameChangesNothing_data();
     void invalidNameChangesNothing();
     void nameThatIsNotUtf8KeepsItsBytes();
@@ -339,68 +338,56 @@ void TestApply::emptiedExtensionLeavesNoTrailingDot() {
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("notes")});
 }
 
-void TestApply::takenNameKeepsBothFilesAndIsReported() {
-    const QString folder = folderWithFiles(QStringLiteral("taken"), {});
-    QFile first(folder + QStringLiteral("/first.txt"));
-    QVERIFY(first.open(QIODevice::WriteOnly));
-    first.write("first");
-    first.close();
-    QFile second(folder + QStringLiteral("/second.txt"));
-    QVERIFY(second.open(QIODevice::WriteOnly));
-    second.write("second");
-    second.close();
-    auto form = FormOn(QStringLiteral("taken"), {0});
-    form->Edit3->setText(QStringLiteral("second"));
-    const PanelTimes times;
-    setPanelTimes(*form, times);
-    SeenBox report;
-    AnswerMessageBox(report, QMessageBox::Ok);
-    pressApply(*form);
-
-    QCOMPARE(report.title, QStringLiteral("Quorvane"));
-    QCOMPARE(report.icon, QMessageBox::Warning);
-    QVERIFY2(report.text.startsWith(QLatin1String("1 file could not be fully changed:\n"
-                                                  "first.txt: rename (")),
-             qPrintable(report.text));
-    QVERIFY(first.open(QIODevice::ReadOnly));
-    QCOMPARE(first.readAll(), QByteArray("first"));
-    QVERIFY(second.open(QIODevice::ReadOnly));
-    QCOMPARE(second.readAll(), QByteArray("second"));
-    // The times were written before the rename was refused.
-    QCOMPARE(QFileInfo(first.fileName()).lastModified().date(), times.modified.date());
-}
-
+// A name that cannot be given is refused before anything is written: not a name at all, taken
+// by another file, too long for the volume.
 void TestApply::invalidNameChangesNothing_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("told");
+    const QString notAName = QStringLiteral("is not a valid file name");
     QTest::newRow("separator") << "sub/name"
-                               << "txt";
+                               << "txt" << notAName;
     QTest::newRow("empty") << ""
-                           << "";
+                           << "" << notAName;
     QTest::newRow("dot") << "."
-                         << "";
+                         << "" << notAName;
     QTest::newRow("dot dot") << ".."
-                             << "";
+                             << "" << notAName;
+    QTest::newRow("taken") << "y"
+                           << "txt"
+                           << "x.txt cannot be renamed to \"y.txt\" (File exists): nothing was "
+                              "changed.";
+    QTest::newRow("too long") << QString(300, QLatin1Char('n')) << "txt"
+                              << "(File name too long): nothing was changed.";
 }
 
 void TestApply::invalidNameChangesNothing() {
     QFETCH(QString, name);
     QFETCH(QString, extension);
-    const QString folder = folderWithFiles(QStringLiteral("invalid"), {QStringLiteral("x.txt")});
+    QFETCH(QString, told);
+    const QString folder = folderWithFiles(QStringLiteral("invalid"),
+                                           {QStringLiteral("x.txt"), QStringLiteral("y.txt")});
     const QString path = folder + QStringLiteral("/x.txt");
     const qint64 before = modifiedMs(path);
     auto form = FormOn(QStringLiteral("invalid"), {0});
     setPanelTimes(*form, PanelTimes());
+    // Hidden too, where a record would be written first.
+    form->CheckBox2->setChecked(false);
+    form->CheckBox3->setChecked(true);
     form->Edit3->setText(name);
     form->Edit4->setText(extension);
     SeenBox refusal;
     AnswerMessageBox(refusal, QMessageBox::Ok);
     pressApply(*form);
-    QVERIFY2(refusal.text.contains(QLatin1String("is not a valid file name")),
-             qPrintable(refusal.text));
+    QVERIFY2(refusal.text.contains(told), qPrintable(refusal.text));
+    QCOMPARE(refusal.icon, QMessageBox::Critical);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             QStringList{QStringLiteral("x.txt")});
+             (QStringList{QStringLiteral("x.txt"), QStringLiteral("y.txt")}));
     QCOMPARE(modifiedMs(path), before);
+    char record[64];
+    QCOMPARE(
+        lgetxattr(QFile::encodeName(path).constData(), "user.DOSATTRIB", record, sizeof record),
+        -1);
 }
 
 void TestApply::nameThatIsNotUtf8KeepsItsBytes() {

@@ -113,6 +113,7 @@ private slots:
     void folderReplacedByAFileIsNotChanged();
     void storedAttributesThatCannotBeRewrittenDisableApply_data();
     void storedAttributesThatCannotBeRewrittenDisableApply();
+    void readOnlyVolumeDisablesApplyOnEveryTab();
     void linkIsChangedAsItself();
     void everyRefusedFileIsInTheReport();
     void timeTheFileSystemClampsIsReported();
@@ -232,6 +233,43 @@ void TestApplyFaults::storedAttributesThatCannotBeRewrittenDisableApply() {
         qPrintable(form->StatusPanel1->text()));
     QVERIFY(!form->CheckBox2->isChecked() && !form->CheckBox3->isChecked());
     QCOMPARE(storedValue(file), value);
+}
+
+// Every change there would be refused: "Apply!" is not offered, and the status bar says why.
+void TestApplyFaults::readOnlyVolumeDisablesApplyOnEveryTab() {
+    if (geteuid() != 0)
+        QSKIP("mounting an ext4 image needs root");
+    const QString folder = TheDesktop().newFolder(QStringLiteral("read-only volume"));
+    const QString image = folder + QStringLiteral(".img");
+    const auto run = [](const QString& command) {
+        return std::system(qPrintable(command + QStringLiteral(" >/dev/null 2>&1"))) == 0;
+    };
+    if (!run(QStringLiteral("truncate -s 16M '%1' && mkfs.ext4 -q -F '%1' && mount -o loop '%1' "
+                            "'%2' && mkdir '%2/sub' && touch '%2/a.txt' '%2/b.txt' && mount -o "
+                            "remount,ro '%2'")
+                 .arg(image, folder)))
+        QSKIP("an ext4 image could not be mounted here");
+    const auto unmount =
+        qScopeGuard([&] { run(QStringLiteral("umount '%1'; rm -f '%2'").arg(folder, image)); });
+    const QString reason =
+        QStringLiteral("\"Apply!\" is disabled: its volume is mounted read-only");
+    auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("read-only volume"));
+    for (const QList<int>& rows : {QList<int>{0}, QList<int>{0, 1}}) {
+        form->TabControl1->setCurrentIndex(rows.size() - 1);
+        SelectRows(form->ShellListView1, rows);
+        QTRY_VERIFY(form->StatusPanel1->text().endsWith(reason));
+        QVERIFY(!form->Button1->isEnabled());
+    }
+    TShellTreeView* tree = form->DirectoryListBox1;
+    ClickNode(tree,
+              NodeNamed(tree,
+                        NodeNamed(tree, DesktopNode(tree), QStringLiteral("read-only volume")),
+                        QStringLiteral("sub")));
+    form->TabControl1->setCurrentIndex(2);
+    QTRY_VERIFY2(form->StatusPanel1->text().endsWith(reason),
+                 qPrintable(form->StatusPanel1->text()));
+    QVERIFY(!form->Button15->isEnabled());
 }
 
 void TestApplyFaults::linkIsChangedAsItself() {

@@ -405,41 +405,51 @@ void TestUndo::journalThatCannotBeWrittenChangesNothing() {
 }
 
 void TestUndo::startUpOffer_data() {
-    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("putBack");
     QTest::addColumn<bool>("touchedSince");
-    QTest::newRow("yes") << true << false;
-    QTest::newRow("no") << false << false;
-    QTest::newRow("yes, one changed since") << true << true;
+    QTest::newRow("put back") << true << false;
+    QTest::newRow("finish") << false << false;
+    QTest::newRow("put back, one changed since") << true << true;
+    QTest::newRow("finish, one changed since") << false << true;
 }
 
+// A change of three files cut short: the first journaled one half-changed (its record written
+// with the write permission lent, its times not yet), the second whole, the third never reached
+// (not even journaled). Either answer leaves no file half-changed or writable.
 void TestUndo::startUpOffer() {
-    QFETCH(bool, yes);
+    QFETCH(bool, putBack);
     QFETCH(bool, touchedSince);
-    // A change of two files cut short: the first changed whole, the second only its times.
     const QString folder =
         folderWithFiles(QStringLiteral("cutshort"), {QStringLiteral("c1"), QStringLiteral("c2")});
+    if (!userXattrsWork(folder))
+        QSKIP("this file system keeps no user extended attributes");
     const FactsByName before = factsIn(folder);
-    const EntryChange change{981'173'106'789,
-                             1'000'000'000'123,
-                             1'100'000'000'456,
-                             userXattrsWork(folder) ? attr::Hidden : attr::Normal,
-                             {}};
+    const EntryChange change{
+        981'173'106'789, 1'000'000'000'123, 1'100'000'000'456, attr::ReadOnly | attr::Hidden, {}};
     std::vector<JournalEntry> journaled;
+    FactsByName after;
     for (const QString& name : {QStringLiteral("c1"), QStringLiteral("c2")}) {
         JournalEntry entry{NativePathOf(folder + QLatin1Char('/') + name), {}, {}, {}};
         std::error_code error;
         QVERIFY(ReadEntryState(entry.path, entry.before, error));
         entry.after = ExpectedAfter(entry.before, change);
+        const EntryState& a = entry.after;
+        after[name] =
+            Facts{a.modifiedExact.seconds,     a.modifiedExact.nanoseconds,
+                  a.accessedExact.seconds,     a.accessedExact.nanoseconds,
+                  static_cast<mode_t>(a.mode), QByteArray::fromStdString(a.storedRecord.value())};
         journaled.push_back(entry);
     }
-    QVERIFY(ChangeEntry(journaled[0].path, journaled[0].before, change).succeeded());
-    QVERIFY(ChangeEntry(journaled[1].path, journaled[1].before,
-                        {std::nullopt, change.modified, change.accessed, std::nullopt, {}})
-                .succeeded());
+    const QByteArray first = QFile::encodeName(folder + QStringLiteral("/c1"));
+    QCOMPARE(chmod(first.constData(), 0644), 0);
+    const std::string& record = *journaled[0].after.storedRecord;
+    QCOMPARE(setxattr(first.constData(), "user.DOSATTRIB", record.data(), record.size(), 0), 0);
+    QVERIFY(ChangeEntry(journaled[1].path, journaled[1].before, change).succeeded());
+    QCOMPARE(factsOf(folder + QStringLiteral("/c2")), after[QStringLiteral("c2")]);
     QDir().mkpath(journalFolder());
     QFile left(journalFolder() + QStringLiteral("/change-1.journal"));
     QVERIFY(left.open(QIODevice::WriteOnly));
-    const std::string bytes = EncodeJournal(journaled);
+    const std::string bytes = EncodeJournal(journaled, 3);
     left.write(bytes.data(), static_cast<qint64>(bytes.size()));
     left.close();
     const QString second = folder + QStringLiteral("/c2");
@@ -450,31 +460,43 @@ void TestUndo::startUpOffer() {
     const FactsByName cutShort = factsIn(folder);
 
     QList<SeenBox> boxes;
-    answerBoxes(boxes, yes ? QList{QMessageBox::Yes, QMessageBox::Ok} : QList{QMessageBox::No});
+    answerBoxes(boxes, {putBack ? QMessageBox::Yes : QMessageBox::No, QMessageBox::Ok});
     auto form = StartedForm();
-    QTRY_COMPARE(boxes.size(), yes ? 2 : 1);
+    QTRY_COMPARE(boxes.size(), 2);
     QCOMPARE(boxes[0].title, QStringLiteral("Quorvane"));
+    QCOMPARE(boxes[0].buttons, 2);
     QCOMPARE(boxes[0].text,
-             QStringLiteral("Quorvane was stopped in the middle of a change to 2 files.\n\n"
-                            "Put them back as they were before it? A file that has been changed "
-                            "since by anyone else is left alone.\n\n"
-                            "Either way, the journal of that change is removed."));
+             QStringLiteral("Quorvane was stopped in the middle of a change to 3 files: ") +
+                 (touchedSince ? QStringLiteral("1 half-changed, 1 not yet reached, 1 changed "
+                                                "since by someone else or gone (left alone).")
+                               : QStringLiteral("1 changed, 1 half-changed, 1 not yet reached.")) +
+                 QStringLiteral("\n\n1 read-only file is writable until this is done.\n\n"
+                                "Finishing it changes the 2 files it had begun with; the other 1 "
+                                "stay as they are.\n\n"
+                                "Put everything back as it was before the change, or finish the "
+                                "change? Either way nothing is left half-changed, and the journal "
+                                "of the change is kept until it is done."));
     QVERIFY(!QFile::exists(left.fileName()));
-    if (!yes) {
-        QCOMPARE(factsIn(folder), cutShort);
-        QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change"));
-        return;
-    }
-    QCOMPARE(factsOf(folder + QStringLiteral("/c1")), before[QStringLiteral("c1")]);
-    if (touchedSince) {
-        QCOMPARE(boxes[1].text, QStringLiteral("1 file put back:\nc1\n\n"
-                                               "1 file left alone:\nc2: it has been changed "
-                                               "since"));
+    const FactsByName wanted = putBack ? before : after;
+    QCOMPARE(factsOf(folder + QStringLiteral("/c1")), wanted[QStringLiteral("c1")]);
+    if (touchedSince)
         QCOMPARE(factsOf(second), cutShort[QStringLiteral("c2")]);
-    } else {
-        QCOMPARE(boxes[1].text, QStringLiteral("2 files put back:\nc1\nc2"));
-        QCOMPARE(factsOf(second), before[QStringLiteral("c2")]);
-    }
+    else
+        QCOMPARE(factsOf(second), wanted[QStringLiteral("c2")]);
+    const QString leftAlone =
+        QStringLiteral("\n\n1 file left alone:\nc2: it has been changed since");
+    if (putBack)
+        QCOMPARE(boxes[1].text, touchedSince ? QStringLiteral("1 file put back:\nc1") + leftAlone
+                                             : QStringLiteral("2 files put back:\nc1\nc2"));
+    else
+        QCOMPARE(boxes[1].text,
+                 touchedSince ? QStringLiteral("1 file finished:\nc1") + leftAlone
+                              : QStringLiteral("1 file finished:\nc1\n\n"
+                                               "1 file already as the change makes them:\nc2"));
+    QCOMPARE(form->Undo1->text(),
+             putBack ? QStringLiteral("Undo Last Change (%1)")
+                           .arg(touchedSince ? QStringLiteral("1 file") : QStringLiteral("2 files"))
+                     : QStringLiteral("Undo Last Change"));
 }
 
 void TestUndo::damagedJournalIsToldAndRemoved() {

@@ -14,13 +14,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPaintEngine>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <cstdio>
 #include <unistd.h>
@@ -130,7 +133,8 @@ private slots:
     void selectAllInEmptyFolderSelectsNothing();
     void menuEnablesOpenAndPropertiesWithSelection();
     void keysRereadAndAskForProperties();
-    void openingWithNoProgramSaysSo();
+    void openingThatFailsSaysSo_data();
+    void openingThatFailsSaysSo();
     void renameInPlaceRenamesTheFile();
     void clickInASelectionSelectsThatFileAndRenamesOnlyOnTheNext();
     void refusedRenameSaysSoAndKeepsTheName_data();
@@ -140,6 +144,11 @@ private slots:
     void folderThatCannotBeReadIsToldUntilItCanAgain();
     void namesAreDrawnWholeInColumns();
     void namesListedAtStartUpAreDrawnWhole();
+    void aCutNameIsShownWholeInATooltip();
+    void keysWithNothingSelectedStartAtTheFirstFile_data();
+    void keysWithNothingSelectedStartAtTheFirstFile();
+    void renameInPlaceSelectsTheNameBeforeTheExtension_data();
+    void renameInPlaceSelectsTheNameBeforeTheExtension();
     void testDesktopLeavesNothingBehind();
 };
 
@@ -320,28 +329,60 @@ void TestFileList::keysRereadAndAskForProperties() {
     QCOMPARE(seen.text, QStringLiteral("No Properties dialog is available."));
 }
 
-void TestFileList::openingWithNoProgramSaysSo() {
-    // The headless platform starts no program, as a system without an opener.
-    const QString folder = TheDesktop().newFolder(QStringLiteral("open"));
+void TestFileList::openingThatFailsSaysSo_data() {
+    QTest::addColumn<QString>("opener"); // the xdg-open on the PATH; none when empty
+    QTest::addColumn<QString>("told");   // the box's text, %1 the file; none when empty
+    QTest::newRow("no opener") << ""
+                               << "No program is available to open \"%1\".";
+    QTest::newRow("the opener fails")
+        << "exit 3"
+        << "\"%1\" could not be opened: xdg-open ended with status 3.";
+    QTest::newRow("the opener starts the program") << "exit 0"
+                                                   << "";
+}
+
+void TestFileList::openingThatFailsSaysSo() {
+    QFETCH(QString, opener);
+    QFETCH(QString, told);
+    const QString folder = TheDesktop().newFolder(QStringLiteral("open ") + opener);
     const QString file = folder + QStringLiteral("/report.doc");
     MakeFile(file);
+    QTemporaryDir bin;
+    if (!opener.isEmpty()) {
+        QFile script(bin.path() + QStringLiteral("/xdg-open"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$@\" >\"%1/asked\"\n%2\n")
+                         .arg(bin.path(), opener)
+                         .toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
     const auto form = StartedForm();
-    ShowDesktopFolder(*form, QStringLiteral("open"));
+    ShowDesktopFolder(*form, QFileInfo(folder).fileName());
     TShellListView* list = form->ShellListView1;
     SelectRows(list, {0});
-    const QString told = QStringLiteral("No program is available to open \"%1\".").arg(file);
 
-    SeenBox fromKey;
-    AnswerMessageBox(fromKey, QMessageBox::Ok);
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(fromKey.text, told);
-
-    SeenBox fromButton;
-    AnswerMessageBox(fromButton, QMessageBox::Ok);
-    form->Button2->click();
-    QCOMPARE(fromButton.text, told);
-    QCOMPARE(fromButton.title, QStringLiteral("Quorvane"));
+    // From the key and from the button alike.
+    for (const bool byKey : {true, false}) {
+        QFile::remove(bin.path() + QStringLiteral("/asked"));
+        const BoxCatcher boxes;
+        if (byKey) {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            form->Button2->click();
+        }
+        if (!opener.isEmpty())
+            QTRY_VERIFY(QFile::exists(bin.path() + QStringLiteral("/asked")));
+        if (told.isEmpty()) {
+            QVERIFY(!QTest::qWaitFor([&boxes] { return !boxes.texts().isEmpty(); }, 500));
+        } else {
+            QTRY_COMPARE(boxes.texts(), QStringList{told.arg(file)});
+        }
+    }
 }
 
 void TestFileList::renameInPlaceRenamesTheFile() {
@@ -553,6 +594,88 @@ void TestFileList::namesListedAtStartUpAreDrawnWhole() {
     list->viewport()->render(&drawn);
     for (const QString& name : names)
         QVERIFY2(drawn.texts.contains(name), qPrintable(drawn.texts.join(QLatin1Char(' '))));
+}
+
+void TestFileList::aCutNameIsShownWholeInATooltip() {
+    const QString longName = QString(120, QLatin1Char('n')) + QStringLiteral(".txt");
+    const QString folder = TheDesktop().newFolder(QStringLiteral("cut name"));
+    MakeFile(folder + QStringLiteral("/a.txt"));
+    MakeFile(folder + QLatin1Char('/') + longName);
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("cut name"));
+    TShellListView* list = form->ShellListView1;
+    QApplication::setActiveWindow(form.get());
+    const auto tipOver = [list](int row) {
+        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(ListedNames(list), QStringList({"a.txt", longName}));
+    // The short name is drawn whole: no tool tip.
+    QCOMPARE(tipOver(0), QString());
+    QCOMPARE(tipOver(1), longName);
+}
+
+void TestFileList::keysWithNothingSelectedStartAtTheFirstFile_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("row");
+    QTest::newRow("Home") << int(Qt::Key_Home) << 0;
+    QTest::newRow("Down") << int(Qt::Key_Down) << 0;
+    QTest::newRow("Up") << int(Qt::Key_Up) << 0;
+    QTest::newRow("End") << int(Qt::Key_End) << 2;
+}
+
+void TestFileList::keysWithNothingSelectedStartAtTheFirstFile() {
+    QFETCH(int, key);
+    QFETCH(int, row);
+    const QString folder = TheDesktop().newFolder(QStringLiteral("keys start ") +
+                                                  QString::fromLatin1(QTest::currentDataTag()));
+    for (const char* name : {"/a", "/b", "/c"})
+        MakeFile(folder + QLatin1String(name));
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QFileInfo(folder).fileName());
+    TShellListView* list = form->ShellListView1;
+    QApplication::setActiveWindow(form.get());
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    QVERIFY(SelectedRows(list).isEmpty());
+    QTest::keyClick(list, Qt::Key(key));
+    QCOMPARE(SelectedRows(list), QList<int>{row});
+    QCOMPARE(form->SelectedListItem()->displayName, ListedNames(list)[row]);
+}
+
+void TestFileList::renameInPlaceSelectsTheNameBeforeTheExtension_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("one extension") << "report.doc"
+                                   << "report";
+    QTest::newRow("two dots") << "archive.tar.gz"
+                              << "archive.tar";
+    QTest::newRow("no extension") << "README"
+                                  << "README";
+    QTest::newRow("a dot file") << ".profile"
+                                << ".profile";
+}
+
+void TestFileList::renameInPlaceSelectsTheNameBeforeTheExtension() {
+    QFETCH(QString, name);
+    QFETCH(QString, selected);
+    const QString folder = TheDesktop().newFolder(QStringLiteral("f2 ") + name);
+    MakeFile(folder + QLatin1Char('/') + name);
+    const auto form = StartedForm();
+    ShowDesktopFolder(*form, QFileInfo(folder).fileName());
+    TShellListView* list = form->ShellListView1;
+    SelectRows(list, {0});
+    QApplication::setActiveWindow(form.get());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F2);
+    auto* editor = list->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), name);
+    QCOMPARE(editor->selectedText(), selected);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(QFile::exists(folder + QLatin1Char('/') + name));
 }
 
 void TestFileList::testDesktopLeavesNothingBehind() {

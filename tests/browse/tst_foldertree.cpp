@@ -224,13 +224,13 @@ void TestFolderTree::rightClickOffersMenuAndKeepsSelection() {
     };
     const SeenMenu onFolder =
         rightClick(NodeNamed(tree, DesktopNode(tree), QStringLiteral("other")));
-    QCOMPARE(onFolder.items, QStringList({"Open", "Properties"}));
-    QCOMPARE(onFolder.enabled, QList<bool>({true, true}));
+    QCOMPARE(onFolder.items, QStringList({"Open", "Properties", "", "Change Times..."}));
+    QCOMPARE(onFolder.enabled, QList<bool>({true, true, true, true}));
     QCOMPARE(form->TreeFolder()->displayName, QStringLiteral("chosen"));
 
     const SeenMenu onComputer =
         rightClick(NodeNamed(tree, DesktopNode(tree), QStringLiteral("Computer")));
-    QCOMPARE(onComputer.enabled, QList<bool>({false, false}));
+    QCOMPARE(onComputer.enabled, QList<bool>({false, false, true, false}));
     QCOMPARE(form->TreeFolder()->displayName, QStringLiteral("chosen"));
 }
 

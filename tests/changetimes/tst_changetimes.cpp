@@ -4,16 +4,21 @@
 #include "browse/ShellListView.h"
 #include "changetimes/ChangeTimesDialog.h"
 #include "services/Entry.h"
+#include "services/shell/Shell.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/TestPhotos.h"
+#include "tests/support/TestVideos.h"
 #include "tests/support/WindowFixture.h"
+
+#include "app/Controls.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -107,6 +112,19 @@ QString previewText(ChangeTimesDialog& dialog, int row, int column) {
     return model->data(model->index(row, column), Qt::DisplayRole).toString();
 }
 
+// The preview's row of the file of that name.
+int rowOf(ChangeTimesDialog& dialog, const QString& name) {
+    for (int row = 0; row < dialog.preview()->rowCount(); ++row)
+        if (previewText(dialog, row, TimesPreviewModel::FileColumn) == name)
+            return row;
+    return -1;
+}
+
+QString localText(qint64 seconds) {
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone("Europe/Berlin"))
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
 void pressCtrlT(TForm5& form) {
     // A closed dialog gives the activation back through the window manager, which the
     // offscreen platform has not.
@@ -151,10 +169,13 @@ private slots:
     void dateTakenSkipsFilesWithoutOne();
     void dateTakenLeavesTheAccessTimeAlone();
     void referenceFileThatIsALinkAFolderOrGone();
+    void browseChoosesInTheProgramsOwnDialog();
     void resultOutOfRangeIsToldAndNothingWrapped();
     void timeTheFileSystemCannotKeepIsTold();
     void filesReplacedOrRefusedAreToldAndLeftAlone();
     void cancelHalfWayThenUndo();
+    void fromTheFileNameReadsItsDateOrSkipsIt();
+    void fromMatchingFilesTakesTheirTimesOrSkips();
 
 private:
     QTemporaryDir state_;
@@ -209,6 +230,35 @@ void TestChangeTimes::menuItemKeysAndNames() {
             // The ways' controls are enabled with their way; the shift's are.
             if (control->isEnabled() && !qobject_cast<QRadioButton*>(control))
                 QVERIFY2(reached.contains(control), qPrintable(name));
+        }
+        // Every button, check box and way, and every label of a box, has an Alt key of its own
+        // (as the guide says), which reaches it.
+        QMap<QChar, QString> keys;
+        for (QWidget* control : dialog.findChildren<QWidget*>()) {
+            const auto* button = qobject_cast<QAbstractButton*>(control);
+            const auto* label = qobject_cast<QLabel*>(control);
+            // Not the preview's corner button, which takes no focus.
+            if (!(button && button->focusPolicy() != Qt::NoFocus) && !(label && label->buddy()))
+                continue;
+            const QString text = button ? button->text() : label->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+            const QChar key = text.at(amp + 1).toLower();
+            QVERIFY2(!keys.contains(key), qPrintable(keys.value(key) + " and " + text));
+            keys.insert(key, text);
+        }
+        dialog.copy->setFocus();
+        // Each way's box is reached once its way is chosen.
+        const std::pair<char, QWidget*> reachedByKey[] = {{'n', dialog.fileName},
+                                                          {'e', dialog.dateOnlyTime},
+                                                          {'h', dialog.matching},
+                                                          {'s', dialog.shift},
+                                                          {'f', dialog.direction}};
+        for (const auto& [key, control] : reachedByKey) {
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+            QTRY_COMPARE(QApplication::focusWidget(), control);
+            if (auto* way = qobject_cast<QRadioButton*>(control))
+                QTRY_VERIFY(way->isChecked());
         }
         // Esc closes and changes nothing.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -352,36 +402,55 @@ void TestChangeTimes::dateTakenSkipsFilesWithoutOne() {
     QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
 }
 
-// Reading the date taken, for the preview and for the change, marks no photo accessed, so the
-// journal keeps the access time the photo had and "Undo Last Change" leaves it so.
+// Reading the date taken, for the preview and for the change, marks no photo or video accessed,
+// so the journal keeps the access time each had and "Undo Last Change" leaves it so.
 void TestChangeTimes::dateTakenLeavesTheAccessTimeAlone() {
     const QString folder = TheDesktop().newFolder(QStringLiteral("ctuntouched"));
     if (!PlainReadMarksAccess(encoded(folder).toStdString()))
         QSKIP("this file system does not mark reads (noatime)");
-    const QString path = folder + QStringLiteral("/photo.jpg");
-    const std::string photo = encoded(path).toStdString();
-    MakePhoto(photo, {{"Exif.Photo.DateTimeOriginal", "2023:08:01 09:15:30"},
-                      {"Exif.Photo.OffsetTimeOriginal", "+00:00"}});
-    const Stamp modified = stampsOf(path).modified;
-    const qint64 accessed = AgeAccessTime(photo);
-    auto form = FormOn(QStringLiteral("ctuntouched"), {0});
+    const QString photoPath = folder + QStringLiteral("/photo.jpg");
+    MakePhoto(encoded(photoPath).toStdString(),
+              {{"Exif.Photo.DateTimeOriginal", "2023:08:01 09:15:30"},
+               {"Exif.Photo.OffsetTimeOriginal", "+00:00"}});
+    // The same moment in Apple's creation date of a video, with its own offset.
+    const QString videoPath = folder + QStringLiteral("/video.mov");
+    if (const std::string why = MakeVideo(encoded(videoPath).toStdString(),
+                                          {"-movflags", "use_metadata_tags", "-metadata",
+                                           "com.apple.quicktime.creationdate="
+                                           "2023-08-01T11:15:30+0200"});
+        !why.empty())
+        QSKIP(qPrintable(QStringLiteral("no video can be made here: %1").arg(why.c_str())));
+    const QString paths[] = {photoPath, videoPath};
+    Stamp modified[2];
+    qint64 accessed[2];
+    for (int i = 0; i < 2; ++i) {
+        modified[i] = stampsOf(paths[i]).modified;
+        accessed[i] = AgeAccessTime(encoded(paths[i]).toStdString());
+    }
+    auto form = FormOn(QStringLiteral("ctuntouched"), {0, 1});
     const BoxCatcher boxes;
     withDialog(*form, [&](ChangeTimesDialog& dialog) {
         dialog.dateTaken->click();
-        QCOMPARE(previewText(dialog, 0, TimesPreviewModel::ModifiedAfter),
-                 QStringLiteral("2023-08-01 11:15:30.000"));
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(previewText(dialog, row, TimesPreviewModel::ModifiedAfter),
+                     QStringLiteral("2023-08-01 11:15:30.000"));
     });
-    QCOMPARE(AccessTimeOf(photo), accessed);
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(AccessTimeOf(encoded(paths[i]).toStdString()), accessed[i]);
     withDialog(*form, [&](ChangeTimesDialog& dialog) {
         dialog.dateTaken->click();
         pressEnter(dialog, dialog.dateTaken);
     });
-    QCOMPARE(stampsOf(path).modified,
-             at(QDateTime(QDate(2023, 8, 1), QTime(9, 15, 30), Qt::UTC).toSecsSinceEpoch()));
-    QCOMPARE(AccessTimeOf(photo), accessed);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(stampsOf(paths[i]).modified,
+                 at(QDateTime(QDate(2023, 8, 1), QTime(9, 15, 30), Qt::UTC).toSecsSinceEpoch()));
+        QCOMPARE(AccessTimeOf(encoded(paths[i]).toStdString()), accessed[i]);
+    }
     form->Undo1->trigger();
-    QCOMPARE(stampsOf(path).modified, modified);
-    QCOMPARE(AccessTimeOf(photo), accessed);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(stampsOf(paths[i]).modified, modified[i]);
+        QCOMPARE(AccessTimeOf(encoded(paths[i]).toStdString()), accessed[i]);
+    }
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
 }
 
@@ -403,6 +472,10 @@ void TestChangeTimes::referenceFileThatIsALinkAFolderOrGone() {
         dialog.reference->click();
         QVERIFY(!dialog.apply->isEnabled());
         QCOMPARE(dialog.explanation->text(), QStringLiteral("Choose a reference file."));
+        // No reference: no file shows a new time, each the reason.
+        QCOMPARE(previewText(dialog, 0, TimesPreviewModel::ModifiedAfter), QString());
+        QCOMPARE(previewText(dialog, 0, TimesPreviewModel::NoteColumn),
+                 QStringLiteral("Choose a reference file."));
         dialog.referencePath->setText(folder + QStringLiteral("/sub"));
         QCOMPARE(dialog.explanation->text(),
                  QStringLiteral("The reference is a folder: choose a file."));
@@ -440,6 +513,48 @@ void TestChangeTimes::referenceFileThatIsALinkAFolderOrGone() {
         QVERIFY(!dialog.apply->isEnabled());
     });
     QCOMPARE(stampsOf(target).modified, at(1'450'000'000, 0));
+}
+
+// Each Browse... chooses in a dialog like the save dialog's (Qt's own, with the names' icons, so
+// that no file is opened for its icon), and the path shows with the system's separators.
+void TestChangeTimes::browseChoosesInTheProgramsOwnDialog() {
+    const QString folder = TheDesktop().newFolder(QStringLiteral("ctbrowse"));
+    MakeFile(folder + QStringLiteral("/file"));
+    const QString reference =
+        TheDesktop().newFolder(QStringLiteral("ctbrowsed")) + QStringLiteral("/model");
+    MakeFile(reference);
+    auto form = FormOn(QStringLiteral("ctbrowse"), {0});
+    withDialog(*form, [&](ChangeTimesDialog& dialog) {
+        // The reference file's Browse..., then the folder of matching files'.
+        const struct {
+            QRadioButton* way;
+            QPushButton* browse;
+            QLineEdit* field;
+            QString chosen;
+        } choices[] = {{dialog.reference, dialog.browse, dialog.referencePath, reference},
+                       {dialog.matching, dialog.browseMatching, dialog.matchingFolder,
+                        QFileInfo(reference).path()}};
+        for (const auto& choice : choices) {
+            choice.way->click();
+            bool seen = false;
+            const QPointer<QTimer> poll = WhenModalBox([&](QWidget* widget) {
+                auto* chooser = qobject_cast<QFileDialog*>(widget);
+                QVERIFY2(chooser, "Browse... showed no file dialog of Qt's own");
+                seen = true;
+                QVERIFY(chooser->testOption(QFileDialog::DontUseNativeDialog));
+                QCOMPARE(chooser->iconProvider(), &NameOnlyIconProvider());
+                // The path typed into its name field, as a user does.
+                auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(choice.chosen);
+                QMetaObject::invokeMethod(chooser, &QDialog::accept);
+            });
+            choice.browse->click();
+            StopWaitingForBox(poll);
+            QVERIFY(seen);
+            QCOMPARE(choice.field->text(), QDir::toNativeSeparators(choice.chosen));
+        }
+    });
 }
 
 void TestChangeTimes::resultOutOfRangeIsToldAndNothingWrapped() {
@@ -616,6 +731,138 @@ void TestChangeTimes::cancelHalfWayThenUndo() {
     form->Undo1->trigger();
     for (const QString& name : QDir(folder).entryList(QDir::Files))
         QCOMPARE(stampsOf(folder + QLatin1Char('/') + name).modified, at(start.tv_sec));
+}
+
+void TestChangeTimes::fromTheFileNameReadsItsDateOrSkipsIt() {
+    const QString folder = TheDesktop().newFolder(QStringLiteral("ctname"));
+    const QStringList names = {
+        QStringLiteral("IMG_20210314_101112.jpg"), QStringLiteral("IMG-20220121-WA0004.jpg"),
+        QStringLiteral("PXL_20250711_154426209.mp4"), QStringLiteral("notes.txt"),
+        QStringLiteral("IMG_20211341_101112.jpg")};
+    for (const QString& name : names) {
+        MakeFile(folder + QLatin1Char('/') + name);
+        setTimes(folder + QLatin1Char('/') + name, {1'500'000'000, 0});
+    }
+    auto form = FormOn(QStringLiteral("ctname"), {0, 1, 2, 3, 4});
+    const struct {
+        QString name;
+        QString after;
+        QString note;
+    } expected[] = {
+        {names[0], QStringLiteral("2021-03-14 10:11:12.000"),
+         QStringLiteral("read \"20210314_101112\"")},
+        // A date alone, at the time of day typed into the dialog.
+        {names[1], QStringLiteral("2022-01-21 07:08:09.000"), QStringLiteral("read \"20220121\"")},
+        {names[2], QStringLiteral("2025-07-11 15:44:26.209"),
+         QStringLiteral("read \"20250711_154426209\"")},
+        {names[3], QStringLiteral("-"), QStringLiteral("skipped: its name holds no date")},
+        {names[4], QStringLiteral("-"),
+         QStringLiteral("skipped: its name holds 2021-13-41 10:11:12, which is not a real date")},
+    };
+    QStringList reports;
+    {
+        const BoxCatcher boxes;
+        withDialog(*form, [&](ChangeTimesDialog& dialog) {
+            QVERIFY(!dialog.dateOnlyTime->isEnabled());
+            dialog.fileName->click();
+            QVERIFY(dialog.dateOnlyTime->isEnabled() && !dialog.days->isEnabled());
+            QCOMPARE(dialog.dateOnlyTime->value().time(), QTime(12, 0));
+            dialog.dateOnlyTime->setValue(QDateTime(QDate(2000, 1, 1), QTime(7, 8, 9)));
+            for (const auto& row : expected) {
+                const int at = rowOf(dialog, row.name);
+                QVERIFY2(at >= 0, qPrintable(row.name));
+                QCOMPARE(previewText(dialog, at, TimesPreviewModel::ModifiedAfter), row.after);
+                QCOMPARE(previewText(dialog, at, TimesPreviewModel::NoteColumn), row.note);
+            }
+            pressEnter(dialog, dialog.fileName);
+        });
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        reports = boxes.texts();
+    }
+    for (const auto& row : expected) {
+        const Stamps now = stampsOf(folder + QLatin1Char('/') + row.name);
+        if (row.after == QStringLiteral("-")) {
+            QCOMPARE(now.modified, at(1'500'000'000));
+            QVERIFY2(reports[0].contains(row.name + QStringLiteral(": ") + row.note),
+                     qPrintable(reports[0]));
+        } else {
+            QCOMPARE(localText(now.modified.seconds).left(19), row.after.left(19));
+            QCOMPARE(now.modified.nanoseconds, row.after.right(3).toLongLong() * 1'000'000);
+        }
+    }
+    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (3 files)"));
+    form->Undo1->trigger();
+    for (const QString& name : names)
+        QCOMPARE(stampsOf(folder + QLatin1Char('/') + name).modified, at(1'500'000'000));
+}
+
+// Copies that lost their times take them from their originals, file by file; a copy without an
+// original, or whose original is a folder or a link, is skipped and told.
+void TestChangeTimes::fromMatchingFilesTakesTheirTimesOrSkips() {
+    const QString copies = TheDesktop().newFolder(QStringLiteral("ctcopies"));
+    const QString originals = TheDesktop().newFolder(QStringLiteral("ctoriginals"));
+    for (const char* name : {"a", "b", "c", "d"}) {
+        MakeFile(copies + QLatin1Char('/') + QLatin1String(name));
+        setTimes(copies + QLatin1Char('/') + QLatin1String(name), {1'700'000'000, 0},
+                 {1'700'000'000, 0});
+    }
+    MakeFile(originals + QStringLiteral("/a"));
+    setTimes(originals + QStringLiteral("/a"), {1'300'000'000, 123'456'789}, {1'310'000'000, 0});
+    QVERIFY(QDir(originals).mkdir(QStringLiteral("c")));
+    MakeFile(originals + QStringLiteral("/elsewhere"));
+    QVERIFY(
+        QFile::link(originals + QStringLiteral("/elsewhere"), originals + QStringLiteral("/d")));
+    const Stamps originalBefore = stampsOf(originals + QStringLiteral("/a"));
+    auto form = FormOn(QStringLiteral("ctcopies"), {0, 1, 2, 3});
+    const QString skipped[][2] = {
+        {QStringLiteral("b"),
+         QStringLiteral("skipped: nothing of the same name is in the folder of matching files")},
+        {QStringLiteral("c"), QStringLiteral("skipped: its match is a folder")},
+        {QStringLiteral("d"),
+         QStringLiteral("skipped: its match is a symbolic link, and links are not followed")},
+    };
+    QStringList reports;
+    {
+        const BoxCatcher boxes;
+        withDialog(*form, [&](ChangeTimesDialog& dialog) {
+            dialog.matching->click();
+            dialog.accessed->setChecked(true);
+            // No folder yet: no new time, and why.
+            QVERIFY(!dialog.apply->isEnabled());
+            QCOMPARE(dialog.explanation->text(),
+                     QStringLiteral("Choose the folder of the matching files."));
+            QCOMPARE(previewText(dialog, 0, TimesPreviewModel::ModifiedAfter), QString());
+            QCOMPARE(previewText(dialog, 0, TimesPreviewModel::NoteColumn),
+                     QStringLiteral("Choose the folder of the matching files."));
+            dialog.matchingFolder->setText(originals + QStringLiteral("/a"));
+            QCOMPARE(dialog.explanation->text(),
+                     QStringLiteral("The folder of the matching files is not a folder: choose "
+                                    "one."));
+            QVERIFY(!dialog.apply->isEnabled());
+            dialog.matchingFolder->setText(originals);
+            QVERIFY(dialog.apply->isEnabled());
+            QCOMPARE(previewText(dialog, rowOf(dialog, QStringLiteral("a")),
+                                 TimesPreviewModel::ModifiedAfter),
+                     localText(1'300'000'000).left(20) + QStringLiteral("123"));
+            for (const auto& [name, note] : skipped)
+                QCOMPARE(previewText(dialog, rowOf(dialog, name), TimesPreviewModel::NoteColumn),
+                         note);
+            pressEnter(dialog, dialog.matchingFolder);
+        });
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        reports = boxes.texts();
+    }
+    // To the nanosecond; the original itself is left as it was.
+    QCOMPARE(stampsOf(copies + QStringLiteral("/a")).modified, at(1'300'000'000, 123'456'789));
+    QCOMPARE(stampsOf(copies + QStringLiteral("/a")).accessed, at(1'310'000'000));
+    QCOMPARE(stampsOf(originals + QStringLiteral("/a")), originalBefore);
+    for (const auto& [name, note] : skipped) {
+        QCOMPARE(stampsOf(copies + QLatin1Char('/') + name).modified, at(1'700'000'000));
+        QVERIFY2(reports[0].contains(name + QStringLiteral(": ") + note), qPrintable(reports[0]));
+    }
+    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
+    form->Undo1->trigger();
+    QCOMPARE(stampsOf(copies + QStringLiteral("/a")).modified, at(1'700'000'000));
 }
 
 QUORVANE_TEST_MAIN(TestChangeTimes)

@@ -2,27 +2,7 @@
 file list's menu open. Prints FAIL lines for what a screen reader would miss or misread."""
 import sys
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
-
-
-def program():
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app and app.get_name() == "Quorvane":
-            return app
-    return None
-
-
-def walk(node):
-    yield node
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
-        if child:
-            yield from walk(child)
+from atspi_tree import Atspi, program, walk
 
 
 failures = []
@@ -38,10 +18,17 @@ if not {"Refresh", "Open", "Properties"} <= set(items):
     failures.append(f"the open menu's items are not under the program: {items}")
 if menus and menus[0].get_name() != "File list menu":
     failures.append(f"the menu is named {menus[0].get_name()!r}")
-combos = {name: description for role, name, description in seen if role == "combo box"}
-for what in ("File type", "Size unit"):
-    if what not in combos.values():
-        failures.append(f"no combo box says it holds the {what.lower()}: {combos}")
+# A drop-down box is named by what it is for, and what it holds is read as its value.
+combos = {n.get_name(): n for n in walk(app) if n.get_role_name() == "combo box"}
+for what, value in (("File type", "All files (*.*)"), ("Size unit", "B")):
+    combo = combos.get(what)
+    if not combo:
+        failures.append(f"no combo box is named {what!r}: {sorted(combos)}")
+        continue
+    held = combo.get_child_at_index(0)
+    chosen = [n.get_name() for n in walk(held) if n.get_state_set().contains(Atspi.StateType.SELECTED)]
+    if value not in chosen:
+        failures.append(f"the {what.lower()} box does not read {value!r} as chosen: {chosen}")
 for role, name, _ in seen:
     if role == "text" and not name:
         failures.append("a text field has no name")

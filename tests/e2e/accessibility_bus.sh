@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window on a virtual display with the accessibility bus, read from outside the way a
-# screen reader reads it (accessibility_bus.py), with the file list's menu open.
-# Usage: accessibility_bus.sh <program>; run under dbus-run-session.
+# screen reader reads it: with the file list's menu open (accessibility_bus.py), or with the
+# "Change Times" dialog open (accessibility_change_times.py).
+# Usage: accessibility_bus.sh <program> [menu|change-times]; run under dbus-run-session.
 set -euo pipefail
 program=$(realpath "$1")
 here=$(dirname "$0")
@@ -20,6 +21,13 @@ for _ in $(seq 50); do
 done
 start_quorvane "${demo_env[@]}" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$program"
 click_in_window 282 47 # a file, so that every item of the menu is enabled
-xdotool mousemove --window "$window" 282 47 click 3
-sleep 1
-timeout 30 /usr/bin/python3 "$here/accessibility_bus.py"
+if [ "${2:-menu}" = change-times ]; then
+    xdotool key ctrl+t
+    timeout 10 xdotool search --sync --name '^Change Times$' >/dev/null
+    sleep 1
+    timeout 30 /usr/bin/python3 "$here/accessibility_change_times.py"
+else
+    xdotool mousemove --window "$window" 282 47 click 3
+    sleep 1
+    timeout 30 /usr/bin/python3 "$here/accessibility_bus.py"
+fi

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # "Open Selected File" in the real window on a virtual display (the headless platform opens
 # nothing): with no opener on the PATH a box says so; with one, the opener gets the file and no
-# box shows. The opener here is a script that notes what it was asked to open.
+# box shows; when the opener fails (it ends with a status other than 0, as xdg-open does when the
+# file's program cannot start), a box says so. The openers here are scripts that note what they
+# were asked to open.
 # Usage: open_file.sh <program>
 set -euo pipefail
 program=$(realpath "$1")
 
 source "$(dirname "$0")/../../scripts/virtual-display.sh"
 
-mkdir -p "$work/home/Desktop" "$work/no-opener" "$work/opener"
+mkdir -p "$work/home/Desktop" "$work/no-opener" "$work/opener" "$work/failing-opener"
 file="$work/home/Desktop/notes.txt"
 echo "content" >"$file"
 printf '#!/bin/sh\necho "$@" >"%s"\n' "$work/opened" >"$work/opener/xdg-open"
 chmod +x "$work/opener/xdg-open"
+printf '#!/bin/sh\necho "$@" >"%s"\nexit 4\n' "$work/opened" >"$work/failing-opener/xdg-open"
+chmod +x "$work/failing-opener/xdg-open"
 
 fail() { echo "FAIL: $*"; exit 1; }
 windows() { xdotool search --onlyvisible --name '^Quorvane$' | wc -l; }
@@ -45,3 +49,10 @@ open_with "$work/opener"
     fail "the opener was asked for '$(cat "$work/opened" 2>/dev/null)', not file://$file"
 stop_quorvane
 echo "PASS: the opener got file://$file and no box showed"
+
+rm -f "$work/opened"
+open_with "$work/failing-opener"
+[ "$(cat "$work/opened" 2>/dev/null)" = "file://$file" ] || fail "the failing opener was not asked"
+[ "$(windows)" = 2 ] || fail "no box said that the opener failed"
+stop_quorvane
+echo "PASS: a box said that the opener ended with status 4"

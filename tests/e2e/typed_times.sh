@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A date and a time typed with a real keyboard into the real window, in each locale's own
 # format (':' typed as Shift+';', as keyboards give it), then "Apply!": the file's modified time
-# is what was typed, with the file's milliseconds kept, and the field shows it.
+# is what was typed, with the file's milliseconds kept, and the time sits in the middle of its
+# field (the Japanese signs 時, 分 and 秒 come from a taller font than the digits).
 # Usage: typed_times.sh <program>
 set -euo pipefail
 program=$(realpath "$1")
@@ -49,6 +50,15 @@ for case in "${cases[@]}"; do
     got=$(TZ=UTC stat -c %y "$file" | cut -c1-23)
     [ "$got" = "$expected" ] ||
         fail "$locale: typed '$typed_date' and '$typed_time', the file holds $got, not $expected"
+    # The ink of the time within the field, its frame and arrows left out: as much room above
+    # as below, to a pixel or two.
+    import -window "$window" "$work/shown.png"
+    read -r ink_height ink_top < <(convert "$work/shown.png" -crop 80x20+496+266 +repage \
+        -threshold 50% -negate -trim -format '%h %Y\n' info:- | tr -d +)
+    above=$ink_top
+    below=$((20 - ink_top - ink_height))
+    [ $((above - below)) -le 2 ] && [ $((below - above)) -le 2 ] ||
+        fail "$locale: the time sits $above pixels below the field's top and $below above its bottom"
     kill "$app_pid"
     wait "$app_pid" 2>/dev/null || true
     app_pid=

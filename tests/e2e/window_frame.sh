@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program under a window manager (openbox, frame extents 1,1,20,1): the window's
-# outer size, frame included, is 840 x 536, and the status bar lies at the bottom of it.
+# outer size, frame included, is 840 x 536 and stays so when the user tries to maximise it, and
+# the status bar lies at the bottom of it.
 # Usage: window_frame.sh <program>
 set -euo pipefail
 program=$(realpath "$1")
@@ -17,6 +18,11 @@ size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END {
 frame=$(frame_of "$window")
 [ "$frame" != "$window" ] || fail "the window manager put no frame around the window"
 [ "$(size "$frame")" = "840x536" ] || fail "outer size $(size "$frame"), not 840x536"
+# A double click on the title bar, as one maximises a window, leaves the fixed frame alone (the
+# Windows build's installer check does the same under Wine).
+xdotool mousemove --window "$frame" 300 8 click --repeat 2 --delay 80 1
+sleep 1
+[ "$(size "$frame")" = "840x536" ] || fail "a double click on the title bar made it $(size "$frame")"
 
 # The status bar's panel 0 reads "Ready" at the client area's bottom left: its text is dark
 # on the bar's light background, in the bottom 22 rows.

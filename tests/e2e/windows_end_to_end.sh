@@ -70,10 +70,11 @@ click_until_gone() {
 }
 
 # With no window manager, Wine leaves the title bar to one and shows the client area. Qt counts
-# Wine's 23-pixel caption in the window and makes the client area the rest of the layout's
+# the frame Wine gives the fixed dialog border in the window (a 22-pixel caption, and borders of
+# -1 pixel that the client area overlaps) and makes the client area the rest of the layout's
 # 840 x 536.
 size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
-[ "$size" = "840x513" ] || fail "the client area is $size, not 840x513"
+[ "$size" = "842x515" ] || fail "the client area is $size, not 842x515"
 kept_access "starting on the Desktop"
 
 # "Open Selected File" starts the program the shell has for the file: Notepad shows it.
@@ -164,7 +165,7 @@ format=$(identify -format '%m %wx%h\n' "$icon" 2>/dev/null | head -n 1)
 [[ $format == "ICO "* ]] || fail "the saved icon is not an .ico file: $(file -b "$icon")"
 
 exit_through_button
-echo "PASS: 840x513 client area; Notepad opened notes.ini; no Properties dialog, and said; x1.txt and x2.txt are system;" \
+echo "PASS: 842x515 client area; Notepad opened notes.ini; no Properties dialog, and said; x1.txt and x2.txt are system;" \
     "renamed.txt is hidden, modified 2006-06-15 10:20:30, content intact; the folder was hidden" \
     "and that undone, and its icon saved as an .ico file ($format); the Desktop's folders kept" \
     "their last access; Exit asked and ended the program with status 0"

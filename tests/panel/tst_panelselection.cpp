@@ -493,9 +493,11 @@ void TestPanelSelection::foldersTabSaysWhyApplyIsDisabled_data() {
     QTest::newRow("Computer") << QStringLiteral("Computer") << false
                               << QStringLiteral("Computer - \"Apply!\" is disabled: it is not a "
                                                 "folder on disk");
+    // The reason the system gave, as for a path longer than it takes.
     QTest::newRow("deleted folder") << QStringLiteral("gone") << true
                                     << QStringLiteral(" - \"Apply!\" is disabled: its attributes "
-                                                      "could not be read");
+                                                      "could not be read (No such file or "
+                                                      "directory)");
 }
 
 void TestPanelSelection::foldersTabSaysWhyApplyIsDisabled() {

@@ -179,9 +179,45 @@ TEST(ChangeJournal, BlocksAreReadInTurnAndADamagedLastOneIsLeftOut) {
     }
 }
 
+// A change journaled in blocks says in each how many entries the whole change has, those never
+// journaled too; a journal of the first version, which did not say, counts what it holds.
+TEST(ChangeJournal, TellsHowManyEntriesTheWholeChangeHas) {
+    const std::vector<JournalEntry> entries = VariedEntries();
+    const std::string blocks = EncodeJournal(entries, 20'000) + EncodeJournal(entries, 20'000);
+    std::vector<JournalEntry> read;
+    std::uint64_t whole = 0;
+    ASSERT_FALSE(DecodeJournal(blocks, read, &whole));
+    EXPECT_EQ(read.size(), 2 * entries.size());
+    EXPECT_EQ(whole, 20'000u);
+
+    // The first version: no count before the entries, and its own checksum.
+    std::string first = EncodeJournal(entries);
+    ASSERT_EQ(first[32], 0) << "the count of a block that names none is one byte";
+    first.erase(32, 1);
+    first[8] = 1;
+    std::uint64_t body = 0;
+    for (int i = 7; i >= 0; --i)
+        body = body << 8 | static_cast<unsigned char>(first[24 + static_cast<std::size_t>(i)]);
+    --body;
+    for (int i = 0; i < 8; ++i)
+        first[24 + static_cast<std::size_t>(i)] = static_cast<char>((body >> (8 * i)) & 0xFF);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : std::string_view(first).substr(16)) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i)
+        first[12 + static_cast<std::size_t>(i)] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+    ASSERT_FALSE(DecodeJournal(first, read, &whole));
+    ExpectSame(read, entries);
+    EXPECT_EQ(whole, entries.size());
+}
+
 TEST(ChangeJournal, ALaterVersionIsNotRead) {
     std::string journal = EncodeJournal(VariedEntries());
-    journal[8] = 3;
+    journal[8] = 4;
     std::vector<JournalEntry> read;
     EXPECT_EQ(DecodeJournal(journal, read), JournalError::NewerVersion);
     EXPECT_TRUE(read.empty());
@@ -191,7 +227,7 @@ TEST(ChangeJournal, ALaterVersionIsNotRead) {
     for (JournalEntry& entry : older)
         entry.before.createdExact = entry.after.createdExact = {};
     journal = EncodeJournal(older);
-    journal[8] = 1;
+    journal[8] = 2;
     ASSERT_FALSE(DecodeJournal(journal, read));
     ExpectSame(read, older);
 }

@@ -271,11 +271,12 @@ TEST(EntryFaultsOnMounts, AReadOnlyMountRefusesEverythingAndIsTold) {
     ASSERT_TRUE(ext4.Remount("ro"));
     std::error_code error;
     EXPECT_FALSE(ReplaceAttributes(file, attr::ReadOnly, error));
-    EXPECT_EQ(error, std::errc::read_only_file_system);
+    EXPECT_EQ(error, EntryError::OnReadOnlyVolume);
     TDateTime created, modified, accessed;
     ASSERT_TRUE(ReadFileDates(file, created, modified, accessed));
     EXPECT_FALSE(WriteFileDates(file, created, modified + 1, accessed, error));
-    EXPECT_EQ(error, std::errc::read_only_file_system);
+    EXPECT_EQ(error, EntryError::OnReadOnlyVolume);
+    EXPECT_EQ(StateOf(file).unchangeable, EntryError::OnReadOnlyVolume);
 }
 
 TEST(EntryFaultsOnMounts, FatRefusesWhatItCannotKeepAndIsTold) {

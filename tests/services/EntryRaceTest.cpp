@@ -273,6 +273,8 @@ TEST_F(EntryRace, AFailedPuttingBackTellsWhatTheEntryIsLeftWith) {
     EXPECT_EQ(outcome.putBack->reason, std::errc::io_error);
     EXPECT_EQ(outcome.putBack->attributesLeft, attr::System)
         << "the new record stayed; the permissions, which make a file read-only, never changed";
+    // A Samba share reads the record alone: to it the file is read-only now.
+    EXPECT_EQ(outcome.putBack->recordLeft, attr::System | attr::ReadOnly);
 }
 
 class RenameRace : public EntryRace {};

@@ -2,6 +2,7 @@
 // reads: checked through the driver's raw values and, unmounted, with ntfs-3g's own tools.
 #include "DosAttrib.h"
 #include "Entry.h"
+#include "EntryError.h"
 #include "FileAttributes.h"
 #include "LinuxTestSupport.h"
 #include "PlayDates.h"
@@ -131,7 +132,7 @@ TEST(NtfsReadOnlyVolume, RefusedChangesAreToldAndLeaveTheBits) {
     const std::uint32_t before = RawBits(root);
     std::error_code error;
     EXPECT_FALSE(ReplaceAttributes(root, attr::Hidden, error));
-    EXPECT_EQ(error, std::errc::read_only_file_system);
+    EXPECT_EQ(error, EntryError::OnReadOnlyVolume);
     EXPECT_EQ(RawBits(root), before);
     EntryState state;
     ASSERT_TRUE(ReadEntryState(root, state, error)) << error.message();
@@ -139,8 +140,7 @@ TEST(NtfsReadOnlyVolume, RefusedChangesAreToldAndLeaveTheBits) {
     change.created = 981'169'506'789;
     change.attributes = attr::System;
     const ChangeOutcome outcome = ChangeEntry(root, state, change);
-    EXPECT_EQ(outcome.created, std::errc::read_only_file_system);
-    EXPECT_EQ(outcome.attributes, std::errc::read_only_file_system);
+    EXPECT_EQ(outcome.refused, EntryError::OnReadOnlyVolume);
     EXPECT_EQ(RawBits(root), before);
 }
 

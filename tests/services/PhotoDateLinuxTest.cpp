@@ -5,21 +5,19 @@
 #include "LinuxTestSupport.h"
 #include "PhotoDate.h"
 #include "TempFolder.h"
+#include "tests/support/TestVideos.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 // Reading marks nothing for an ordinary user reading a photo of their own either. Another user's
 // photo, whose times this user cannot set, is not read at all.
 TEST(PhotoDate, OnlyTheOwnerReadsAndMarksNothing) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can read as another user";
     TempFolder folder;
     if (!PlainReadMarksAccess(folder.Path()))
         GTEST_SKIP() << "this file system does not mark reads (noatime)";
@@ -27,8 +25,6 @@ TEST(PhotoDate, OnlyTheOwnerReadsAndMarksNothing) {
     const NativePath photo = folder.Path("photo.jpg");
     MakePhoto(photo, takenAtNoonUtc());
     std::int64_t accessed = AgeAccessTime(photo);
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can read as another user";
 
     // Root's photo, read by nobody.
     EXPECT_TRUE(AsNobody([&] {
@@ -44,26 +40,6 @@ TEST(PhotoDate, OnlyTheOwnerReadsAndMarksNothing) {
     EXPECT_EQ(AccessTimeOf(photo), accessed);
 }
 
-// Runs a command quietly: empty when it ran and succeeded, else what went wrong.
-std::string run(std::vector<std::string> command) {
-    std::vector<char*> argv;
-    for (std::string& part : command)
-        argv.push_back(part.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0)
-        return command[0] + " is not installed";
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : command[0] + " failed";
-}
-
 struct ImageKind {
     const char* name;
     const char* extension;
@@ -72,7 +48,7 @@ struct ImageKind {
 };
 
 std::string withLibraryTags(const std::string& path) {
-    if (std::string why = run({"convert", "-size", "16x16", "xc:gray", path}); !why.empty())
+    if (std::string why = RunQuietly({"convert", "-size", "16x16", "xc:gray", path}); !why.empty())
         return why + ": ImageMagick cannot write " + path;
     GiveExif(path, takenAtNoonUtc());
     return {};
@@ -82,10 +58,11 @@ std::string withLibraryTags(const std::string& path) {
 // The image is one tile (64 x 64) so that it needs no grid.
 std::string fromJpegByLibheif(const std::string& path) {
     const std::string source = path + ".jpg";
-    if (std::string why = run({"convert", "-size", "64x64", "xc:gray", source}); !why.empty())
+    if (std::string why = RunQuietly({"convert", "-size", "64x64", "xc:gray", source});
+        !why.empty())
         return why;
     GiveExif(source, takenAtNoonUtc());
-    return run({"heif-enc", "-q", "50", source, "-o", path});
+    return RunQuietly({"heif-enc", "-q", "50", source, "-o", path});
 }
 
 const ImageKind imageKinds[] = {

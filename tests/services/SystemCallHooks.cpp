@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -61,6 +62,18 @@ int unlink(const char* path) noexcept {
         return Hooks().unlink(path);
     static auto* next = Next<int(const char*)>("unlink");
     return next(path);
+}
+
+int futimens(int descriptor, const struct timespec times[2]) noexcept {
+    static auto* next = Next<int(int, const struct timespec*)>("futimens");
+    const auto call = [&] { return next(descriptor, times); };
+    return Hooks().setTimes ? Hooks().setTimes(call) : call();
+}
+
+int utimensat(int folder, const char* path, const struct timespec times[2], int flags) noexcept {
+    static auto* next = Next<int(int, const char*, const struct timespec*, int)>("utimensat");
+    const auto call = [&] { return next(folder, path, times, flags); };
+    return Hooks().setTimes ? Hooks().setTimes(call) : call();
 }
 
 int fchmod(int descriptor, mode_t mode) noexcept {

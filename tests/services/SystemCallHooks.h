@@ -16,6 +16,8 @@ struct SystemCallHooks {
     // Run instead of fsetxattr and fchmod when set; `call` makes the call itself.
     std::function<int(const std::function<int()>& call)> fsetxattr;
     std::function<int(const std::function<int()>& call)> fchmod;
+    // Run instead of futimens and utimensat when set (the times of an entry open or named).
+    std::function<int(const std::function<int()>& call)> setTimes;
 };
 
 // The hooks in force; cleared by a ScopedHooks at the end of a test.

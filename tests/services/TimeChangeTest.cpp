@@ -283,4 +283,35 @@ TEST(TimeChange, ExifDates) {
     }
 }
 
+// The dates of a video's metadata: the movie header's, in UTC, and Apple's, with its offset.
+TEST(TimeChange, IsoDates) {
+    if (UtcOffsetMillisecondsAt(1'705'320'000'000) != Hour)
+        GTEST_SKIP() << "the local time zone is not Europe/Berlin";
+    const UtcMilliseconds noonUtc = 1'721'044'800'000;
+    const struct {
+        const char* date;
+        std::optional<UtcMilliseconds> instant;
+        const char* whyNone;
+    } cases[] = {
+        {"2024-07-15T12:00:00.000000Z", noonUtc, ""},
+        {"2024-07-15T12:00:00.25Z", noonUtc + 250, ""},
+        {"2024-07-15T17:30:00+0530", noonUtc, ""},
+        {"2024-07-15T08:00:00-04:00", noonUtc, ""},
+        {"2024-07-15T05:00:00-07", noonUtc, ""},
+        {"2024-07-15 14:00:00", noonUtc, ""},
+        {"2024-07-15T14:00", std::nullopt, "its date taken \"2024-07-15T14:00\" is not a date"},
+        {"2024:07:15T12:00:00Z", std::nullopt,
+         "its date taken \"2024:07:15T12:00:00Z\" is not a date"},
+        {"2024-02-30T12:00:00Z", std::nullopt,
+         "its date taken \"2024-02-30T12:00:00Z\" is not a date"},
+        {"2024-07-15T12:00:00+2", std::nullopt, "its time zone \"+2\" is not an offset"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        const DateTaken taken = InstantOfIsoDate(c.date);
+        EXPECT_EQ(taken.instant, c.instant);
+        EXPECT_EQ(taken.whyNone, c.whyNone);
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "EntryError.h"
 #include "FileAttributes.h"
 #include "FolderReader.h"
+#include "PutBack.h"
 #include "Rename.h"
 #include "TempFolder.h"
 
@@ -138,6 +139,24 @@ TEST(WindowsEntry, TimesAndAttributesChangeInOneCall) {
     }
 }
 
+// A read-only mark that the volume does not keep on a folder (Wine keeps none, Windows does) is
+// told, and the folder's other marks, asked to stay, stay.
+TEST(WindowsEntry, AReadOnlyMarkTheVolumeDoesNotKeepIsToldAndTheOtherMarksStay) {
+    TempFolder folder;
+    const NativePath sub = folder.AddFolder("sub");
+    std::error_code error;
+    ASSERT_TRUE(ReplaceAttributes(sub, attr::System, error)) << error.message();
+    EntryChange change;
+    change.attributes = attr::ReadOnly | attr::System;
+    const ChangeOutcome outcome = ChangeEntry(sub, StateOf(sub), change);
+    const std::uint32_t now = ReadAttributes(sub);
+    EXPECT_TRUE(now & attr::System) << "the system mark was lost: " << now;
+    if (now & attr::ReadOnly)
+        EXPECT_TRUE(outcome.succeeded()) << outcome.attributes.message();
+    else
+        EXPECT_EQ(outcome.attributes, make_error_code(EntryError::ReadOnlyNotKept));
+}
+
 TEST(WindowsEntry, AChangeKeepsTheBitsItDoesNotSet) {
     TempFolder folder;
     const NativePath file = folder.AddFile("a.txt");
@@ -175,17 +194,21 @@ TEST(WindowsEntry, AChangeIsPutBackExactly) {
     EntryChange change;
     change.modified = Modified;
     change.accessed = Modified;
+    change.created = Modified - 86'400'000;
     // Archive too: Wine keeps it on every file.
     change.attributes = attr::Hidden | attr::Archive;
-    EntryState expected = ExpectedAfter(before, change);
-    ASSERT_TRUE(ChangeEntry(file, before, change).succeeded());
+    const EntryState expected = ExpectedAfter(before, change);
+    const ChangeOutcome outcome = ChangeEntry(file, before, change);
+    EXPECT_FALSE(outcome.refused || outcome.times || outcome.attributes);
     const EntryState after = StateOf(file);
     EXPECT_EQ(after.modifiedExact, expected.modifiedExact);
     EXPECT_EQ(after.attributes, expected.attributes);
-    // Wine reads a file's creation time as its last-write time: it moves with the modified time.
-    if (RunningUnderWine())
-        expected.created = after.created;
+    // Wine drops the creation time and reads the last-write time as it: still the change, not
+    // someone else's, and a change cut short there is put back.
     EXPECT_TRUE(EachPartAsEither(after, before, expected));
+    const CutShortState cutShort = StateOfCutShort({{file, {}, before, expected}});
+    EXPECT_EQ(cutShort.whole, 1u);
+    EXPECT_EQ(cutShort.other, 0u);
 
     SetStampsForTest(file, Modified + 5000, Modified + 5000);
     EXPECT_EQ(RestoreEntry(file, after, before), EntryError::ChangedSince)

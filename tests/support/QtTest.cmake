@@ -2,12 +2,12 @@
 # variables only by their WINEQT_* names, and Qt Test writes to the debugger, not to stderr,
 # unless told: there is no console.
 set(quorvane_offscreen_environment QT_QPA_PLATFORM=offscreen)
-# The locale a test runs under is its own, whatever the caller's: LC_ALL outranks LANG and every
-# LC_* of the caller, and an empty LANGUAGE leaves the languages to it.
-set(quorvane_locale_environment LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE=)
 if(WIN32)
+    # The offscreen platform on Windows reads fonts from one folder, not the system's list:
+    # Wine's own fonts, Tahoma among them, which Wine gives its programs as the system's.
     list(APPEND quorvane_offscreen_environment
-        WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1)
+        WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1
+        WINEQT_QPA_FONTDIR=Z:/usr/share/wine/fonts)
 endif()
 
 # A static Qt (the Windows build's) links only the system's own platform plugin into a program:

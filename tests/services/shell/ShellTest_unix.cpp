@@ -4,11 +4,16 @@
 #include "Shell.h"
 #include "TempFolder.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusError>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QUrl>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,23 +61,55 @@ TEST(ShellIcon, SpecialFilesNeverBlock) {
     EXPECT_FALSE(ShellIconOf(QtPath(fifo), true).isNull());
 }
 
-// Stands in for a desktop's file manager on the test's own session bus.
-class FakeFileManager : public QObject {
+// Stands in for a desktop's file manager on the test's own session bus: it answers at once,
+// only once its dialog is closed (as some do), or refuses.
+class FakeFileManager : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
 public:
+    enum class Answer { AtOnce, WhenClosed, Refusal };
+    Answer answer = Answer::AtOnce;
     QStringList shown;
+    QDBusMessage held;
 
 public slots:
-    void ShowItemProperties(const QStringList& uris, const QString&) { shown += uris; }
+    void ShowItemProperties(const QStringList& uris, const QString&) {
+        shown += uris;
+        if (answer == Answer::WhenClosed) {
+            setDelayedReply(true);
+            held = message().createReply();
+        } else if (answer == Answer::Refusal) {
+            sendErrorReply(QDBusError::AccessDenied, QStringLiteral("not now"));
+        }
+    }
+    void closeDialog() { QDBusConnection(QStringLiteral("manager")).send(held); }
 };
 
-TEST(Properties, AskTheFileManagerOnTheSessionBus) {
+// Handles events until `done` holds or `ms` have passed.
+bool handleEventsUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+TEST(Properties, AskTheFileManagerWithoutWaitingForItsAnswer) {
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "no session bus (run under dbus-run-session)";
     TempFolder folder;
     const QString file = QtPath(folder.AddFile("a.txt"));
-    EXPECT_FALSE(ShowPropertiesDialog(nullptr, file)) << "no file manager is running yet";
+    bool refused = false;
+    const auto ask = [&] {
+        refused = false;
+        ShowPropertiesDialog(nullptr, file, [&refused] { refused = true; });
+    };
+    ask();
+    EXPECT_TRUE(handleEventsUntil([&] { return refused; }, 5000))
+        << "no file manager is running yet";
+    refused = false;
+    ShowPropertiesDialog(nullptr, QString(), [&refused] { refused = true; });
+    EXPECT_TRUE(refused) << "an empty path";
 
     // The file manager answers from its own connection and thread, as a real one would.
     QThread thread;
@@ -84,12 +121,37 @@ TEST(Properties, AskTheFileManagerOnTheSessionBus) {
     ASSERT_TRUE(managerBus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
                                           QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(managerBus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    const QStringList asked{QUrl::fromLocalFile(file).toString()};
+    const auto shownCount = [&manager] {
+        return QMetaObject::invokeMethod(
+                   &manager, [] {}, Qt::BlockingQueuedConnection),
+               manager.shown.size();
+    };
 
-    EXPECT_TRUE(ShowPropertiesDialog(nullptr, file));
+    ask();
+    EXPECT_TRUE(handleEventsUntil([&] { return shownCount() == 1; }, 5000));
+    EXPECT_FALSE(handleEventsUntil([&] { return refused; }, 200));
+
+    // One that answers only when its dialog is closed: the window is not held up meanwhile, and
+    // nothing says there is no dialog.
+    manager.answer = FakeFileManager::Answer::WhenClosed;
+    QElapsedTimer took;
+    took.start();
+    ask();
+    EXPECT_LT(took.elapsed(), 500);
+    EXPECT_TRUE(handleEventsUntil([&] { return shownCount() == 2; }, 5000));
+    EXPECT_FALSE(handleEventsUntil([&] { return refused; }, 500));
+    QMetaObject::invokeMethod(&manager, &FakeFileManager::closeDialog);
+    EXPECT_FALSE(handleEventsUntil([&] { return refused; }, 500));
+
+    manager.answer = FakeFileManager::Answer::Refusal;
+    ask();
+    EXPECT_TRUE(handleEventsUntil([&] { return refused; }, 5000)) << "a refusal is told";
+    EXPECT_EQ(shownCount(), 3);
+    EXPECT_EQ(manager.shown, (QStringList{asked[0], asked[0], asked[0]}));
+
     thread.quit();
     thread.wait();
-    EXPECT_EQ(manager.shown, QStringList{QUrl::fromLocalFile(file).toString()});
-    EXPECT_FALSE(ShowPropertiesDialog(nullptr, QString()));
     QDBusConnection::disconnectFromBus(QStringLiteral("manager"));
 }
 

@@ -50,7 +50,7 @@ TForm5::TForm5(QWidget* parent) : QMainWindow(parent) {
     setFixedSize(530, 368);
     wireEvents();
     // One pass over the start folder serves the list and the tree alike.
-    ShellListView1->readWithTree(*DirectoryListBox1);
+    ShellListView1->reread();
     runHandler([this] { FormCreate(); });
 }
 

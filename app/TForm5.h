@@ -144,7 +144,7 @@ public:
     std::optional<EntryState> ShownFolderState;
     // The entries of the last change, as they were and as it left them: what "Undo Last Change"
     // puts back. Empty when there is nothing to undo.
-    std::vector<JournalEntry> LastChange;
+    CompactEntries LastChange;
     // What the status bar says of the file the file panel shows: its path, or why "Apply!" is
     // disabled. The Folders tab speaks of its folder instead.
     QString ShownFileStatus;
@@ -217,7 +217,7 @@ public:
     void Button1Click();
     void Button15Click();
     // Makes `done` the change to undo, and the menu says how many entries it covers.
-    void SetLastChange(std::vector<JournalEntry> done);
+    void SetLastChange(CompactEntries done);
     void Undo1Click();
     // "Change Times...": the dialog that shifts, copies or takes new times for the selected files.
     void ChangeTimes1Click();

@@ -122,9 +122,11 @@ void applyToSelectedFile(TForm5& form) {
     // last change is this one only when it changed something: a refused one leaves the one
     // before, which may have renamed another file.
     NativePath selectAfter = path;
-    if (*made > 0 && form.LastChange.front().path == path &&
-        !form.LastChange.front().renamedTo.empty())
-        selectAfter = form.LastChange.front().renamedTo;
+    if (*made > 0) {
+        const JournalEntry first = form.LastChange.Block(0).front();
+        if (first.path == path && !first.renamedTo.empty())
+            selectAfter = first.renamedTo;
+    }
     form.RereadList(selectAfter);
     ShowApplyReport(&form, report);
 }

@@ -20,8 +20,8 @@ bool mayRunTogether(const EntryState& entry) {
 }
 
 // Tells the report of a change made, renames the entry after it when asked, and keeps what the
-// entry is left as.
-void finishChange(const PlannedChange& change, const ChangeOutcome& outcome, JournalEntry& entry,
+// entry is left as. True when that is what the journal says the change makes of it.
+bool finishChange(const PlannedChange& change, const ChangeOutcome& outcome, JournalEntry& entry,
                   ApplyReport& report, std::vector<JournalEntry>& done) {
     ReportChange(change, outcome, report);
     NativePath at = entry.path;
@@ -32,27 +32,31 @@ void finishChange(const PlannedChange& change, const ChangeOutcome& outcome, Jou
         else
             report.fail(NameOf(entry.path), ApplyReport::Step::Rename, error);
     }
+    const bool renamedAsJournaled = entry.renamedTo.empty() || at == entry.renamedTo;
     if (at != entry.renamedTo)
         entry.renamedTo.clear();
     const bool whole = outcome.succeeded() && !change.timesError;
-    if (!outcome.refused) {
-        if (std::optional<EntryState> left = StateLeft(entry, at, whole)) {
-            entry.after = std::move(*left);
-            done.push_back(std::move(entry));
-        }
-    }
+    if (outcome.refused)
+        return false;
+    std::optional<EntryState> left = StateLeft(entry, at, whole);
+    if (!left)
+        return false;
+    entry.after = std::move(*left);
+    done.push_back(std::move(entry));
+    // Where the volume keeps what it is given, a whole change leaves what the journal expects.
+    return whole && entry.before.keepsWhatItIsGiven && renamedAsJournaled;
 }
 
 } // namespace
 
 std::error_code MakeJournaledChanges(const std::vector<ShownEntry>& entries, const PlanFor& plan,
-                                     ApplyReport& report, std::vector<JournalEntry>& done,
+                                     ApplyReport& report, CompactEntries& done,
                                      const ProgressOf& progress,
                                      const std::function<bool()>& stop) {
     const std::size_t count = entries.size();
-    done.clear();
-    // Kept whole for "Undo Last Change": grown once, not moved at each doubling.
-    done.reserve(count);
+    done = CompactEntries();
+    // Kept for "Undo Last Change" in compact form, a batch at a time.
+    std::vector<JournalEntry> finished;
     // Entries are held open from their read to their change, so a batch is as many as may be
     // held; each batch costs the journal one flush to disk.
     const std::size_t batchSize = EntriesHeldAtOnce();
@@ -101,8 +105,11 @@ std::error_code MakeJournaledChanges(const std::vector<ShownEntry>& entries, con
         for (const PlannedChange& change : changes)
             journaled.push_back({change.path, change.renamedTo, change.before,
                                  ExpectedAfter(change.before, change.change)});
-        if (!notJournaled && !journaled.empty())
-            notJournaled = written ? journal.Append(journaled) : journal.Write(journaled, count);
+        std::string block;
+        if (!notJournaled && !journaled.empty()) {
+            block = EncodeJournal(journaled, count);
+            notJournaled = written ? journal.AppendBlock(block) : journal.WriteBlock(block, count);
+        }
         if (notJournaled && !written)
             return notJournaled;
         written = written || !journaled.empty();
@@ -125,8 +132,15 @@ std::error_code MakeJournaledChanges(const std::vector<ShownEntry>& entries, con
         const std::size_t changed = RunSteps(
             0, changes.size(), together ? StepThreads() : 1,
             [&](std::size_t at) { outcomes[at] = MakeChange(changes[at]); }, tell(Stage::Changing));
+        finished.clear();
+        bool asJournaled = changed == changes.size();
         for (std::size_t at = 0; at < changed; ++at)
-            finishChange(changes[at], outcomes[at], journaled[at], report, done);
+            asJournaled &= finishChange(changes[at], outcomes[at], journaled[at], report, finished);
+        // Mostly every entry is left as journaled: the journal's block is kept as it is.
+        if (asJournaled)
+            done.AppendEncoded(finished, std::move(block));
+        else
+            done.Append(finished);
         if (progress && changed == changes.size())
             progress(end, Stage::Changing);
     }
@@ -146,7 +160,7 @@ std::optional<std::size_t> MakeChangeToUndo(TForm5& form, QWidget* parent,
                                             const PlanFor& plan, ApplyReport& report,
                                             const ProgressOf& progress,
                                             const std::function<bool()>& stop) {
-    std::vector<JournalEntry> done;
+    CompactEntries done;
     if (const std::error_code error =
             MakeJournaledChanges(entries, plan, report, done, progress, stop)) {
         ShowJournalNotWritten(parent, error);
@@ -154,9 +168,14 @@ std::optional<std::size_t> MakeChangeToUndo(TForm5& form, QWidget* parent,
     }
     // Only a change that changed something is undone: one that left every entry as it was (its
     // rename refused, say) leaves the change before it to undo.
-    const bool changedSomething = std::any_of(done.begin(), done.end(), [](const auto& entry) {
-        return !entry.renamedTo.empty() || WrittenDifferently(entry.before, entry.after);
-    });
+    // Mostly the first entry tells: the blocks are decoded one at a time, until one does.
+    bool changedSomething = false;
+    for (std::size_t block = 0; block < done.blockCount() && !changedSomething; ++block) {
+        const std::vector<JournalEntry> entries = done.Block(block);
+        changedSomething = std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
+            return !entry.renamedTo.empty() || WrittenDifferently(entry.before, entry.after);
+        });
+    }
     const std::size_t made = changedSomething ? done.size() : 0;
     if (made > 0)
         form.SetLastChange(std::move(done));

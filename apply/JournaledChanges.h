@@ -27,12 +27,12 @@ using ProgressOf = std::function<void(std::size_t count, Stage stage)>;
 // `progress` hears how far it has come. On a volume of the kernel's own a batch is read and
 // changed on a few threads at once; `plan`, `progress`, `stop` and the report are called on
 // this thread only. `done` is every entry changed (one whose change was refused is not), in the
-// entries' order, with what it is known to be left as. When the first batch cannot be
-// journaled nothing is changed and the reason is returned; when a later one cannot, the entries
-// from there on are reported as not changed. `stop` is asked between entries: once it says yes,
-// the entries not yet changed are left as they are.
+// entries' order, with what it is known to be left as, a block for each batch. When the first batch
+// cannot be journaled nothing is changed and the reason is returned; when a later one cannot, the
+// entries from there on are reported as not changed. `stop` is asked between entries: once it says
+// yes, the entries not yet changed are left as they are.
 std::error_code MakeJournaledChanges(const std::vector<ShownEntry>& entries, const PlanFor& plan,
-                                     ApplyReport& report, std::vector<JournalEntry>& done,
+                                     ApplyReport& report, CompactEntries& done,
                                      const ProgressOf& progress = {},
                                      const std::function<bool()>& stop = {});
 

@@ -67,3 +67,8 @@ std::size_t RunSteps(std::size_t first, std::size_t end, unsigned threads,
         std::rethrow_exception(failure);
     return std::min(next.load(), end) - first;
 }
+
+void RunEachStep(std::size_t count, bool together,
+                 const std::function<void(std::size_t index)>& step) {
+    RunSteps(0, count, together ? StepThreads() : 1, step, [](std::size_t) { return true; });
+}

@@ -19,3 +19,8 @@ unsigned StepThreads();
 std::size_t RunSteps(std::size_t first, std::size_t end, unsigned threads,
                      const std::function<void(std::size_t index)>& step,
                      const std::function<bool(std::size_t started)>& between);
+
+// Runs `step(i)` for each i below `count` as a change runs its entries: on StepThreads() threads
+// when `together` (every entry on a volume of the kernel's own), otherwise one after the other.
+void RunEachStep(std::size_t count, bool together,
+                 const std::function<void(std::size_t index)>& step);

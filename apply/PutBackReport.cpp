@@ -23,18 +23,20 @@ QString reasonOf(const std::error_code& why) {
 }
 
 // A heading, then a line for each of the first twenty, then how many more.
+// `count` is how many there are, when `items` holds only the first of them.
 template <class Items, class Line>
 void addList(QStringList& lines, const QString& heading, bool folders, const Items& items,
-             Line line) {
+             Line line, std::size_t count = 0) {
     if (items.empty())
         return;
+    count = std::max(count, items.size());
     if (!lines.isEmpty())
         lines << QString();
-    lines << heading.arg(EntriesText(items.size(), folders));
+    lines << heading.arg(EntriesText(count, folders));
     std::size_t listed = 0;
     for (const auto& item : items) {
         if (listed++ == listedNames) {
-            lines << QStringLiteral("and %1 more").arg(items.size() - listedNames);
+            lines << QStringLiteral("and %1 more").arg(count - listedNames);
             break;
         }
         lines << line(item);
@@ -47,6 +49,10 @@ QString EntriesText(std::size_t count, bool folders) {
     if (folders)
         return count == 1 ? QStringLiteral("1 folder") : QStringLiteral("%1 folders").arg(count);
     return count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
+}
+
+bool AllFolders(const CompactEntries& entries) {
+    return !entries.empty() && entries.folders() == entries.size();
 }
 
 bool AllFolders(const std::vector<JournalEntry>& entries) {
@@ -64,10 +70,13 @@ QString PutBackReportText(const PutBackOutcome& outcome, bool folders, TakenBack
     std::set<NativePath> partly;
     for (const EntryNotPutBack& entry : outcome.failed)
         partly.insert(entry.path);
-    std::vector<const JournalEntry*> whole;
-    for (const JournalEntry& entry : outcome.done)
-        if (!partly.count(entry.path))
-            whole.push_back(&entry);
+    // The names of the first of them, and how many: the entries are decoded a block at a time.
+    std::vector<NativePath> whole;
+    std::size_t wholeCount = 0;
+    for (std::size_t block = 0; block < outcome.done.blockCount(); ++block)
+        for (const JournalEntry& entry : outcome.done.Block(block))
+            if (!partly.count(entry.path) && wholeCount++ <= listedNames)
+                whole.push_back(entry.renamedTo.empty() ? entry.path : entry.renamedTo);
 
     const auto notPutBack = [](const EntryNotPutBack& entry) {
         QString line = QStringLiteral("%1: %2").arg(NameOf(entry.path), reasonOf(entry.why));
@@ -81,10 +90,9 @@ QString PutBackReportText(const PutBackOutcome& outcome, bool folders, TakenBack
     };
     const bool finished = way == TakenBack::Finished;
     QStringList lines;
-    addList(lines, finished ? QStringLiteral("%1 finished:") : QStringLiteral("%1 put back:"),
-            folders, whole, [](const JournalEntry* e) {
-                return NameOf(e->renamedTo.empty() ? e->path : e->renamedTo);
-            });
+    addList(
+        lines, finished ? QStringLiteral("%1 finished:") : QStringLiteral("%1 put back:"), folders,
+        whole, [](const NativePath& path) { return NameOf(path); }, wholeCount);
     addList(lines,
             finished ? QStringLiteral("%1 already as the change makes them:")
                      : QStringLiteral("%1 untouched: the change had not reached them:"),

@@ -11,6 +11,7 @@ class QWidget;
 // "1 file", "3 files"; "1 folder" where every entry of the change is a folder.
 QString EntriesText(std::size_t count, bool folders);
 bool AllFolders(const std::vector<JournalEntry>& entries);
+bool AllFolders(const CompactEntries& entries);
 
 // Which way a change was taken: put back, or finished after it was cut short.
 enum class TakenBack { PutBack, Finished };
@@ -23,7 +24,6 @@ QString PutBackReportText(const PutBackOutcome& outcome, bool folders,
 
 // Whether every entry was put back whole.
 bool AllPutBack(const PutBackOutcome& outcome);
-
 
 // Shows a report's text in a box titled "Quorvane", with the warning icon when not everything
 // was put back.

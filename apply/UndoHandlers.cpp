@@ -2,7 +2,9 @@
 #include "app/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "apply/JournaledChanges.h"
+#include "apply/ParallelSteps.h"
 #include "apply/PutBackReport.h"
+#include "browse/ShellListView.h"
 #include "browse/ShellTreeView.h"
 #include "services/PutBack.h"
 #include "services/shell/PathText.h"
@@ -14,15 +16,20 @@
 
 namespace {
 
-// After a put-back the list, the tree and the panel show what is on disk. The selected file is
-// selected again under the name it was given back.
-void showWhatIsOnDisk(TForm5& form, const std::vector<JournalEntry>& done) {
-    NativePath reselect;
-    if (const ShellItem* selected = form.SelectedListItem())
-        for (const JournalEntry& entry : done)
-            if (entry.path == selected->path && !entry.renamedTo.empty())
-                reselect = entry.renamedTo;
-    form.RereadList(reselect);
+// After a put-back the list, the tree and the panel show what is on disk. Where no name was put
+// back the rows are as they were, and the list is read again only if its folder changed
+// otherwise; the selected file is selected again under the name it was given back.
+void showWhatIsOnDisk(TForm5& form, const PutBackOutcome& outcome) {
+    if (outcome.namesGivenBack.empty()) {
+        form.ShellListView1->refreshAfterWrite();
+    } else {
+        NativePath reselect;
+        if (const ShellItem* selected = form.SelectedListItem())
+            for (const NameGivenBack& name : outcome.namesGivenBack)
+                if (name.from == selected->path)
+                    reselect = name.to;
+        form.RereadList(reselect);
+    }
     // Switching the automatic refresh on again reads the tree's folders afresh.
     form.DirectoryListBox1->setAutoRefresh(true);
     form.update();
@@ -72,7 +79,7 @@ bool askPutBack(QWidget* parent, const QString& text) {
 
 } // namespace
 
-void TForm5::SetLastChange(std::vector<JournalEntry> done) {
+void TForm5::SetLastChange(CompactEntries done) {
     LastChange = std::move(done);
     const std::size_t count = LastChange.size();
     Undo1->setEnabled(count > 0);
@@ -90,11 +97,11 @@ void TForm5::Undo1Click() {
     PutBackOutcome outcome;
     ChangeJournal journal;
     if (const std::error_code error =
-            PutBackAll(LastChange, PutBackRule::ExactlyAsLeft, &journal, outcome)) {
+            PutBackAll(LastChange, PutBackRule::ExactlyAsLeft, &journal, outcome, RunEachStep)) {
         ShowJournalNotWritten(this, error);
         return;
     }
-    showWhatIsOnDisk(*this, outcome.done);
+    showWhatIsOnDisk(*this, outcome);
     const bool allPutBack = AllPutBack(outcome);
     const QString report =
         allPutBack ? QString() : PutBackReportText(outcome, AllFolders(LastChange));
@@ -136,13 +143,13 @@ void TForm5::OfferPutBackOfCutShortChanges() {
         // The journal stays until the entries are one way or the other: stopped again on the
         // way, the next start finds it as it was.
         PutBackOutcome outcome;
-        PutBackAll(putBack ? entries : TheOtherWay(entries), PutBackRule::LeftByChange, nullptr,
-                   outcome);
+        PutBackAll(CompactEntries(putBack ? entries : TheOtherWay(entries)),
+                   PutBackRule::LeftByChange, nullptr, outcome, RunEachStep);
         const bool done = NothingLeftToDo(outcome);
         std::error_code removed;
         if (done)
             removed = left.Remove();
-        showWhatIsOnDisk(*this, outcome.done);
+        showWhatIsOnDisk(*this, outcome);
         QString report =
             PutBackReportText(outcome, folders, putBack ? TakenBack::PutBack : TakenBack::Finished);
         if (removed)

@@ -22,7 +22,8 @@ void rememberForUndo(QWidget* window, const NativePath& path, const NativePath& 
     std::error_code error;
     if (form && before && ReadEntryState(renamed, after, error) &&
         SameEntry(before->identity, after.identity))
-        form->SetLastChange({JournalEntry{path, renamed, *before, std::move(after)}});
+        form->SetLastChange(
+            CompactEntries({JournalEntry{path, renamed, *before, std::move(after)}}));
 }
 
 } // namespace

@@ -146,6 +146,7 @@ std::error_code TShellListView::fill(const ReadSteps& steps) {
     reading_ = true;
     const auto readingEnds = qScopeGuard([this] { reading_ = false; });
     // Watching starts first, so that nothing that changes during the read is missed.
+    const bool handOver = tree_ && tree_->takesSubFoldersOf(folder_);
     autoRefresh_->watch(folder_.path);
     std::vector<ShellItem> kept;
     {
@@ -156,18 +157,18 @@ std::error_code TShellListView::fill(const ReadSteps& steps) {
             steps.letGo(std::move(previous));
     }
     std::error_code error;
+    std::vector<SubFolder> subFolders;
     if (folder_.hasPath()) {
-        error = ReadFolder(folder_.path, steps.subFolders, [&](FolderEntry&& entry) {
-            ShellItem item = ShellItemOf(std::move(entry), false);
-            bool canAdd = true;
-            if (onAddFolder)
-                onAddFolder(item, canAdd);
-            if (!canAdd)
-                return;
-            if (steps.listed)
-                steps.listed(item);
-            kept.push_back(std::move(item));
-        });
+        error =
+            ReadFolder(folder_.path, handOver ? &subFolders : nullptr, [&](FolderEntry&& entry) {
+                ShellItem item = ShellItemOf(std::move(entry), false);
+                bool canAdd = true;
+                if (onAddFolder)
+                    onAddFolder(item, canAdd);
+                if (!canAdd)
+                    return;
+                kept.push_back(std::move(item));
+            });
     }
     const std::vector<std::size_t> readOrder = model_->endRead(std::move(kept));
     fitColumnsToNames();
@@ -175,13 +176,15 @@ std::error_code TShellListView::fill(const ReadSteps& steps) {
     readAsShown_ = true;
     if (steps.select)
         steps.select(readOrder);
+    if (handOver)
+        tree_->takeSubFolders(folder_, std::move(subFolders), !error);
     return error;
 }
 
 void TShellListView::read(NativePath path, int row) {
     const bool hadSelection = selectionModel()->hasSelection();
     const std::error_code error =
-        fill({.letGo = {}, .listed = {}, .select = [&](const std::vector<std::size_t>&) {
+        fill({.letGo = {}, .select = [&](const std::vector<std::size_t>&) {
                   selectRow(path.empty() ? row : model_->rowOf(path));
               }});
     reportRead(error);
@@ -254,36 +257,23 @@ void TShellListView::refreshAfterChange() {
     // of them; and while the same files stay selected the panel is not refreshed, so edits
     // the user has not applied yet are kept.
     const std::vector<int> selected = selectedRows();
-    // The selected paths are let go of as their items are read again, so that they are not
-    // held beside the new rows, and the selection is known before the rows are sorted.
-    std::unordered_map<NativePath, EntryIdentity> wanted;
-    std::vector<bool> wantedInReadOrder;
+    // The selected items are let go of with the rows before the read, so that they are not
+    // held twice, and kept in the list's order.
+    std::vector<ShellItem> wanted;
     std::size_t found = 0;
     const std::error_code error = fill({
         .letGo =
             [&](std::vector<ShellItem>&& previous) {
                 wanted.reserve(selected.size());
-                for (int row : selected) {
-                    ShellItem& item = previous[static_cast<std::size_t>(row)];
-                    wanted.emplace(std::move(item.path), item.identity);
-                }
-                wantedInReadOrder.reserve(roomForReread(previous.size()));
-            },
-        .listed =
-            [&](const ShellItem& item) {
-                // A name that now belongs to another entry is a new row, not selected.
-                const auto was = wanted.find(item.path);
-                const bool kept = was != wanted.end() && SameEntry(was->second, item.identity);
-                if (was != wanted.end())
-                    wanted.erase(was);
-                found += kept ? 1 : 0;
-                wantedInReadOrder.push_back(kept);
+                for (int row : selected)
+                    wanted.push_back(std::move(previous[static_cast<std::size_t>(row)]));
             },
         .select =
-            [&](const std::vector<std::size_t>& readOrder) {
-                const QItemSelection selection = runsOfRows(*model_, [&](int row) {
-                    return wantedInReadOrder[readOrder[static_cast<std::size_t>(row)]];
-                });
+            [&](const std::vector<std::size_t>&) {
+                const std::vector<bool> kept = keptSelection(std::move(wanted));
+                found = static_cast<std::size_t>(std::count(kept.begin(), kept.end(), true));
+                const QItemSelection selection = runsOfRows(
+                    *model_, [&](int row) { return kept[static_cast<std::size_t>(row)]; });
                 if (selection.isEmpty())
                     return;
                 const QModelIndex first = selection.first().topLeft();
@@ -295,6 +285,48 @@ void TShellListView::refreshAfterChange() {
     reportRead(error);
     if (found != selected.size())
         emit change();
+}
+
+std::vector<bool> TShellListView::keptSelection(std::vector<ShellItem>&& wanted) const {
+    // The rows and the items wanted are both in the list's order, so one walk matches nearly
+    // all of them by comparing paths, with no path hashed: rows that were not selected or are
+    // new are stepped over, and so is an item wanted that has gone. What the walk leaves (an
+    // order changed since, by a rename in place) is looked up by path.
+    const int rows = model_->rowCount();
+    std::vector<bool> kept(static_cast<std::size_t>(rows), false);
+    std::vector<bool> matched(static_cast<std::size_t>(rows), false);
+    std::vector<bool> taken(wanted.size(), false);
+    std::size_t next = 0;
+    const auto take = [&](int row, std::size_t at) {
+        // A name that now belongs to another entry is a new row, not selected.
+        kept[static_cast<std::size_t>(row)] =
+            SameEntry(wanted[at].identity, model_->item(row).identity);
+        matched[static_cast<std::size_t>(row)] = true;
+        taken[at] = true;
+    };
+    for (int row = 0; row < rows && next < wanted.size(); ++row) {
+        const NativePath& path = model_->item(row).path;
+        if (wanted[next].path == path) {
+            take(row, next++);
+        } else if (next + 1 < wanted.size() && wanted[next + 1].path == path) {
+            take(row, next + 1);
+            next += 2;
+        }
+    }
+    std::unordered_map<NativePath, std::size_t> left;
+    for (std::size_t at = 0; at < wanted.size(); ++at)
+        if (!taken[at])
+            left.emplace(std::move(wanted[at].path), at);
+    if (left.empty())
+        return kept;
+    for (int row = 0; row < rows; ++row) {
+        if (matched[static_cast<std::size_t>(row)])
+            continue;
+        const auto was = left.find(model_->item(row).path);
+        if (was != left.end())
+            take(row, was->second);
+    }
+    return kept;
 }
 
 std::vector<int> TShellListView::selectedRows() const {
@@ -457,21 +489,20 @@ void TShellListView::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void TShellListView::followTree(const TShellTreeView& tree) {
+void TShellListView::followTree(TShellTreeView& tree) {
+    tree_ = &tree;
     if (const ShellItem* folder = tree.selectedItem())
         setFolder(*folder);
     connect(&tree, &TShellTreeView::folderSelected, this, &TShellListView::showFolder);
     connect(&tree, &TShellTreeView::pressStarting, this, &TShellListView::notePress);
-}
-
-void TShellListView::readWithTree(TShellTreeView& tree) {
-    std::vector<SubFolder> subFolders;
-    const std::error_code error =
-        fill({.letGo = {}, .listed = {}, .select = {}, .subFolders = &subFolders});
-    reportRead(error);
-    // A pass cut short leaves the tree to read the folder itself.
-    if (!error)
-        tree.takeSubFolders(folder_, std::move(subFolders));
+    // A change on disk that the tree sees first is read once, by the list, as the list's own
+    // refresh reads it (keeping the selection); not while the list's caption editor is open.
+    tree.readSubFoldersWith([this](const ShellItem& folder) {
+        if (!folder.hasPath() || !sameFolder(folder, folder_) || state() == EditingState)
+            return false;
+        refreshAfterChange();
+        return true;
+    });
 }
 
 void TShellListView::reportRead(const std::error_code& error) {

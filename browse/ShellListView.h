@@ -27,11 +27,10 @@ public:
     ShellListModel* shellModel() const { return model_; }
     const ShellItem& folder() const { return folder_; }
 
-    // From now on shows the folder that the tree selects, and notes the tree's presses.
-    void followTree(const TShellTreeView& tree);
-    // The first read of the tree's folder, made together with the tree's: one pass over the
-    // folder gives the list its files and the tree that node's sub-folders.
-    void readWithTree(TShellTreeView& tree);
+    // From now on shows the folder that the tree selects, and notes the tree's presses. The
+    // list and the tree read that folder together: one pass over it gives the list its files
+    // and the tree its sub-folders, whether the user comes to the folder or it changes on disk.
+    void followTree(TShellTreeView& tree);
     // Shows `folder` from the next read on.
     void setFolder(const ShellItem& folder) {
         folder_ = folder;
@@ -106,13 +105,9 @@ private:
         // Handed the rows read before, which are dropped when it returns, before the folder
         // is read again.
         std::function<void(std::vector<ShellItem>&&)> letGo;
-        // Sees each item listed, in the order read.
-        std::function<void(const ShellItem&)> listed;
         // Sets the selection, given for each row the place in that order of the item it
         // shows; the selection changes it makes are not reported one by one.
         std::function<void(const std::vector<std::size_t>& readOrder)> select;
-        // Given the folder's sub-folders, found in the same pass.
-        std::vector<SubFolder>* subFolders = nullptr;
     };
     std::error_code fill(const ReadSteps& steps);
     // Reads the shown folder; then selects `path` when given, otherwise the row at `row`.
@@ -121,10 +116,16 @@ private:
     // Makes `row` the current and only selected row, when there is such a row.
     void selectRow(int row);
     void refreshAfterChange();
+    // Which rows show the items `wanted` (selected before a read, in the list's order then):
+    // the same entries under the same names.
+    std::vector<bool> keptSelection(std::vector<ShellItem>&& wanted) const;
     void reportRead(const std::error_code& error);
 
     ShellListModel* model_;
     AutoRefresh* autoRefresh_;
+    // The tree followed, which takes the sub-folders of the folder it selects from the list's
+    // read of it.
+    TShellTreeView* tree_ = nullptr;
     // How wide a column must be for the widest name of the last read.
     int namesNeed_ = 0;
     ShellItem folder_;

@@ -153,8 +153,11 @@ QModelIndex ShellTreeModel::indexOfFolder(const NativePath& path) {
 
 void ShellTreeModel::takeSubFolders(const QModelIndex& index, std::vector<SubFolder>&& subFolders) {
     const Node* node = nodeOf(index);
-    if (!node->childrenRead)
-        showChildren(index, ChildrenOf(node->entry, std::move(subFolders)));
+    std::vector<NamespaceEntry> found = ChildrenOf(node->entry, std::move(subFolders));
+    if (node->childrenRead)
+        takeInChildren(index, std::move(found));
+    else
+        showChildren(index, std::move(found));
 }
 
 void ShellTreeModel::showChildren(const QModelIndex& parent, std::vector<NamespaceEntry>&& found) {
@@ -174,13 +177,18 @@ void ShellTreeModel::showChildren(const QModelIndex& parent, std::vector<Namespa
 void ShellTreeModel::rereadChildren(const QModelIndex& index) {
     Node* node = nodeOf(index);
     std::error_code unreadable;
-    const std::vector<NamespaceEntry> found = ChildrenOf(node->entry, unreadable);
+    std::vector<NamespaceEntry> found = ChildrenOf(node->entry, unreadable);
     if (!node->childrenRead) {
         // Not read yet: only the expand button follows, a file coming or going leaves none.
         node->entry.mayHaveSubFolders = !found.empty();
         emit dataChanged(index, index);
         return;
     }
+    takeInChildren(index, std::move(found));
+}
+
+void ShellTreeModel::takeInChildren(const QModelIndex& index, std::vector<NamespaceEntry>&& found) {
+    Node* node = nodeOf(index);
     auto& children = node->children;
     for (int row = static_cast<int>(children.size()) - 1; row >= 0; --row) {
         const NamespaceEntry& old = children[static_cast<std::size_t>(row)]->entry;
@@ -197,7 +205,7 @@ void ShellTreeModel::rereadChildren(const QModelIndex& index) {
             continue;
         beginInsertRows(index, static_cast<int>(row), static_cast<int>(row));
         children.insert(children.begin() + static_cast<std::ptrdiff_t>(row),
-                        node->makeChild(found[row]));
+                        node->makeChild(std::move(found[row])));
         endInsertRows();
     }
 }

@@ -25,7 +25,8 @@ public:
     // "Computer" for a folder outside the desktop and the home folder); each folder on the way
     // is read as it is now. Invalid when the tree has no such folder.
     QModelIndex indexOfFolder(const NativePath& path);
-    // Gives a node not read yet the sub-folders its folder was just found to hold.
+    // Gives a node the sub-folders its folder was just found to hold: a node not read yet
+    // shows them, one read before takes them in as rereadChildren() does.
     void takeSubFolders(const QModelIndex& index, std::vector<SubFolder>&& subFolders);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -50,6 +51,7 @@ private:
     QModelIndex indexOf(Node* node) const;
     void moveToSortedPlace(Node* node);
     void showChildren(const QModelIndex& parent, std::vector<NamespaceEntry>&& found);
+    void takeInChildren(const QModelIndex& index, std::vector<NamespaceEntry>&& found);
 
     std::unique_ptr<Node> root_;
 };

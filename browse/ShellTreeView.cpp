@@ -83,24 +83,47 @@ void TShellTreeView::setAutoRefresh(bool on) {
     autoRefresh_->watch(on && folder ? folder->path : NativePath());
 }
 
-void TShellTreeView::takeSubFolders(const ShellItem& folder, std::vector<SubFolder>&& subFolders) {
+bool TShellTreeView::takesSubFoldersOf(const ShellItem& folder) {
+    const ShellItem* selected = selectedItem();
+    if (!selected || !folder.hasPath() || selected->path != folder.path)
+        return false;
+    setAutoRefresh(true);
+    return true;
+}
+
+void TShellTreeView::takeSubFolders(const ShellItem& folder, std::vector<SubFolder>&& subFolders,
+                                    bool whole) {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
-    if (!selected.isEmpty() && folder.hasPath() && selectedItem()->path == folder.path)
+    if (selected.isEmpty() || !folder.hasPath() || selectedItem()->path != folder.path)
+        return;
+    ++handOvers_;
+    if (whole)
         model_->takeSubFolders(selected.first(), std::move(subFolders));
+    else
+        rereadSelectedNode();
 }
 
 void TShellTreeView::selectionMoved() {
     // Only the selected folder is watched: what changed in the others since they were read
-    // is taken in when the user comes to them.
-    refreshSelectedNode();
+    // is taken in when the user comes to them. The list that shows the folder reads it
+    // anyway; the tree reads it only when the list did not.
     setAutoRefresh(true);
+    const int handOvers = handOvers_;
     if (const ShellItem* folder = selectedItem())
         emit folderSelected(*folder);
+    if (handOvers == handOvers_)
+        rereadSelectedNode();
     if (!pressing_)
         emit selectedFolderChanged();
 }
 
 void TShellTreeView::refreshSelectedNode() {
+    const ShellItem* folder = selectedItem();
+    if (!folder || !readSubFolders_ || !readSubFolders_(*folder))
+        rereadSelectedNode();
+}
+
+void TShellTreeView::rereadSelectedNode() {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     if (!selected.isEmpty())
         model_->rereadChildren(selected.first());

@@ -9,6 +9,7 @@
 
 #include <QTreeView>
 
+#include <functional>
 #include <vector>
 
 class AutoRefresh;
@@ -29,9 +30,18 @@ public:
     bool selectFolder(const NativePath& path);
     // Watches the selected node's folder afresh, or stops watching.
     void setAutoRefresh(bool on);
-    // The sub-folders of `folder`, read by the list in a pass that began after the tree had
-    // started watching it: the selected node takes them when it is that folder, not read yet.
-    void takeSubFolders(const ShellItem& folder, std::vector<SubFolder>&& subFolders);
+    // Where the selected node's folder is read anyway (the list that shows it): asked to read
+    // the folder when the tree would, it gives the sub-folders through takeSubFolders() and
+    // returns true, or returns false and the tree reads the folder itself.
+    void readSubFoldersWith(std::function<bool(const ShellItem& folder)> read) {
+        readSubFolders_ = std::move(read);
+    }
+    // Called before a pass over `folder` begins: true when the selected node is that folder,
+    // which is then watched afresh, so that nothing that changes during the pass is missed.
+    bool takesSubFoldersOf(const ShellItem& folder);
+    // The sub-folders of `folder` from that pass, or, for a pass cut short (`whole` false),
+    // nothing: the tree reads the folder itself.
+    void takeSubFolders(const ShellItem& folder, std::vector<SubFolder>&& subFolders, bool whole);
 
 signals:
     // A mouse button goes down over the tree, before the tree acts on it.
@@ -63,10 +73,15 @@ protected:
 private:
     void selectionMoved();
     void refreshSelectedNode();
+    // Reads the selected node's sub-folders itself.
+    void rereadSelectedNode();
 
     ShellTreeModel* model_;
     AutoRefresh* autoRefresh_;
     // The release that ends a double-click is no click.
     bool releaseEndsDoubleClick_ = false;
     bool pressing_ = false;
+    std::function<bool(const ShellItem& folder)> readSubFolders_;
+    // How many passes have handed the tree sub-folders.
+    int handOvers_ = 0;
 };

@@ -15,8 +15,9 @@
 namespace {
 
 constexpr std::string_view Magic = "QVJOURNL";
-constexpr std::uint32_t Version = 2;
-// Version 1 did not say how many entries the whole change had.
+constexpr std::uint32_t Version = 3;
+// Version 1 did not say how many entries the whole change had; version 3 added the exact
+// creation time (Windows), which the versions before never mark as there.
 constexpr std::uint32_t FirstVersion = 1;
 constexpr std::size_t HeaderSize = 8 + 4 + 4 + 8 + 8;
 constexpr std::size_t ChecksumStart = 16;
@@ -81,6 +82,7 @@ constexpr AfterPart ModePart = 16;
 constexpr AfterPart RecordPart = 32;
 constexpr AfterPart BitsPart = 64;
 constexpr AfterPart AttributesPart = 128;
+constexpr AfterPart CreatedExactPart = 256;
 
 // Which optional parts a state has, and its flags.
 constexpr std::uint32_t HasCreated = 1;
@@ -88,6 +90,7 @@ constexpr std::uint32_t HasRecord = 2;
 constexpr std::uint32_t HasBits = 4;
 constexpr std::uint32_t HasAttributes = 8;
 constexpr std::uint32_t KeepsWhatItIsGiven = 16;
+constexpr std::uint32_t HasCreatedExact = 32;
 
 // Where a stored record stands: entries changed alike mostly have the same record as the entry
 // before them in the same place, which then takes one byte.
@@ -251,11 +254,14 @@ void WriteState(Writer& out, const EntryState& state) {
     const std::uint32_t flags =
         (state.created ? HasCreated : 0u) | (state.storedRecord ? HasRecord : 0u) |
         (state.storedBits ? HasBits : 0u) | (state.attributes ? HasAttributes : 0u) |
-        (state.keepsWhatItIsGiven ? KeepsWhatItIsGiven : 0u);
+        (state.keepsWhatItIsGiven ? KeepsWhatItIsGiven : 0u) |
+        (state.createdExact != ExactTime{} ? HasCreatedExact : 0u);
     out.Unsigned(flags);
     out.Time(state.modifiedExact);
     out.Time(state.accessedExact);
     out.Time(state.metadataChanged);
+    if (flags & HasCreatedExact)
+        out.Time(state.createdExact);
     out.Unsigned(state.mode);
     if (state.created)
         out.Optional(state.created);
@@ -284,6 +290,8 @@ void ReadState(Reader& in, EntryState& state) {
     state.modifiedExact = in.Time();
     state.accessedExact = in.Time();
     state.metadataChanged = in.Time();
+    if (flags & HasCreatedExact)
+        state.createdExact = in.Time();
     state.modified = MillisecondsOf(state.modifiedExact);
     state.accessed = MillisecondsOf(state.accessedExact);
     state.mode = in.Unsigned32();
@@ -310,6 +318,7 @@ void WriteAfter(Writer& out, const EntryState& before, const EntryState& after) 
     note(after.storedRecord != before.storedRecord, RecordPart);
     note(after.storedBits != before.storedBits, BitsPart);
     note(after.attributes != before.attributes, AttributesPart);
+    note(after.createdExact != before.createdExact, CreatedExactPart);
     out.Unsigned(parts);
     if (parts & ModifiedPart)
         out.Time(after.modifiedExact);
@@ -319,6 +328,8 @@ void WriteAfter(Writer& out, const EntryState& before, const EntryState& after) 
         out.Time(after.metadataChanged);
     if (parts & ModePart)
         out.Unsigned(after.mode);
+    if (parts & CreatedExactPart)
+        out.Time(after.createdExact);
     const auto optional = [&](AfterPart part, const auto& value) {
         if (!(parts & part))
             return;
@@ -343,6 +354,8 @@ void ReadAfter(Reader& in, const EntryState& before, EntryState& after) {
         after.metadataChanged = in.Time();
     if (parts & ModePart)
         after.mode = in.Unsigned32();
+    if (parts & CreatedExactPart)
+        after.createdExact = in.Time();
     after.modified = MillisecondsOf(after.modifiedExact);
     after.accessed = MillisecondsOf(after.accessedExact);
     const auto optional = [&](AfterPart part, auto& value) {
@@ -436,7 +449,7 @@ std::error_code make_error_code(JournalError error) {
     return {static_cast<int>(error), category};
 }
 
-std::string EncodeJournal(const std::vector<JournalEntry>& entries, std::uint64_t wholeChange) {
+std::string EncodeJournal(std::span<const JournalEntry> entries, std::uint64_t wholeChange) {
     Writer body;
     // About what an entry takes, so that the body is seldom moved as it grows.
     body.bytes.reserve(entries.size() * 128);
@@ -489,4 +502,34 @@ std::error_code DecodeJournal(std::string_view bytes, std::vector<JournalEntry>&
     if (wholeChange)
         *wholeChange = std::max<std::uint64_t>(whole, entries.size());
     return {};
+}
+
+CompactEntries::CompactEntries(const std::vector<JournalEntry>& entries) {
+    constexpr std::size_t blockSize = 4096;
+    const std::span<const JournalEntry> all(entries);
+    for (std::size_t first = 0; first < all.size(); first += blockSize)
+        Append(all.subspan(first, std::min(blockSize, all.size() - first)));
+}
+
+void CompactEntries::Append(std::span<const JournalEntry> entries) {
+    AppendEncoded(entries, EncodeJournal(entries));
+}
+
+void CompactEntries::AppendEncoded(std::span<const JournalEntry> entries, std::string block) {
+    if (entries.empty())
+        return;
+    blocks_.push_back(std::move(block));
+    blocks_.back().shrink_to_fit();
+    count_ += entries.size();
+    folders_ += static_cast<std::size_t>(
+        std::count_if(entries.begin(), entries.end(), [](const JournalEntry& entry) {
+            return entry.before.kind == EntryKind::Folder;
+        }));
+}
+
+std::vector<JournalEntry> CompactEntries::Block(std::size_t at) const {
+    std::vector<JournalEntry> entries;
+    // Encoded here, so never damaged.
+    DecodeJournal(blocks_[at], entries);
+    return entries;
 }

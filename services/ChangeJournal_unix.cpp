@@ -90,8 +90,7 @@ ChangeJournal::~ChangeJournal() {
     Remove();
 }
 
-std::error_code ChangeJournal::Write(const std::vector<JournalEntry>& entries,
-                                     std::uint64_t wholeChange) {
+std::error_code ChangeJournal::WriteBlock(std::string_view block, std::uint64_t wholeChange) {
     Remove();
     const NativePath folder = JournalFolder();
     if (folder.empty())
@@ -107,7 +106,7 @@ std::error_code ChangeJournal::Write(const std::vector<JournalEntry>& entries,
     // The lock stays with the file through the rename, until the descriptor is closed.
     std::error_code error = flock(descriptor, LOCK_EX) == 0 ? std::error_code() : LastSystemError();
     if (!error)
-        error = WriteAll(descriptor, EncodeJournal(entries, wholeChange));
+        error = WriteAll(descriptor, block);
     if (!error && fsync(descriptor) != 0)
         error = LastSystemError();
     if (!error && rename(writing.c_str(), path.c_str()) != 0)
@@ -126,11 +125,11 @@ std::error_code ChangeJournal::Write(const std::vector<JournalEntry>& entries,
     return {};
 }
 
-std::error_code ChangeJournal::Append(const std::vector<JournalEntry>& entries) {
+std::error_code ChangeJournal::AppendBlock(std::string_view block) {
     const int descriptor = static_cast<int>(handle_);
     if (descriptor < 0)
-        return Write(entries);
-    if (const std::error_code error = WriteAll(descriptor, EncodeJournal(entries, wholeChange_)))
+        return WriteBlock(block, 0);
+    if (const std::error_code error = WriteAll(descriptor, block))
         return error;
     return fdatasync(descriptor) == 0 ? std::error_code() : LastSystemError();
 }

@@ -34,7 +34,7 @@ std::error_code MakeFolder(const NativePath& folder) {
     return LastWindowsError();
 }
 
-std::error_code WriteAll(HANDLE file, const std::string& bytes) {
+std::error_code WriteAll(HANDLE file, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 30));
@@ -57,8 +57,7 @@ ChangeJournal::~ChangeJournal() {
     Remove();
 }
 
-std::error_code ChangeJournal::Write(const std::vector<JournalEntry>& entries,
-                                     std::uint64_t wholeChange) {
+std::error_code ChangeJournal::WriteBlock(std::string_view block, std::uint64_t wholeChange) {
     Remove();
     const NativePath folder = JournalFolder();
     if (const std::error_code error = MakeFolder(folder))
@@ -69,7 +68,7 @@ std::error_code ChangeJournal::Write(const std::vector<JournalEntry>& entries,
     const HANDLE file = OpenHeld(writing, CREATE_ALWAYS);
     if (file == INVALID_HANDLE_VALUE)
         return LastWindowsError();
-    std::error_code error = WriteAll(file, EncodeJournal(entries, wholeChange));
+    std::error_code error = WriteAll(file, block);
     if (!error && !FlushFileBuffers(file))
         error = LastWindowsError();
     if (!error && !MoveFileExW(ExtendedPath(writing).c_str(), ExtendedPath(path).c_str(),
@@ -87,11 +86,11 @@ std::error_code ChangeJournal::Write(const std::vector<JournalEntry>& entries,
     return {};
 }
 
-std::error_code ChangeJournal::Append(const std::vector<JournalEntry>& entries) {
+std::error_code ChangeJournal::AppendBlock(std::string_view block) {
     if (handle_ == -1)
-        return Write(entries);
+        return WriteBlock(block, 0);
     const HANDLE file = HandleOf(handle_);
-    if (const std::error_code error = WriteAll(file, EncodeJournal(entries, wholeChange_)))
+    if (const std::error_code error = WriteAll(file, block))
         return error;
     return FlushFileBuffers(file) ? std::error_code() : LastWindowsError();
 }

@@ -4,6 +4,7 @@
 #include "Rename.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -101,50 +102,123 @@ std::optional<EntryState> StateLeft(const JournalEntry& planned, const NativePat
     return now;
 }
 
-std::error_code PutBackAll(const std::vector<JournalEntry>& changed, PutBackRule rule,
-                           ChangeJournal* journal, PutBackOutcome& outcome) {
-    outcome = PutBackOutcome();
-    std::vector<JournalEntry> planned;
-    planned.reserve(changed.size());
-    for (const JournalEntry& done : changed) {
-        std::error_code why;
-        if (std::optional<JournalEntry> putBack = PlanPutBack(done, rule, why))
-            planned.push_back(std::move(*putBack));
+namespace {
+
+// How many entries a round of a put-back decodes and holds at once.
+constexpr std::size_t RoundSize = 65536;
+
+// The next round of entries from block `next` on.
+std::vector<JournalEntry> NextRound(const CompactEntries& changed, std::size_t& next) {
+    std::vector<JournalEntry> round;
+    while (next < changed.blockCount() && round.size() < RoundSize) {
+        std::vector<JournalEntry> block = changed.Block(next++);
+        if (round.empty())
+            round = std::move(block);
         else
-            outcome.leftAlone.push_back(
-                {done.renamedTo.empty() ? done.path : done.renamedTo, why, {}});
+            std::move(block.begin(), block.end(), std::back_inserter(round));
     }
-    if (journal) {
-        if (const std::error_code error = journal->Write(planned))
-            return error;
-    }
-    outcome.done.reserve(planned.size());
-    for (JournalEntry& entry : planned) {
-        // An entry found as it was (its change was refused, or never reached it) needs nothing
-        // written, and may well refuse it again.
-        const bool asItWas = UnchangedSince(entry.after, entry.before);
-        if (asItWas && entry.renamedTo.empty()) {
-            outcome.untouched.push_back(entry.path);
+    return round;
+}
+
+NativePath WhereNow(const JournalEntry& done) {
+    return done.renamedTo.empty() ? done.path : done.renamedTo;
+}
+
+} // namespace
+
+std::error_code PutBackAll(const CompactEntries& changed, PutBackRule rule, ChangeJournal* journal,
+                           PutBackOutcome& outcome, const RunEach& runEach) {
+    outcome = PutBackOutcome();
+    bool journaled = false;
+    std::error_code notJournaled;
+    std::size_t next = 0;
+    for (std::vector<JournalEntry> round = NextRound(changed, next); !round.empty();
+         round = NextRound(changed, next)) {
+        if (notJournaled) {
+            for (const JournalEntry& done : round)
+                outcome.failed.push_back({WhereNow(done), notJournaled, {}});
             continue;
         }
-        std::optional<PutBackFailure> halfLeft;
-        std::error_code error =
-            asItWas ? std::error_code()
-                    : RestoreEntry(entry.path, entry.before, entry.after, &halfLeft);
-        NativePath at = entry.path;
-        if (!error && !entry.renamedTo.empty() &&
-            RenameWithoutReplacing(entry.path, entry.before.identity, entry.renamedTo, error))
-            at = entry.renamedTo;
-        else if (error && !asItWas && !halfLeft && !entry.renamedTo.empty())
-            ReturnAsFound(entry, halfLeft);
-        if (at != entry.renamedTo)
-            entry.renamedTo.clear();
-        if (error)
-            outcome.failed.push_back({entry.path, error, std::move(halfLeft)});
-        if (std::optional<EntryState> left = StateLeft(entry, at, !error)) {
-            entry.after = std::move(*left);
-            outcome.done.push_back(std::move(entry));
+        const bool together = std::all_of(round.begin(), round.end(), [](const JournalEntry& done) {
+            return done.before.keepsWhatItIsGiven;
+        });
+        const auto each = [&](std::size_t count, const std::function<void(std::size_t)>& step) {
+            if (runEach)
+                runEach(count, together, step);
+            else
+                for (std::size_t index = 0; index < count; ++index)
+                    step(index);
+        };
+        // Each put-back is planned in the place of its entry, and the round closed up over
+        // those left alone: no second copy of the round. Flags are a byte each: the steps set
+        // them side by side.
+        std::vector<std::error_code> why(round.size());
+        std::vector<char> allowed(round.size(), 0);
+        each(round.size(), [&](std::size_t at) {
+            if (std::optional<JournalEntry> putBack = PlanPutBack(round[at], rule, why[at])) {
+                round[at] = std::move(*putBack);
+                allowed[at] = 1;
+            }
+        });
+        std::size_t kept = 0;
+        for (std::size_t at = 0; at < round.size(); ++at) {
+            if (!allowed[at])
+                outcome.leftAlone.push_back({WhereNow(round[at]), why[at], {}});
+            else if (kept++ != at)
+                round[kept - 1] = std::move(round[at]);
         }
+        round.resize(kept);
+        if (journal && !round.empty()) {
+            notJournaled = journaled ? journal->Append(round) : journal->Write(round);
+            if (notJournaled && !journaled)
+                return notJournaled;
+            journaled = true;
+            if (notJournaled) {
+                for (const JournalEntry& planned : round)
+                    outcome.failed.push_back({planned.path, notJournaled, {}});
+                continue;
+            }
+        }
+        // An entry found as it was (its change was refused, or never reached it) needs nothing
+        // written, and may well refuse it again.
+        std::vector<char> asItWas(round.size(), 0);
+        std::vector<std::error_code> errors(round.size());
+        std::vector<std::optional<PutBackFailure>> halfLeft(round.size());
+        each(round.size(), [&](std::size_t at) {
+            const JournalEntry& entry = round[at];
+            asItWas[at] = UnchangedSince(entry.after, entry.before);
+            if (!asItWas[at])
+                errors[at] = RestoreEntry(entry.path, entry.before, entry.after, &halfLeft[at]);
+        });
+        std::size_t left = 0;
+        for (std::size_t at = 0; at < round.size(); ++at) {
+            JournalEntry& entry = round[at];
+            if (asItWas[at] && entry.renamedTo.empty()) {
+                outcome.untouched.push_back(entry.path);
+                continue;
+            }
+            std::error_code& error = errors[at];
+            NativePath where = entry.path;
+            if (!error && !entry.renamedTo.empty() &&
+                RenameWithoutReplacing(entry.path, entry.before.identity, entry.renamedTo, error))
+                where = entry.renamedTo;
+            else if (error && !asItWas[at] && !halfLeft[at] && !entry.renamedTo.empty())
+                ReturnAsFound(entry, halfLeft[at]);
+            if (where != entry.renamedTo)
+                entry.renamedTo.clear();
+            else
+                outcome.namesGivenBack.push_back({entry.path, entry.renamedTo});
+            if (error)
+                outcome.failed.push_back({entry.path, error, std::move(halfLeft[at])});
+            if (std::optional<EntryState> state = StateLeft(entry, where, !error)) {
+                entry.after = std::move(*state);
+                if (left != at)
+                    round[left] = std::move(entry);
+                ++left;
+            }
+        }
+        round.resize(left);
+        outcome.done.Append(round);
     }
     if (journal)
         journal->Remove();

@@ -5,6 +5,8 @@
 
 #include "ChangeJournal.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <system_error>
 
@@ -36,10 +38,17 @@ struct EntryNotPutBack {
     std::optional<PutBackFailure> halfLeft;
 };
 
+struct NameGivenBack {
+    NativePath from;
+    NativePath to;
+};
+
 struct PutBackOutcome {
     // Every entry that was put back, whole or in part, as a change from what it was to what it
     // is now: what undoing the put-back would put back.
-    std::vector<JournalEntry> done;
+    CompactEntries done;
+    // The entries of `done` given back their names before the change, in its order.
+    std::vector<NameGivenBack> namesGivenBack;
     // Found as it was before the change, under its old name: the change never reached it.
     std::vector<NativePath> untouched;
     // Not touched: gone, another entry now, or changed since.
@@ -48,11 +57,20 @@ struct PutBackOutcome {
     std::vector<EntryNotPutBack> failed;
 };
 
-// Reads every entry that `changed` holds first, then puts back those that `rule` allows: each
-// one's metadata exactly as it was, then its name. With a journal, the put-backs are journaled
-// before the first is made; when that fails, nothing is put back and the reason is returned.
-std::error_code PutBackAll(const std::vector<JournalEntry>& changed, PutBackRule rule,
-                           ChangeJournal* journal, PutBackOutcome& outcome);
+// Runs `step(i)` for every i below `count`, several at once when `together` (every entry is on a
+// volume of the kernel's own), otherwise in turn; all have ended when it returns.
+using RunEach = std::function<void(std::size_t count, bool together,
+                                   const std::function<void(std::size_t index)>& step)>;
+
+// Puts back the entries that `changed` holds, as many at a time as may be held in memory at
+// once: reads them, then puts back those that `rule` allows, each one's metadata exactly as it
+// was, then its name. With a journal, each round of put-backs is journaled before its first is
+// made, in one journal removed at the end; when the first round cannot be journaled, nothing is
+// put back and the reason is returned; when a later one cannot, its entries and those after are
+// told as not put back. The entries are read, and their metadata put back, through `runEach`
+// (in turn without it); names are put back in turn, in the entries' order.
+std::error_code PutBackAll(const CompactEntries& changed, PutBackRule rule, ChangeJournal* journal,
+                           PutBackOutcome& outcome, const RunEach& runEach = {});
 
 // Whether every entry not put back was left alone for a reason that trying again cannot change:
 // someone else changed it, it is another entry now, or it is gone. Only then has a journal of

@@ -17,6 +17,7 @@
 #include "services/PlayDates.h"
 
 #include "bench/support/BenchWindow.h"
+#include "bench/support/FileCounts.h"
 #include "bench/support/Floors.h"
 
 #include <benchmark/benchmark.h>
@@ -309,11 +310,15 @@ void ApplyToAll(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(ApplyToAll)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(ApplyToAll)->Arg(10000)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(ApplyToAll)->Arg(100000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
+    const std::vector<int> counts = FileCountsFrom(argc, argv, {1000, 10000, 100000});
+    for (const int files : counts)
+        TimedByHand(benchmark::RegisterBenchmark("ApplyToAll", ApplyToAll))
+            ->Arg(files)
+            ->Iterations(files >= 1'000'000 ? 3
+                         : files >= 100'000 ? 2
+                         : files >= 10'000  ? 7
+                                            : 5);
     BenchDesktop made;
     desktop = &made;
     QDir().mkpath(made.path());
@@ -324,7 +329,7 @@ int main(int argc, char** argv) {
                      qPrintable(made.path()));
         return 1;
     }
-    for (int files : {1000, 10000, 100000})
+    for (int files : counts)
         made.makeFolder(files);
     UseHomeForBenchmark(made.home.path());
 

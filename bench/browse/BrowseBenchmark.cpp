@@ -15,6 +15,7 @@
 #include "browse/ShellTreeView.h"
 
 #include "bench/support/BenchWindow.h"
+#include "bench/support/FileCounts.h"
 #include "bench/support/Floors.h"
 
 #include <benchmark/benchmark.h>
@@ -25,6 +26,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -39,7 +41,7 @@ namespace {
 
 BenchDesktop* desktop = nullptr;
 TForm5* form = nullptr;
-// A home whose desktop is the folder of 100,000 files, for the launches.
+// A home whose desktop is a folder of the benchmark's, for the launches.
 QString startUpHome;
 // This program, started again as the window alone.
 const char* self = nullptr;
@@ -91,7 +93,6 @@ void ListFolder(benchmark::State& state) {
     }
     turns.report(state);
     state.counters["rows"] = form->ShellListView1->model()->rowCount();
-    state.counters["peak_rss_MB"] = PeakMegabytes();
     form->FilterComboBox1->setCurrentIndex(0);
 }
 
@@ -148,12 +149,18 @@ void SelectAllAfterOutsideChange(benchmark::State& state) {
     state.counters["refresh_ms"] = Median(refreshMs);
     state.counters["select_all_ms"] = Median(selectAfterChangeMs);
     state.counters["fresh_select_all_ms"] = Median(freshSelectMs);
-    state.counters["peak_rss_MB"] = PeakMegabytes();
 }
 
-// The milliseconds from the launch of the window alone (this program with startUpChild) until
-// its start-up has ended and it answers input; -1 when it failed.
-double launchUntilAnswering() {
+struct Launch {
+    // From the launch of the window until it answers input; -1 when it failed.
+    double ms = -1;
+    // The window's resident peak by then.
+    double peakMB = 0;
+};
+
+// Starts the window alone (this program with startUpChild) and waits until its start-up has
+// ended and it answers input.
+Launch launchUntilAnswering() {
     std::vector<std::string> settings;
     for (char** setting = environ; *setting; ++setting) {
         if (std::strncmp(*setting, "HOME=", 5) != 0 &&
@@ -168,7 +175,7 @@ double launchUntilAnswering() {
     envp.push_back(nullptr);
     int answer[2];
     if (pipe(answer) != 0)
-        return -1;
+        return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, answer[1], STDOUT_FILENO);
@@ -180,21 +187,24 @@ double launchUntilAnswering() {
     posix_spawn_file_actions_destroy(&actions);
     close(answer[1]);
     long long answeredAt = 0;
+    Launch launch;
     FILE* said = fdopen(answer[0], "r");
-    const bool told = spawned == 0 && std::fscanf(said, "%lld", &answeredAt) == 1;
+    const bool told =
+        spawned == 0 && std::fscanf(said, "%lld %lf", &answeredAt, &launch.peakMB) == 2;
     std::fclose(said);
     int status = 0;
     if (spawned == 0)
         waitpid(child, &status, 0);
     if (!told)
-        return -1;
+        return {};
     const auto since = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(answeredAt));
-    return std::chrono::duration<double, std::milli>(since - launched).count();
+    launch.ms = std::chrono::duration<double, std::milli>(since - launched).count();
+    return launch;
 }
 
 // The window alone, started as the program's entry starts it, on the home given; prints the
 // steady clock's nanoseconds when both hand-overs of start-up have run and the window then
-// answers input, and ends.
+// answers input, and its resident peak by then, and ends.
 int runStartUpChild(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
@@ -207,9 +217,10 @@ int runStartUpChild(int argc, char** argv) {
             return;
         QTimer::singleShot(0, [] {
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            std::printf("%lld\n",
+            std::printf("%lld %.1f\n",
                         static_cast<long long>(
-                            std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+                            std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
+                        PeakMegabytes());
             std::fflush(stdout);
             QCoreApplication::exit(0);
         });
@@ -219,52 +230,69 @@ int runStartUpChild(int argc, char** argv) {
 }
 
 void StartUp(benchmark::State& state) {
-    const QByteArray folder = QFile::encodeName(desktop->folder(static_cast<int>(state.range(0))));
+    const QString shown = desktop->folder(static_cast<int>(state.range(0)));
+    const QByteArray folder = QFile::encodeName(shown);
+    const QString link = startUpHome + QStringLiteral("/Desktop");
+    QFile::remove(link);
+    QFile::link(shown, link);
     Turns turns;
+    std::vector<double> peaks;
     for (auto _ : state) {
-        const double launch = launchUntilAnswering();
-        if (launch < 0) {
+        const Launch launch = launchUntilAnswering();
+        if (launch.ms < 0) {
             state.SkipWithError("the window did not start");
             break;
         }
-        turns.programMs.push_back(launch);
+        turns.programMs.push_back(launch.ms);
+        peaks.push_back(launch.peakMB);
         turns.floorMs.push_back(TimedMs([&] { ReaddirAndStatx(folder.constData()); }));
-        state.SetIterationTime(launch / 1000);
+        state.SetIterationTime(launch.ms / 1000);
     }
     turns.report(state);
+    // The window's own, not this process's.
+    state.counters["peak_MB"] = Median(peaks);
+    state.counters.erase("rss_MB");
+}
+
+// Registers the scenarios at the file counts given: each listing under "All files", the
+// largest also under "Images"; start-up at each count of its own.
+void registerAt(const std::vector<int>& counts, const std::vector<int>& startUpCounts) {
+    const int largest = *std::max_element(counts.begin(), counts.end());
+    std::vector<std::pair<int, int>> listings;
+    for (const int files : counts)
+        listings.emplace_back(files, 0);
+    listings.emplace_back(largest, 2);
+    for (const auto& [files, category] : listings)
+        TimedByHand(benchmark::RegisterBenchmark("ListFolder", ListFolder))
+            ->Args({files, category})
+            ->Iterations(TurnsAt(files, 10));
+    for (const int files : counts)
+        TimedByHand(benchmark::RegisterBenchmark("SelectAllAfterOutsideChange",
+                                                 SelectAllAfterOutsideChange))
+            ->Arg(files)
+            ->Iterations(3);
+    for (const int files : startUpCounts)
+        TimedByHand(benchmark::RegisterBenchmark("StartUp", StartUp))->Arg(files)->Iterations(3);
 }
 
 } // namespace
-
-// Categories: 0 "All files", 2 "Images".
-BENCHMARK(ListFolder)
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Args({100000, 2})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(SelectAllAfterOutsideChange)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(StartUp)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], startUpChild) == 0)
         return runStartUpChild(argc, argv);
     self = "/proc/self/exe";
+    const bool countsGiven = std::any_of(argv + 1, argv + argc, [](const char* argument) {
+        return std::strncmp(argument, "--files=", 8) == 0;
+    });
+    const std::vector<int> counts = FileCountsFrom(argc, argv, {1000, 10000, 100000});
+    registerAt(counts, countsGiven ? counts : std::vector<int>{100000});
     BenchDesktop made;
     desktop = &made;
     QDir().mkpath(made.path() + QStringLiteral("/empty"));
-    for (int files : {1000, 10000, 100000})
+    for (int files : counts)
         made.makeFolder(files);
     const QTemporaryDir launchHome;
     startUpHome = launchHome.path();
-    QFile::link(made.folder(100000), startUpHome + QStringLiteral("/Desktop"));
     UseHomeForBenchmark(made.home.path());
 
     const int status = RunBenchmarksOnWindow(argc, argv, form, [] {

@@ -17,8 +17,10 @@
 #include "app/TForm5.h"
 #include "browse/ShellListView.h"
 #include "changetimes/ChangeTimesDialog.h"
+#include "services/ChangeJournal.h"
 
 #include "bench/support/BenchWindow.h"
+#include "bench/support/FileCounts.h"
 #include "bench/support/Floors.h"
 #include "tests/support/TestPhotos.h"
 #include "tests/support/TestVideos.h"
@@ -29,17 +31,21 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -181,6 +187,19 @@ protected:
     }
 };
 
+// Runs `act` on the next message box titled `title` other than `besides`, once it is shown.
+void WhenBox(const QString& title, const std::function<void(QMessageBox&)>& act,
+             const QMessageBox* besides = nullptr) {
+    QTimer::singleShot(0, [title, act, besides] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == besides || box->windowTitle() != title || !box->isVisible()) {
+            WhenBox(title, act, besides);
+            return;
+        }
+        act(*box);
+    });
+}
+
 void waitFor(const std::function<bool()>& done) {
     while (!done())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -297,6 +316,99 @@ void ShiftModified(benchmark::State& state) {
     const double checked = Median(checkedMs);
     state.counters["checked_ms"] = checked;
     state.counters["ratio_to_checked"] = checked > 0 ? Median(turns.programMs) / checked : 0;
+}
+
+// "Undo Last Change" of a shift of +1 h, from the click on the menu's item to the window
+// answering again, against the same floor as the shift (the undo moves every time back by as
+// much). Each turn shifts through the dialog first, untimed.
+void UndoShift(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    const std::vector<NativePath> paths = showAndSelectAll(desktop->folder(files), files);
+    Turns turns;
+    std::vector<double> peaks;
+    for (auto _ : state) {
+        const timespec before = modifiedOf(paths.back().c_str());
+        turns.floorMs.push_back(TimedMs([&] { shiftBarely(paths, 3600); }));
+        SelectEveryFile(*form, files);
+        withDialog([&](ChangeTimesDialog& dialog) {
+            dialog.hours->setValue(1);
+            applyMs(dialog);
+        });
+        ResetPeakMemory();
+        const double cpuBefore = ProcessCpuMs();
+        turns.programMs.push_back(MsUntilAnswering([] { form->Undo1->trigger(); }));
+        turns.programCpuMs.push_back(ProcessCpuMs() - cpuBefore);
+        peaks.push_back(PeakMegabytes());
+        if (modifiedOf(paths.back().c_str()).tv_sec != before.tv_sec + 3600) {
+            state.SkipWithError("the last file was not put back by the undo");
+            break;
+        }
+        state.SetIterationTime(turns.programMs.back() / 1000);
+    }
+    if (peaks.empty())
+        return;
+    turns.report(state);
+    // The undo's own peak, not the shift's before it.
+    state.counters["peak_MB"] = *std::max_element(peaks.begin(), peaks.end());
+}
+
+// The put-back at start-up of a shift of +1 h that was cut short (its journal left behind, the
+// files shifted), from the "Yes" of the question to the report shown, against the same floor as
+// the shift.
+void PutBackAtStartUp(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    const std::vector<NativePath> paths = showAndSelectAll(desktop->folder(files), files);
+    const NativePath journalPath = ChildOf(JournalFolder(), "change-1.journal");
+    Turns turns;
+    std::vector<double> peaks;
+    for (auto _ : state) {
+        const timespec before = modifiedOf(paths.back().c_str());
+        {
+            std::vector<JournalEntry> journaled(paths.size());
+            for (std::size_t at = 0; at < paths.size(); ++at) {
+                JournalEntry& entry = journaled[at];
+                entry.path = paths[at];
+                std::error_code error;
+                if (!ReadEntryState(entry.path, entry.before, error)) {
+                    state.SkipWithError("a file could not be read");
+                    return;
+                }
+                EntryChange shift;
+                shift.modified = entry.before.modified + 3'600'000;
+                shift.finer.modified = SubMillisecondsOf(entry.before.modifiedExact);
+                entry.after = ExpectedAfter(entry.before, shift);
+            }
+            std::filesystem::create_directories(JournalFolder());
+            WriteBytes(journalPath, EncodeJournal(journaled));
+        }
+        turns.floorMs.push_back(TimedMs([&] { shiftBarely(paths, 3600); }));
+        std::chrono::steady_clock::time_point yesAt, reportAt;
+        WhenBox(QStringLiteral("Quorvane"), [&](QMessageBox& question) {
+            WhenBox(
+                QStringLiteral("Quorvane"),
+                [&](QMessageBox& report) {
+                    reportAt = std::chrono::steady_clock::now();
+                    peaks.push_back(PeakMegabytes());
+                    report.accept();
+                },
+                &question);
+            ResetPeakMemory();
+            yesAt = std::chrono::steady_clock::now();
+            question.button(QMessageBox::Yes)->click();
+        });
+        form->OfferPutBackOfCutShortChanges();
+        turns.programMs.push_back(
+            std::chrono::duration<double, std::milli>(reportAt - yesAt).count());
+        if (modifiedOf(paths.back().c_str()).tv_sec != before.tv_sec) {
+            state.SkipWithError("the last file was not put back");
+            break;
+        }
+        state.SetIterationTime(turns.programMs.back() / 1000);
+    }
+    if (peaks.empty())
+        return;
+    turns.report(state);
+    state.counters["peak_MB"] = *std::max_element(peaks.begin(), peaks.end());
 }
 
 // The floor of the date taken: each file opened with libexiv2, its date read (as local time)
@@ -445,20 +557,31 @@ void Preview(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(ShiftModified)
-    ->Arg(100000)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(DateTakenOfPhotos)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Preview)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(FileNameOfNamedFiles)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(DateTakenOfVideos)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
+    const std::vector<int> counts = FileCountsFrom(argc, argv, {100000});
+    for (const int files : counts) {
+        TimedByHand(benchmark::RegisterBenchmark("ShiftModified", ShiftModified))
+            ->Arg(files)
+            ->Iterations(3);
+        TimedByHand(benchmark::RegisterBenchmark("UndoShift", UndoShift))
+            ->Arg(files)
+            ->Iterations(3);
+        TimedByHand(benchmark::RegisterBenchmark("PutBackAtStartUp", PutBackAtStartUp))
+            ->Arg(files)
+            ->Iterations(3);
+    }
+    TimedByHand(benchmark::RegisterBenchmark("DateTakenOfPhotos", DateTakenOfPhotos))
+        ->Iterations(3);
+    for (const int files : counts)
+        TimedByHand(benchmark::RegisterBenchmark("Preview", Preview))->Arg(files)->Iterations(5);
+    TimedByHand(benchmark::RegisterBenchmark("FileNameOfNamedFiles", FileNameOfNamedFiles))
+        ->Iterations(3);
+    TimedByHand(benchmark::RegisterBenchmark("DateTakenOfVideos", DateTakenOfVideos))
+        ->Iterations(5);
     BenchDesktop made;
     desktop = &made;
-    made.makeFolder(100000);
+    for (const int files : counts)
+        made.makeFolder(files);
     makePhotos();
     makeNamedFiles();
     makeVideos();

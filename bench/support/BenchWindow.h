@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -63,6 +62,8 @@ inline void UseHomeForBenchmark(const QString& home) {
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     qputenv("HOME", QFile::encodeName(home));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    // The journals of the benchmark's changes stay in its home too.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home + QStringLiteral("/.local/state")));
 }
 
 // Shows the window and waits until start-up has ended: both hand-overs have run.
@@ -123,10 +124,4 @@ template <class Action> double MsUntilAnswering(Action action) {
     while (!answered)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return ms;
-}
-
-inline double PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,27 @@ inline double ProcessCpuMs() {
     return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
 }
 
+// A line "Name: N kB" of /proc/self/status, in megabytes.
+inline double StatusMegabytes(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(name + ":"))
+            return std::stod(line.substr(name.size() + 1)) / 1024.0;
+    return 0;
+}
+
+// The resident size now, and its peak since the last ResetPeakMemory() (or the start).
+inline double ResidentMegabytes() {
+    return StatusMegabytes("VmRSS");
+}
+inline double PeakMegabytes() {
+    return StatusMegabytes("VmHWM");
+}
+// From now on the peak counts from the resident size now.
+inline void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 template <class Work> double TimedMs(Work work) {
     const auto start = std::chrono::steady_clock::now();
     work();
@@ -44,15 +66,19 @@ inline double Median(std::vector<double> samples) {
     return *middle;
 }
 
-// The samples of one scenario and of its floor, one of each per turn.
+// The samples of one scenario and of its floor, one of each per turn; the scenario's peak
+// memory counts from the making of its turns.
 struct Turns {
+    Turns() { ResetPeakMemory(); }
+
     std::vector<double> programMs, floorMs;
     // Where the program works on several threads: the processor time of its turns, all threads.
     std::vector<double> programCpuMs;
 
     // The benchmark's time is the program's; its counters give the medians and their ratio:
     // `ms` the program, `floor_ms` the floor, `ratio` the one over the other; `cpu_ms` the
-    // program's processor time, where taken.
+    // program's processor time, where taken; `peak_MB` the process's resident peak during the
+    // scenario and `rss_MB` its resident size at the end.
     void report(benchmark::State& state) const {
         const double program = Median(programMs), floor = Median(floorMs);
         state.counters["ms"] = program;
@@ -60,6 +86,8 @@ struct Turns {
         state.counters["ratio"] = floor > 0 ? program / floor : 0;
         if (!programCpuMs.empty())
             state.counters["cpu_ms"] = Median(programCpuMs);
+        state.counters["peak_MB"] = PeakMegabytes();
+        state.counters["rss_MB"] = ResidentMegabytes();
     }
 };
 

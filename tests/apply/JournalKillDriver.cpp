@@ -50,7 +50,7 @@ int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool re
             planned.renamedTo = paths[index] + ".moved";
         return true;
     };
-    std::vector<JournalEntry> done;
+    CompactEntries done;
     bool told = false;
     const auto tellFirst = [then, &told](std::size_t made, Stage stage) {
         if (stage == Stage::Changing && made >= 1 && !told) {
@@ -98,8 +98,8 @@ int Recover(bool finish) {
             return 5;
         }
         PutBackOutcome outcome;
-        PutBackAll(finish ? TheOtherWay(entries) : entries, PutBackRule::LeftByChange, nullptr,
-                   outcome);
+        PutBackAll(CompactEntries(finish ? TheOtherWay(entries) : entries),
+                   PutBackRule::LeftByChange, nullptr, outcome);
         for (const auto& list : {outcome.leftAlone, outcome.failed})
             for (const EntryNotPutBack& entry : list)
                 std::fprintf(stderr, "%s: %s\n", entry.path.c_str(), entry.why.message().c_str());

@@ -2,6 +2,7 @@
 // files: what ends up on disk, to the nanosecond, and what the user is told.
 #include "app/Controls.h"
 #include "app/TForm5.h"
+#include "browse/ShellListModel.h"
 #include "browse/ShellListView.h"
 #include "services/DosAttrib.h"
 #include "services/FileAttributes.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 
@@ -214,9 +216,13 @@ void TestUndo::undoAfterMultipleFilesGivesBackEveryFile() {
     QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (3 files)"));
 
     const BoxCatcher boxes;
+    // No name is put back: the rows are what they were, and the list is not read again.
+    const QSignalSpy reads(form->ShellListView1->shellModel(), &QAbstractItemModel::modelReset);
     form->Undo1->trigger();
     QCOMPARE(factsIn(folder), before);
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+    QCOMPARE(reads.count(), 0);
+    QCOMPARE(ListedNames(form->ShellListView1), names);
 }
 
 void TestUndo::fileChangedSinceIsLeftAloneAndNamed() {
@@ -501,7 +507,7 @@ void TestUndo::damagedJournalIsToldAndRemoved() {
     std::error_code error;
     QVERIFY(ReadEntryState(entry.path, entry.before, error));
     entry.after = entry.before;
-    std::string bytes = EncodeJournal({entry});
+    std::string bytes = EncodeJournal(std::vector<JournalEntry>{entry});
     bytes.back() = static_cast<char>(bytes.back() ^ 1);
     QDir().mkpath(journalFolder());
     QFile left(journalFolder() + QStringLiteral("/change-2.journal"));

@@ -7,6 +7,7 @@
 #include "browse/ShellTreeModel.h"
 #include "browse/ShellTreeView.h"
 #include "tests/support/ModalBox.h"
+#include "tests/support/OpenedInFolder.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
 
@@ -47,6 +48,7 @@ private slots:
     void vanishedFolderLeavesListEmptyAndSaysSo();
     void unreadableFolderLeavesListEmpty();
     void treeShowsSubFolderMadeOutside();
+    void aLookReadsTheFolderOnceForTreeAndList();
     void desktopIsWatchedFromTheStart();
     void subFolderMadeOutsideShowsTheNodesExpandButton();
     void fileComingAndGoingLeavesNoExpandButton();
@@ -175,18 +177,22 @@ void TestAutoRefresh::refreshKeepsRunsOfSelectedFilesAsRanges() {
         const char* folder;
         QList<int> selected;
         const char* made;    // created from outside, or null
-        const char* removed; // removed from outside, or null
+        QStringList removed; // removed from outside
         QStringList selectedAfter;
         int rangesAfter;
     };
     const QStringList names = {"a", "b", "c", "d", "e", "f", "g", "h"};
     const Case cases[] = {
-        {"gaps", {0, 1, 2, 5, 6}, "0", nullptr, {"a", "b", "c", "f", "g"}, 2},
-        {"ends", {0, 7}, "d0", nullptr, {"a", "h"}, 2},
-        {"split", {0, 1, 2, 3, 4, 5, 6, 7}, "d0", nullptr, names, 2},
-        {"joined", {0, 1, 2, 4, 5, 6, 7}, nullptr, "d", {"a", "b", "c", "e", "f", "g", "h"}, 1},
-        {"shrunk", {0, 1, 2, 3, 4, 5, 6, 7}, nullptr, "h", names.mid(0, 7), 1},
-        {"gone", {7}, nullptr, "h", {}, 0},
+        {"gaps", {0, 1, 2, 5, 6}, "0", {}, {"a", "b", "c", "f", "g"}, 2},
+        {"ends", {0, 7}, "d0", {}, {"a", "h"}, 2},
+        {"split", {0, 1, 2, 3, 4, 5, 6, 7}, "d0", {}, names, 2},
+        {"joined", {0, 1, 2, 4, 5, 6, 7}, nullptr, {"d"}, {"a", "b", "c", "e", "f", "g", "h"}, 1},
+        {"shrunk", {0, 1, 2, 3, 4, 5, 6, 7}, nullptr, {"h"}, names.mid(0, 7), 1},
+        {"gone", {7}, nullptr, {"h"}, {}, 0},
+        // Neighbours that go at once, one selected file among others gone, a new file among
+        // unselected ones.
+        {"two gone", {1, 2, 3, 4, 5}, nullptr, {"c", "d"}, {"b", "e", "f"}, 1},
+        {"one of three", {0, 2, 4, 6}, "b0", {"a", "c"}, {"e", "g"}, 2},
     };
     for (const Case& c : cases) {
         const QString folder = TheDesktop().newFolder(QString::fromLatin1(c.folder));
@@ -201,11 +207,11 @@ void TestAutoRefresh::refreshKeepsRunsOfSelectedFilesAsRanges() {
         ShowDesktopFolder(*form, QString::fromLatin1(c.folder));
         SelectRows(list, c.selected);
         const int rowsAfter =
-            static_cast<int>(names.size()) + (c.made ? 1 : 0) - (c.removed ? 1 : 0);
+            static_cast<int>(names.size()) + (c.made ? 1 : 0) - static_cast<int>(c.removed.size());
         if (c.made)
             MakeFile(folder + QLatin1Char('/') + QLatin1String(c.made));
-        if (c.removed)
-            QVERIFY(QFile::remove(folder + QLatin1Char('/') + QLatin1String(c.removed)));
+        for (const QString& removed : c.removed)
+            QVERIFY(QFile::remove(folder + QLatin1Char('/') + removed));
         QTRY_COMPARE(list->model()->rowCount(), rowsAfter);
         QStringList selectedAfter;
         for (int row : SelectedRows(list))
@@ -337,6 +343,41 @@ void TestAutoRefresh::treeShowsSubFolderMadeOutside() {
     QCOMPARE(tree->model()->index(1, 0, node).data().toString(), QStringLiteral("second"));
     QVERIFY(QDir(folder + QStringLiteral("/first")).removeRecursively());
     QTRY_COMPARE(tree->model()->rowCount(node), 1);
+}
+
+void TestAutoRefresh::aLookReadsTheFolderOnceForTreeAndList() {
+    // A click on a folder, and a change on disk that the tree and the list both see, make one
+    // pass over the folder: the tree takes its sub-folders from the list's.
+    const QString folder = TheDesktop().newFolder(QStringLiteral("looked at"));
+    QDir().mkpath(folder + QStringLiteral("/inner"));
+    MakeFile(folder + QStringLiteral("/a file"));
+    const auto form = StartedForm();
+    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellListView* list = form->ShellListView1;
+    OpenedInFolder opened(folder);
+    const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("looked at"));
+    ClickNode(tree, node);
+    QCOMPARE(ListedNames(list), QStringList{"a file"});
+    QCOMPARE(tree->model()->rowCount(node), 1);
+    QCOMPARE(opened.folderOpens(), 1);
+
+    SelectRows(list, {0});
+    QVERIFY(QDir().mkdir(folder + QStringLiteral("/second")));
+    QTRY_COMPARE(tree->model()->rowCount(node), 2);
+    QCOMPARE(tree->model()->index(1, 0, node).data().toString(), QStringLiteral("second"));
+    // A second pass would have come by now.
+    QTest::qWait(settleMilliseconds);
+    QCOMPARE(opened.folderOpens(), 1);
+    QCOMPARE(SelectedRows(list), QList<int>{0});
+
+    // While the list's caption editor is open the list does not read: the tree reads itself.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F2);
+    auto* editor = list->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QVERIFY(QDir().rmdir(folder + QStringLiteral("/inner")));
+    QTRY_COMPARE(tree->model()->rowCount(node), 1);
+    QCOMPARE(list->findChild<QLineEdit*>(), editor);
 }
 
 void TestAutoRefresh::desktopIsWatchedFromTheStart() {

@@ -6,6 +6,7 @@
 #include "app/TForm5.h"
 #include "iconexport/SaveDialog.h"
 #include "tests/support/ModalBox.h"
+#include "tests/support/OpenedInFolder.h"
 #include "tests/support/TestMain.h"
 
 #include <QComboBox>
@@ -22,7 +23,6 @@
 #include <QTreeView>
 
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,34 +132,6 @@ QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// The names of the files in `folder` that anyone opened while it lived (folders not counted).
-class OpenedFiles {
-public:
-    explicit OpenedFiles(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
-        inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN);
-    }
-    ~OpenedFiles() { close(fd_); }
-    OpenedFiles(const OpenedFiles&) = delete;
-    OpenedFiles& operator=(const OpenedFiles&) = delete;
-
-    QStringList names() const {
-        QStringList opened;
-        alignas(inotify_event) char buffer[4096];
-        for (ssize_t got; (got = read(fd_, buffer, sizeof buffer)) > 0;) {
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0 && !(event->mask & IN_ISDIR))
-                    opened << QFile::decodeName(event->name);
-                at += ssize_t(sizeof(inotify_event) + event->len);
-            }
-        }
-        return opened;
-    }
-
-private:
-    int fd_;
-};
 
 // Waits until the save dialog lists `name` with its type decided, then cancels it.
 void CancelOnceListed(const QString& name, bool& listed) {
@@ -310,7 +282,7 @@ void TestIconExport::dialogNeverOpensTheFilesItLists() {
     for (const char* name : {"readme", "notes.unknown-type", "photo.jpg"})
         QVERIFY(QFile(folder.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly));
     QCOMPARE(mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe"))), 0600), 0);
-    const OpenedFiles opened(folder.path());
+    OpenedInFolder opened(folder.path());
     TForm5 form;
     waitUntilReady(form);
     showFileIcon(form, DrawnIcon());
@@ -319,7 +291,7 @@ void TestIconExport::dialogNeverOpensTheFilesItLists() {
     CancelOnceListed(QStringLiteral("photo.jpg"), listed);
     form.Button5->click();
     QVERIFY(listed);
-    QCOMPARE(opened.names(), QStringList());
+    QCOMPARE(opened.files(), QStringList());
 }
 
 void TestIconExport::dialogDoesNotBlockOnSpecialFolders_data() {

@@ -25,8 +25,8 @@ long ProcessId() {
 auto KeptParts(const EntryState& state) {
     return std::tie(state.identity, state.kind, state.keptIn, state.keepsWhatItIsGiven,
                     state.modified, state.accessed, state.modifiedExact, state.accessedExact,
-                    state.metadataChanged, state.mode, state.created, state.storedRecord,
-                    state.storedBits, state.attributes);
+                    state.metadataChanged, state.mode, state.created, state.createdExact,
+                    state.storedRecord, state.storedBits, state.attributes);
 }
 
 // A file with no stored record, read-only.
@@ -85,6 +85,8 @@ std::vector<JournalEntry> VariedEntries() {
     EntryState oldAfter = old;
     oldAfter.storedBits = 0x20;
     oldAfter.created = -11'644'473'600'000;
+    // Windows: the creation time to its 100 nanoseconds.
+    oldAfter.createdExact = {-11'644'473'600, 100};
     add(ChildOf(ChildOf(NativePath(), NativePath(1, 'f')), NativePath(2, 'b')), {}, old, oldAfter);
     add(NativePath(1, 'z'), {}, oldAfter, oldAfter);
     // The same record after as the entry before had after.
@@ -118,6 +120,26 @@ TEST(ChangeJournal, KeepsEveryPartOfEveryEntry) {
 
     ASSERT_FALSE(DecodeJournal(EncodeJournal({}), read));
     EXPECT_TRUE(read.empty());
+}
+
+TEST(ChangeJournal, CompactEntriesGiveBackEachBlockAsAppended) {
+    const std::vector<JournalEntry> varied = VariedEntries();
+    std::vector<JournalEntry> many;
+    for (int n = 0; n < 5000; ++n)
+        many.push_back(varied[static_cast<std::size_t>(n) % varied.size()]);
+    many[4999].before.kind = many[4999].after.kind = EntryKind::Folder;
+    // Made from many, in blocks of a few thousand; appended to, a block each time.
+    CompactEntries compact(many);
+    compact.Append(varied);
+    ASSERT_EQ(compact.size(), many.size() + varied.size());
+    EXPECT_EQ(compact.folders(), 1u);
+    std::vector<JournalEntry> read;
+    for (std::size_t block = 0; block < compact.blockCount(); ++block)
+        for (JournalEntry& entry : compact.Block(block))
+            read.push_back(std::move(entry));
+    EXPECT_GT(compact.blockCount(), 2u);
+    many.insert(many.end(), varied.begin(), varied.end());
+    ExpectSame(read, many);
 }
 
 TEST(ChangeJournal, AnyDamageIsRecognised) {
@@ -208,10 +230,19 @@ TEST(ChangeJournal, TellsHowManyEntriesTheWholeChangeHas) {
 
 TEST(ChangeJournal, ALaterVersionIsNotRead) {
     std::string journal = EncodeJournal(VariedEntries());
-    journal[8] = 3;
+    journal[8] = 4;
     std::vector<JournalEntry> read;
     EXPECT_EQ(DecodeJournal(journal, read), JournalError::NewerVersion);
     EXPECT_TRUE(read.empty());
+
+    // One of the version before, which kept no exact creation time, is read as ever.
+    std::vector<JournalEntry> older = VariedEntries();
+    for (JournalEntry& entry : older)
+        entry.before.createdExact = entry.after.createdExact = {};
+    journal = EncodeJournal(older);
+    journal[8] = 2;
+    ASSERT_FALSE(DecodeJournal(journal, read));
+    ExpectSame(read, older);
 }
 
 class JournalOnDisk : public testing::Test {

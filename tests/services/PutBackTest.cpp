@@ -20,9 +20,20 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+// Every entry of a compact list, decoded.
+std::vector<JournalEntry> Decoded(const CompactEntries& entries) {
+    std::vector<JournalEntry> all;
+    for (std::size_t block = 0; block < entries.blockCount(); ++block)
+        for (JournalEntry& entry : entries.Block(block))
+            all.push_back(std::move(entry));
+    return all;
+}
 
 EntryState StateOf(const NativePath& path) {
     EntryState state;
@@ -107,7 +118,7 @@ TEST_F(PutBack, UndoGivesBackEveryPartAndTheNameAndCanItselfBeUndone) {
 
     ChangeJournal journal;
     PutBackOutcome undone;
-    ASSERT_FALSE(PutBackAll({done}, PutBackRule::ExactlyAsLeft, &journal, undone));
+    ASSERT_FALSE(PutBackAll(CompactEntries({done}), PutBackRule::ExactlyAsLeft, &journal, undone));
     EXPECT_TRUE(undone.leftAlone.empty());
     EXPECT_TRUE(undone.failed.empty());
     EXPECT_FALSE(std::filesystem::exists(done.renamedTo));
@@ -116,8 +127,8 @@ TEST_F(PutBack, UndoGivesBackEveryPartAndTheNameAndCanItselfBeUndone) {
 
     // The undo is a change like any other: undone, it gives back what the change made.
     ASSERT_EQ(undone.done.size(), 1u);
-    EXPECT_EQ(undone.done[0].path, done.renamedTo);
-    EXPECT_EQ(undone.done[0].renamedTo, path);
+    EXPECT_EQ(Decoded(undone.done)[0].path, done.renamedTo);
+    EXPECT_EQ(Decoded(undone.done)[0].renamedTo, path);
     PutBackOutcome redone;
     ASSERT_FALSE(PutBackAll(undone.done, PutBackRule::ExactlyAsLeft, &journal, redone));
     EXPECT_TRUE(redone.leftAlone.empty());
@@ -159,7 +170,8 @@ TEST_F(PutBack, UndoLeavesAloneWhatWasChangedSinceOrIsAnotherEntryOrGone) {
         const OnDisk meanwhile = there ? OnDiskOf(path) : OnDisk{};
         ChangeJournal journal;
         PutBackOutcome outcome;
-        ASSERT_FALSE(PutBackAll({done}, PutBackRule::ExactlyAsLeft, &journal, outcome));
+        ASSERT_FALSE(
+            PutBackAll(CompactEntries({done}), PutBackRule::ExactlyAsLeft, &journal, outcome));
         EXPECT_TRUE(outcome.done.empty());
         ASSERT_EQ(outcome.leftAlone.size(), 1u);
         EXPECT_EQ(outcome.leftAlone[0].path, path);
@@ -198,7 +210,8 @@ TEST_F(PutBack, ACutShortChangeIsPutBackFromAnyPointButNotOverAnotherChange) {
         }
 
         PutBackOutcome outcome;
-        ASSERT_FALSE(PutBackAll({journaled}, PutBackRule::LeftByChange, nullptr, outcome));
+        ASSERT_FALSE(
+            PutBackAll(CompactEntries({journaled}), PutBackRule::LeftByChange, nullptr, outcome));
         EXPECT_TRUE(outcome.leftAlone.empty());
         EXPECT_FALSE(std::filesystem::exists(journaled.renamedTo));
         EXPECT_EQ(OnDiskOf(path), before);
@@ -211,7 +224,8 @@ TEST_F(PutBack, ACutShortChangeIsPutBackFromAnyPointButNotOverAnotherChange) {
     SetExactTimes(path, {7, 7}, {1'300'000'000, 1});
     const OnDisk meanwhile = OnDiskOf(path);
     PutBackOutcome outcome;
-    ASSERT_FALSE(PutBackAll({journaled}, PutBackRule::LeftByChange, nullptr, outcome));
+    ASSERT_FALSE(
+        PutBackAll(CompactEntries({journaled}), PutBackRule::LeftByChange, nullptr, outcome));
     ASSERT_EQ(outcome.leftAlone.size(), 1u);
     EXPECT_EQ(outcome.leftAlone[0].why, EntryError::ChangedSince);
     EXPECT_EQ(OnDiskOf(path), meanwhile);
@@ -231,11 +245,65 @@ TEST_F(PutBack, AReadOnlyFileCutShortWithItsLentPermissionIsMadeReadOnlyAgain) {
 
     const bool putBack = AsOrdinaryOwner({path, state.Path()}, [&] {
         PutBackOutcome outcome;
-        return !PutBackAll({journaled}, PutBackRule::LeftByChange, nullptr, outcome) &&
+        return !PutBackAll(CompactEntries({journaled}), PutBackRule::LeftByChange, nullptr,
+                           outcome) &&
                outcome.leftAlone.empty() && outcome.failed.empty();
     });
     EXPECT_TRUE(putBack);
     EXPECT_EQ(OnDiskOf(path), before);
+}
+
+TEST_F(PutBack, EntriesPutBackSideBySideAreToldAndRenamedInTheirOrder) {
+    // Steps run out of order on several threads: every entry is put back all the same, the
+    // names too, and what is told keeps the entries' order.
+    constexpr int files = 64;
+    std::vector<JournalEntry> done;
+    std::vector<OnDisk> before;
+    for (int n = 0; n < files; ++n) {
+        const NativePath path = MadeFile("file" + std::to_string(n));
+        before.push_back(OnDiskOf(path));
+        done.push_back(Changed(path, HiddenIn2001, n % 7 == 0 ? "new" + std::to_string(n) : ""));
+    }
+    // Every fifth one is changed since by someone else.
+    for (int n = 0; n < files; n += 5)
+        SetExactTimes(done[n].renamedTo.empty() ? done[n].path : done[n].renamedTo, {5, 5}, {5, 5});
+    bool together = false;
+    const RunEach onThreads = [&](std::size_t count, bool mayRunTogether,
+                                  const std::function<void(std::size_t)>& step) {
+        together = mayRunTogether;
+        std::vector<std::thread> threads;
+        for (std::size_t first = 0; first < 4; ++first)
+            threads.emplace_back([&, first] {
+                for (std::size_t at = count - 1 - first; at < count; at -= 4)
+                    step(at);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    };
+    ChangeJournal journal;
+    PutBackOutcome outcome;
+    ASSERT_FALSE(
+        PutBackAll(CompactEntries(done), PutBackRule::ExactlyAsLeft, &journal, outcome, onThreads));
+    EXPECT_TRUE(together);
+    EXPECT_TRUE(outcome.failed.empty());
+    ASSERT_EQ(outcome.leftAlone.size(), std::size_t{(files + 4) / 5});
+    ASSERT_EQ(outcome.done.size(), files - outcome.leftAlone.size());
+    const std::vector<JournalEntry> putBackEntries = Decoded(outcome.done);
+    std::size_t putBack = 0;
+    for (int n = 0; n < files; ++n) {
+        SCOPED_TRACE(n);
+        const NativePath& now = done[n].renamedTo.empty() ? done[n].path : done[n].renamedTo;
+        if (n % 5 == 0) {
+            EXPECT_EQ(outcome.leftAlone[n / 5].path, now);
+            continue;
+        }
+        EXPECT_EQ(OnDiskOf(done[n].path), before[n]);
+        EXPECT_EQ(putBackEntries[putBack].path, now);
+        EXPECT_EQ(putBackEntries[putBack].renamedTo,
+                  done[n].renamedTo.empty() ? NativePath() : done[n].path);
+        ++putBack;
+    }
+    EXPECT_TRUE(NoJournalLeft());
 }
 
 // A stored record that cannot be read now is told as that, not as someone else's change: here as
@@ -249,7 +317,7 @@ TEST_F(PutBack, ARecordThatCannotBeReadIsToldAsThat) {
     ASSERT_EQ(chmod(path.c_str(), 0600), 0);
     EXPECT_TRUE(AsNobody([&] {
         PutBackOutcome outcome;
-        return !PutBackAll({done}, PutBackRule::ExactlyAsLeft, nullptr, outcome) &&
+        return !PutBackAll(CompactEntries({done}), PutBackRule::ExactlyAsLeft, nullptr, outcome) &&
                outcome.leftAlone.size() == 1 &&
                outcome.leftAlone[0].why == std::errc::permission_denied;
     }));
@@ -292,7 +360,8 @@ TEST_F(PutBack, AFailedUndoLeavesTheEntryAsTheChangeMadeIt) {
         {
             ScopedHooks hooks;
             c.hook();
-            ASSERT_FALSE(PutBackAll({done}, PutBackRule::ExactlyAsLeft, nullptr, outcome));
+            ASSERT_FALSE(
+                PutBackAll(CompactEntries({done}), PutBackRule::ExactlyAsLeft, nullptr, outcome));
         }
         ASSERT_EQ(outcome.failed.size(), 1u);
         EXPECT_EQ(outcome.failed[0].why, std::errc::io_error);
@@ -370,12 +439,14 @@ TEST(PutBackOnVolumes, WhatTheVolumeKeptOfTheChangeIsTheChange) {
                 JournalEntry done = journaled;
                 done.after = StateLeft(done, path, outcome.succeeded()).value();
                 PutBackOutcome undone;
-                ASSERT_FALSE(PutBackAll({done}, PutBackRule::ExactlyAsLeft, nullptr, undone));
+                ASSERT_FALSE(PutBackAll(CompactEntries({done}), PutBackRule::ExactlyAsLeft, nullptr,
+                                        undone));
                 EXPECT_TRUE(undone.leftAlone.empty()) << undone.leftAlone[0].why.message();
                 EXPECT_TRUE(undone.failed.empty());
             } else {
                 PutBackOutcome putBack;
-                ASSERT_FALSE(PutBackAll({journaled}, PutBackRule::LeftByChange, nullptr, putBack));
+                ASSERT_FALSE(PutBackAll(CompactEntries({journaled}), PutBackRule::LeftByChange,
+                                        nullptr, putBack));
                 EXPECT_TRUE(putBack.leftAlone.empty()) << putBack.leftAlone[0].why.message();
                 EXPECT_TRUE(putBack.failed.empty());
                 EXPECT_TRUE(putBack.untouched.empty());
@@ -565,7 +636,7 @@ TEST(PutBackUnderFaults, EveryFailedCallLeavesTheEntryWholeAndIsTold) {
 
                 volume.Arm(operation, nth);
                 PutBackOutcome putBack;
-                ASSERT_FALSE(PutBackAll({done}, rule, nullptr, putBack));
+                ASSERT_FALSE(PutBackAll(CompactEntries({done}), rule, nullptr, putBack));
                 const bool hit = volume.Hit();
                 volume.Arm("none", 0);
                 const bool asBefore = !std::filesystem::exists(renamed) && OnDiskOf(path) == was;

@@ -323,7 +323,7 @@ TEST_P(PutBackOn, UndoGivesBackTheBitsAndCreationTime) {
 
     ChangeJournal journal;
     PutBackOutcome outcome;
-    ASSERT_FALSE(PutBackAll(done, PutBackRule::ExactlyAsLeft, &journal, outcome));
+    ASSERT_FALSE(PutBackAll(CompactEntries(done), PutBackRule::ExactlyAsLeft, &journal, outcome));
     for (const auto& list : {outcome.leftAlone, outcome.failed})
         for (const EntryNotPutBack& entry : list)
             ADD_FAILURE() << entry.path << ": " << entry.why.message();
@@ -348,7 +348,7 @@ TEST_P(PutBackOn, ChangeKilledHalfWayIsPutBackAtStartUp) {
             entries.push_back({file, false, {}, nullptr, EntryKind::File});
         const FileEdits edits = Edits();
         ApplyReport report;
-        std::vector<JournalEntry> done;
+        CompactEntries done;
         MakeJournaledChanges(
             entries,
             [&edits](std::size_t, PlannedChange& planned) {
@@ -372,7 +372,7 @@ TEST_P(PutBackOn, ChangeKilledHalfWayIsPutBackAtStartUp) {
     std::vector<JournalEntry> entries;
     ASSERT_FALSE(left[0].Read(entries));
     PutBackOutcome outcome;
-    ASSERT_FALSE(PutBackAll(entries, PutBackRule::LeftByChange, nullptr, outcome));
+    ASSERT_FALSE(PutBackAll(CompactEntries(entries), PutBackRule::LeftByChange, nullptr, outcome));
     for (const auto& list : {outcome.leftAlone, outcome.failed})
         for (const EntryNotPutBack& entry : list)
             ADD_FAILURE() << entry.path << ": " << entry.why.message();

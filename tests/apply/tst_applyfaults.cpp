@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/xattr.h>
@@ -294,6 +295,15 @@ void TestApplyFaults::linkIsChangedAsItself() {
     QVERIFY(storedValue(target).isEmpty());
 }
 
+// An entry's birth time in milliseconds, the link's own where it is one.
+qint64 birthMilliseconds(const QString& path) {
+    struct statx st {};
+    if (statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME,
+              &st) != 0)
+        return -1;
+    return st.stx_btime.tv_sec * 1000 + st.stx_btime.tv_nsec / 1'000'000;
+}
+
 void TestApplyFaults::everyRefusedFileIsInTheReport() {
     const QString folder = TheDesktop().newFolder(QStringLiteral("many links"));
     const QString target = TheDesktop().newFolder(QStringLiteral("linked")) + QStringLiteral("/t");
@@ -302,12 +312,27 @@ void TestApplyFaults::everyRefusedFileIsInTheReport() {
     QStringList lines;
     QList<int> rows;
     for (int n = 0; n < links; ++n) {
-        const QString name = QStringLiteral("link%1").arg(n, 2, 10, QLatin1Char('0'));
-        QVERIFY(QFile::link(target, folder + QLatin1Char('/') + name));
-        lines << name + QStringLiteral(": attributes (a symbolic link keeps no attributes of its "
-                                       "own)");
+        lines << QStringLiteral("link%1: attributes (a symbolic link keeps no attributes of its "
+                                "own)")
+                     .arg(n, 2, 10, QLatin1Char('0'));
         rows << n;
     }
+    // The panel shows one link's creation time and Apply! gives it to all: made within one
+    // millisecond, every link has it already, so only their attributes are refused.
+    const auto makeLinks = [&] {
+        for (int n = 0; n < links; ++n) {
+            const QString link = folder + QStringLiteral("/link%1").arg(n, 2, 10, QLatin1Char('0'));
+            QFile::remove(link);
+            if (!QFile::link(target, link))
+                return false;
+        }
+        return birthMilliseconds(folder + QStringLiteral("/link00")) ==
+               birthMilliseconds(folder + QStringLiteral("/link%1").arg(links - 1));
+    };
+    bool madeAtOnce = false;
+    for (int attempt = 0; attempt < 20 && !madeAtOnce; ++attempt)
+        madeAtOnce = makeLinks();
+    QVERIFY(madeAtOnce);
     auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("many links"));
     SelectRows(form->ShellListView1, rows);

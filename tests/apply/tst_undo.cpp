@@ -537,7 +537,7 @@ void TestUndo::journalOthersMayWriteIsLeftAloneAndTold() {
     QVERIFY(ReadEntryState(entry.path, entry.before, error));
     entry.after = entry.before;
     entry.before.mode = 04777;
-    const std::string bytes = EncodeJournal({entry});
+    const std::string bytes = EncodeJournal(std::span(&entry, 1));
     QDir().mkpath(journalFolder());
     QFile left(journalFolder() + QStringLiteral("/change-3.journal"));
     QVERIFY(left.open(QIODevice::WriteOnly));

@@ -200,8 +200,11 @@ int main(int argc, char* argv[]) {
     operations.removexattr = RemoveXattr;
     operations.statfs = StatFs;
     // Every look goes to the file system, so that every call can be the one that fails.
-    std::vector<char*> arguments{argv[0], argv[2], const_cast<char*>("-f"),
-                                 const_cast<char*>("-s"), const_cast<char*>("-o"),
+    std::vector<char*> arguments{argv[0],
+                                 argv[2],
+                                 const_cast<char*>("-f"),
+                                 const_cast<char*>("-s"),
+                                 const_cast<char*>("-o"),
                                  const_cast<char*>("attr_timeout=0,entry_timeout=0,"
                                                    "negative_timeout=0,default_permissions")};
     for (int i = 4; i < argc; ++i)

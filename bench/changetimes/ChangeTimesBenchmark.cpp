@@ -152,17 +152,6 @@ void makeVideos() {
     }
 }
 
-// Bytes this process has read through system calls so far.
-long long bytesReadSoFar() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    long long value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return 0;
-}
-
 std::vector<NativePath> showAndSelectAll(const QString& folder, int files) {
     form->ShellListView1->showFolder(
         ShellItem{QFile::encodeName(folder).toStdString(), QFileInfo(folder).fileName(), true, {}});
@@ -514,9 +503,9 @@ void DateTakenOfVideos(benchmark::State& state) {
         withDialog([&](ChangeTimesDialog& dialog) {
             dialog.dateTaken->click();
             dialog.seconds->setValue(pass);
-            const long long before = bytesReadSoFar();
+            const long long before = BytesReadSoFar();
             turns.programMs.push_back(applyMs(dialog));
-            bytesPerVideo.push_back(static_cast<double>(bytesReadSoFar() - before) / VideoCount);
+            bytesPerVideo.push_back(static_cast<double>(BytesReadSoFar() - before) / VideoCount);
         });
         if (modifiedOf(paths.front().c_str()).tv_sec != FirstTaken + pass) {
             state.SkipWithError("the first video does not have its date taken");

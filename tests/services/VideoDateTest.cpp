@@ -13,17 +13,6 @@
 
 namespace {
 
-// Bytes this process has read through system calls so far.
-long long bytesReadSoFar() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    long long value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return -1;
-}
-
 struct VideoCase {
     const char* what;
     const char* name;
@@ -118,9 +107,9 @@ TEST(VideoDate, DamagedOrOtherFilesAndOnlyTheHeaderRead) {
     struct stat status {};
     ASSERT_EQ(stat(longer.c_str(), &status), 0);
     ASSERT_GT(status.st_size, 3'000'000);
-    const long long before = bytesReadSoFar();
+    const long long before = BytesReadSoFar();
     EXPECT_EQ(ReadDateTaken(longer).instant, NoonUtc);
-    EXPECT_LT(bytesReadSoFar() - before, 1'000'000);
+    EXPECT_LT(BytesReadSoFar() - before, 1'000'000);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/TestVideos.h"
 
 #include <fcntl.h>
+#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -34,4 +35,14 @@ std::string MakeVideo(const std::string& path, const std::vector<std::string>& o
         command.insert(command.end(), {"-f", "mp4"});
     command.push_back(path);
     return RunQuietly(command);
+}
+
+long long BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
 }

@@ -4,6 +4,9 @@
 #include "browse/Volumes.h"
 #include "services/shell/PathText.h"
 #include "services/shell/Shell.h"
+#ifndef _WIN32
+#include "services/HomeFolder.h"
+#endif
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,6 +53,16 @@ NativePath folderPathOf(const QString& folder) {
     return NativePathOf(QDir::toNativeSeparators(folder));
 }
 
+// The user's own home folder: on Linux the password database's where HOME cannot be used (unset,
+// empty, relative or the root); empty where there is none.
+QString homeFolder() {
+#ifdef _WIN32
+    return QDir::homePath();
+#else
+    return QDir::cleanPath(TextOf(UsersHomeFolder()));
+#endif
+}
+
 std::vector<NamespaceEntry> volumes() {
     std::vector<NamespaceEntry> entries;
     for (Volume& volume : MountedVolumes())
@@ -60,13 +73,17 @@ std::vector<NamespaceEntry> volumes() {
 } // namespace
 
 NamespaceEntry DesktopEntry() {
-    QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty() || !QFileInfo(desktop).isDir())
-        desktop = QDir::homePath();
-    // Without a home of its own (Qt then says the root), the Desktop holds no files: the whole
-    // system is never offered as the Desktop's.
-    if (QDir(desktop).isRoot())
+    const QString home = homeFolder();
+    // Without a home of its own the Desktop holds no files: the whole system is never offered as
+    // the Desktop's.
+    if (home.isEmpty() || QDir(home).isRoot())
         return entry(Kind::Desktop, QStringLiteral("Desktop"), {});
+    // Qt finds the Desktop folder from HOME, so only where HOME is that home.
+    QString desktop = QDir::homePath() == home
+                          ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
+                          : home + QStringLiteral("/Desktop");
+    if (desktop.isEmpty() || !QFileInfo(desktop).isDir())
+        desktop = home;
     return entry(Kind::Desktop, QStringLiteral("Desktop"), folderPathOf(desktop));
 }
 
@@ -83,9 +100,11 @@ std::vector<NamespaceEntry> ChildrenOf(const NamespaceEntry& parent, std::error_
 std::vector<NamespaceEntry> ChildrenOf(const NamespaceEntry& parent,
                                        std::vector<SubFolder>&& subFolders) {
     std::vector<NamespaceEntry> children;
-    if (parent.kind == Kind::Desktop && !QDir(QDir::homePath()).isRoot())
-        children.push_back(
-            entry(Kind::Home, QStringLiteral("Home"), folderPathOf(QDir::homePath())));
+    if (parent.kind == Kind::Desktop) {
+        const QString home = homeFolder();
+        if (!home.isEmpty() && !QDir(home).isRoot())
+            children.push_back(entry(Kind::Home, QStringLiteral("Home"), folderPathOf(home)));
+    }
     if (parent.kind == Kind::Desktop)
         children.push_back(entry(Kind::Computer, QStringLiteral("Computer"), {}));
     for (NamespaceEntry& folder : entriesOf(std::move(subFolders)))

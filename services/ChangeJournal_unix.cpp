@@ -97,6 +97,16 @@ std::error_code ChangeJournal::WriteBlock(std::string_view block, std::uint64_t 
         return std::make_error_code(std::errc::no_such_file_or_directory);
     if (const std::error_code error = MakeFolders(folder))
         return error;
+    // Only a folder of the user's own that nobody else may write holds a journal: one in another
+    // user's (root started with that user's HOME) would be left alone at the next start.
+    const int folderDescriptor =
+        open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderDescriptor < 0)
+        return LastSystemError();
+    const bool ownFolder = OwnAndPrivate(folderDescriptor);
+    close(folderDescriptor);
+    if (!ownFolder)
+        return std::make_error_code(std::errc::permission_denied);
     const NativePath path = folder + "/change-" + std::to_string(getpid()) + ".journal";
     const NativePath writing = path + ".new";
     const int descriptor =

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,4 +82,31 @@ TEST_F(NamespaceTest, UnderTheDesktopHomeComputerThenItsFolders) {
                    error);
     EXPECT_TRUE(gone.empty());
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+}
+
+// A HOME that cannot be the user's (unset, empty, relative, the root) gives way to the home the
+// password database gives: the Desktop and Home are never the whole system, nor a folder found
+// from wherever the program was started.
+TEST_F(NamespaceTest, UnusableHomeGivesWayToTheUsersOwn) {
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    const QString own = QDir::cleanPath(QFile::decodeName(user->pw_dir));
+    if (!QFileInfo(own).isDir() || QDir(own).isRoot())
+        GTEST_SKIP() << "the running user's own home (" << user->pw_dir << ") is no folder";
+    const QString ownDesktop = own + QStringLiteral("/Desktop");
+    const NativePath expected =
+        QFile::encodeName(QFileInfo(ownDesktop).isDir() ? ownDesktop : own).toStdString();
+    for (const char* home : {static_cast<const char*>(nullptr), "", "Desktop", "/", "//"}) {
+        if (home)
+            qputenv("HOME", home);
+        else
+            qunsetenv("HOME");
+        SCOPED_TRACE(home ? home : "unset");
+        EXPECT_EQ(DesktopEntry().item.path, expected);
+        std::error_code error;
+        const std::vector<NamespaceEntry> children = ChildrenOf(DesktopEntry(), error);
+        ASSERT_FALSE(children.empty());
+        EXPECT_EQ(children.front().kind, NamespaceEntry::Kind::Home);
+        EXPECT_EQ(children.front().item.path, QFile::encodeName(own).toStdString());
+    }
 }

@@ -269,6 +269,8 @@ void TestChangeTreeTimes::treeOfLinksAndFoldersNotEntered() {
              changed.size() == 1
                  ? QStringLiteral("Undo Last Change (1 file)")
                  : QStringLiteral("Undo Last Change (%1 files)").arg(changed.size()));
+    // Root undoes it, journaled in its own folder: never in another user's.
+    qputenv("XDG_STATE_HOME", stateBefore);
     form->Undo1->trigger();
     for (const QString& file : all)
         QCOMPARE(modifiedOf(base + QLatin1Char('/') + file), before[file]);

@@ -463,7 +463,8 @@ TEST(PutBackOnVolumes, WhatTheVolumeKeptOfTheChangeIsTheChange) {
 namespace {
 
 // A journal says which modes, times and names to give which entries: one that another user owns
-// or may write, or that lies in such a folder, is never read, and is told.
+// or may write, or that lies in such a folder, is never read, and is told; none is written into
+// such a folder.
 TEST(LeftJournals, OnlyTheUsersOwnPrivateJournalIsActedOn) {
     if (geteuid() != 0)
         GTEST_SKIP() << "making files of another user needs root";
@@ -508,6 +509,14 @@ TEST(LeftJournals, OnlyTheUsersOwnPrivateJournalIsActedOn) {
             EXPECT_EQ(notOwn[0], c.folderTold ? folder.native() : journal.native());
         }
         EXPECT_TRUE(std::filesystem::exists(journal)) << "left alone, never removed";
+
+        // Nor is a new one written into such a folder: at the next start it would be left alone.
+        ChangeJournal writer;
+        const std::error_code written = writer.Write({});
+        EXPECT_EQ(!written, !c.folderTold) << written.message();
+        if (written) {
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program killed (SIGKILL) at a random point of its own changes, driven by real keys:
 # "Apply!" on Multiple Files (new times and Hidden), "Change Times" (an hour later) and "Undo
-# Last Change" of such an Apply!, on a few thousand files, as root and as nobody, on the local
+# Last Change" of such an Apply!, on 10,000 files (so that kills land in the middle), as root and as nobody, on the local
 # disk and on ext4 with 128-byte inodes (no birth times, times clamped to 2038). The next start
 # is answered "Put Back" and "Finish the Change" by turns; then every file must be wholly as it
 # was before the change or wholly as the change leaves it, and the journal gone.
@@ -12,14 +12,14 @@ here=$(dirname "$(realpath "$0")")
 
 source "$here/../../scripts/virtual-display.sh"
 
-fail() { echo "FAIL: $*"; [ -z "${WINDOW_KILLS_SHOT:-}" ] || import -window root "$WINDOW_KILLS_SHOT"; exit 1; }
+fail() { echo "FAIL: $*"; exit 1; }
 count=10000
 chmod 711 "$work" # nobody reaches its home inside
 
 # The ext4 volume with small inodes, in a loop image of its own; left out where it cannot be made.
 small_inodes=
 if command -v mkfs.ext4 >/dev/null && truncate -s 256M "$work/small.img" &&
-    mkfs.ext4 -q -I 128 "$work/small.img" && mkdir "$work/small" &&
+    mkfs.ext4 -q -I 128 "$work/small.img" 2>/dev/null && mkdir "$work/small" &&
     mount -o loop "$work/small.img" "$work/small" 2>/dev/null; then
     small_inodes="$work/small"
     chmod 711 "$small_inodes"
@@ -50,9 +50,9 @@ now_us() { echo "${EPOCHREALTIME/./}"; }
 # Waits (without a process per look) until the journal is there, or is gone with "gone"; fails
 # after ten seconds.
 wait_for_journal() {
-    local until=$(($(now_us) + 10000000))
+    local until=$((${EPOCHREALTIME/./} + 10000000))
     while if [ "${1:-}" = gone ]; then journal_left; else ! journal_left; fi; do
-        [ "$(now_us)" -lt "$until" ] || return 1
+        [ "${EPOCHREALTIME/./}" -lt "$until" ] || return 1
     done
 }
 new_home() {

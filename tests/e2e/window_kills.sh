@@ -19,7 +19,7 @@ chmod 711 "$work" # nobody reaches its home inside
 # The ext4 volume with small inodes, in a loop image of its own; left out where it cannot be made.
 small_inodes=
 if command -v mkfs.ext4 >/dev/null && truncate -s 256M "$work/small.img" &&
-    mkfs.ext4 -q -I 128 "$work/small.img" 2>/dev/null && mkdir "$work/small" &&
+    mkfs.ext4 -q -I 128 "$work/small.img" >/dev/null 2>&1 && mkdir "$work/small" &&
     mount -o loop "$work/small.img" "$work/small" 2>/dev/null; then
     small_inodes="$work/small"
     chmod 711 "$small_inodes"
@@ -27,7 +27,9 @@ else
     echo "ext4 with 128-byte inodes left out: the loop image could not be made or mounted"
 fi
 finish() {
-    [ -n "${app_pid:-}" ] && kill -9 "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    # A failure's exit runs this under errexit: the killed program's status must not end it
+    # before the volume is unmounted.
+    [ -z "${app_pid:-}" ] || { kill -9 "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; }
     app_pid=
     [ -n "$small_inodes" ] && umount "$small_inodes"
     stop_virtual_display

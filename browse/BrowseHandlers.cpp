@@ -1,13 +1,13 @@
 // The handlers of the folder tree, the file list, the filter box and the list's menu, and the
 // queries that tell the other subsystems what is selected.
-#include "app/Controls.h"
-#include "app/MessageBoxes.h"
+#include "controls/Controls.h"
+#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "browse/FileTypeFilter.h"
-#include "browse/FilterComboBox.h"
-#include "browse/ShellListModel.h"
-#include "browse/ShellListView.h"
-#include "browse/ShellTreeView.h"
+#include "controls/FilterComboBox.h"
+#include "controls/ShellListModel.h"
+#include "controls/ShellListView.h"
+#include "controls/ShellTreeView.h"
 #include "services/shell/PathText.h"
 #include "services/shell/Shell.h"
 

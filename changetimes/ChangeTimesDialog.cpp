@@ -1,10 +1,10 @@
 #include "changetimes/ChangeTimesDialog.h"
 
-#include "app/Controls.h"
-#include "app/MessageBoxes.h"
+#include "controls/Controls.h"
+#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "apply/JournaledChanges.h"
-#include "browse/ShellListView.h"
+#include "controls/ShellListView.h"
 #include "changetimes/TreeLoader.h"
 #include "services/PhotoDate.h"
 #include "services/shell/PathText.h"

@@ -1,7 +1,7 @@
 // "Change Times..." of the file list's menu and of the folder tree's (Ctrl+T in either).
 #include "app/TForm5.h"
 #include "browse/FileTypeFilter.h"
-#include "browse/FilterComboBox.h"
+#include "controls/FilterComboBox.h"
 #include "changetimes/ChangeTimesDialog.h"
 
 void TForm5::ChangeTimes1Click() {

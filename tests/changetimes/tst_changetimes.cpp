@@ -1,7 +1,7 @@
 // "Change Times..." on real files through the window: the menu item and its keys, the preview,
 // each way of working out new times, the journal and "Undo Last Change", Cancel half-way.
 #include "app/TForm5.h"
-#include "browse/ShellListView.h"
+#include "controls/ShellListView.h"
 #include "changetimes/ChangeTimesDialog.h"
 #include "services/Entry.h"
 #include "services/shell/Shell.h"
@@ -11,7 +11,7 @@
 #include "tests/support/TestVideos.h"
 #include "tests/support/WindowFixture.h"
 
-#include "app/Controls.h"
+#include "controls/Controls.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "browse/FilterComboBox.h"
+#include "controls/FilterComboBox.h"
 
 TFilterComboBox::TFilterComboBox(const QString& filter, QWidget* parent)
     : QComboBox(parent), filter_(filter) {

@@ -1,6 +1,7 @@
 #include "controls/ShellListView.h"
 
 #include "controls/AutoRefresh.h"
+#include "controls/NameWidths.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellTreeView.h"
 #include "services/shell/PathText.h"
@@ -202,46 +203,45 @@ void TShellListView::selectRow(int row) {
 
 void TShellListView::fitColumnsToNames() {
     // Every column is as wide as the widest name, so that no name is cut short, unless that
-    // would be wider than the list itself. Measuring every name of a large folder exactly
-    // costs more than reading it: names are summed from cached character widths, and only
-    // the widest of those are measured exactly.
-    const QFontMetrics metrics(font());
-    std::vector<int> charWidth(0x10000, -1);
-    std::vector<std::pair<int, int>> roughWidths; // (width, row)
-    roughWidths.reserve(static_cast<std::size_t>(model_->rowCount()));
-    for (int row = 0; row < model_->rowCount(); ++row) {
-        int width = 0;
-        for (QChar c : model_->item(row).displayName) {
-            int& known = charWidth[c.unicode()];
-            if (known < 0)
-                known = metrics.horizontalAdvance(c);
-            width += known;
-        }
-        roughWidths.emplace_back(width, row);
-    }
-    // A sum of character widths leaves out kerning, which narrows a name: names are measured
-    // exactly from the roughly widest down, until no name left can be wider than the widest
-    // found (its rough width is less; of names as wide, as drawn one may still need a pixel
-    // more for the last letter's overhang, so a few of those are measured too).
-    std::make_heap(roughWidths.begin(), roughWidths.end());
-    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    int needed = icon + 16;
-    int widest = -1;
+    // would be wider than the list itself. Laying out every name of a large folder costs more
+    // than reading it: names are measured from their letters and pairs, and only the widest of
+    // those are laid out. What a row needs, icon and margins included, is what the delegate
+    // says, as it is drawn at the scale shown: a sum of metrics of one's own falls short of it
+    // at scale factors above 1.
+    NameWidths widths(font());
     QStyleOptionViewItem option;
     initViewItemOption(&option);
+    const auto rowNeeds = [&](int row) {
+        return itemDelegate()->sizeHint(option, model_->index(row)).width();
+    };
+    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    int needed = icon + 16;
+    std::vector<std::pair<qreal, int>> nameWidths; // (width, row)
+    nameWidths.reserve(static_cast<std::size_t>(model_->rowCount()));
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (const std::optional<qreal> width = widths.of(model_->item(row).displayName))
+            nameWidths.emplace_back(*width, row);
+        else
+            needed = std::max(needed, rowNeeds(row));
+    }
+    // From the widest down, until no name left is wider than the widest laid out (of names as
+    // wide, as drawn one may still need a pixel more for the last letter's overhang, so a few
+    // of those are measured too). Widths are exact to the font's 64ths of a pixel.
+    constexpr qreal Step = 1.0 / 64;
+    std::make_heap(nameWidths.begin(), nameWidths.end());
+    qreal widest = -1;
     int asWide = 0;
-    for (auto end = roughWidths.end(); end != roughWidths.begin(); --end) {
-        std::pop_heap(roughWidths.begin(), end);
-        const auto [rough, row] = end[-1];
-        if (rough < widest || (rough == widest && ++asWide > 16))
+    for (auto end = nameWidths.end(); end != nameWidths.begin(); --end) {
+        std::pop_heap(nameWidths.begin(), end);
+        const auto [width, row] = end[-1];
+        if (width < widest - Step || (width <= widest + Step && ++asWide > 16))
             break;
-        widest = std::max(widest, metrics.horizontalAdvance(model_->item(row).displayName));
-        // What the row needs, icon and margins included, as it is drawn at the scale shown: a
-        // sum of metrics of one's own falls short of it at scale factors above 1.
-        needed = std::max(needed, itemDelegate()->sizeHint(option, model_->index(row)).width());
+        widest = std::max(widest, widths.laidOut(model_->item(row).displayName));
+        needed = std::max(needed, rowNeeds(row));
     }
     namesNeed_ = needed;
-    setGridSize(QSize(qMin(needed, viewport()->width()), qMax(icon, metrics.height()) + 4));
+    const int lineHeight = QFontMetrics(font()).height();
+    setGridSize(QSize(qMin(needed, viewport()->width()), qMax(icon, lineHeight) + 4));
 }
 
 void TShellListView::resizeEvent(QResizeEvent* event) {

@@ -1,7 +1,7 @@
 // The file list as the user meets it: what a folder lists, the file-type filter, the re-read
 // rule, the selection queries, the menu, keys and in-place rename, on real temporary folders.
-#include "controls/Controls.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/FilterComboBox.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"
@@ -145,6 +145,7 @@ private slots:
     void namesAreDrawnWholeInColumns();
     void namesListedAtStartUpAreDrawnWhole();
     void aCutNameIsShownWholeInATooltip();
+    void theWidestNameIsDrawnWholeWhereItsLettersRoundDown();
     void keysWithNothingSelectedStartAtTheFirstFile_data();
     void keysWithNothingSelectedStartAtTheFirstFile();
     void renameInPlaceSelectsTheNameBeforeTheExtension_data();
@@ -594,6 +595,56 @@ void TestFileList::namesListedAtStartUpAreDrawnWhole() {
     list->viewport()->render(&drawn);
     for (const QString& name : names)
         QVERIFY2(drawn.texts.contains(name), qPrintable(drawn.texts.join(QLatin1Char(' '))));
+}
+
+void TestFileList::theWidestNameIsDrawnWholeWhereItsLettersRoundDown() {
+    // Summed in whole pixels, a name of letters whose advances round down looks narrower than
+    // one of letters that round up, though it is the wider as drawn.
+    auto form = StartedForm();
+    const QFontMetrics whole(form->ShellListView1->font());
+    const QFontMetricsF exact(form->ShellListView1->font());
+    const int viewportWidth = form->ShellListView1->viewport()->width();
+    QChar down, up;
+    qreal mostDown = 0, mostUp = 0;
+    for (char16_t letter = u'a'; letter <= u'z'; ++letter) {
+        const qreal rounding =
+            exact.horizontalAdvance(QChar(letter)) - whole.horizontalAdvance(QChar(letter));
+        if (rounding > mostDown)
+            mostDown = rounding, down = QChar(letter);
+        if (rounding < mostUp)
+            mostUp = rounding, up = QChar(letter);
+    }
+    const auto inWholePixels = [&whole](const QString& name) {
+        int sum = 0;
+        for (const QChar c : name)
+            sum += whole.horizontalAdvance(c);
+        return sum;
+    };
+    QString wider, looksWider;
+    for (int downs = 4; downs <= 30 && wider.isEmpty(); ++downs) {
+        for (int ups = 2; ups <= 30 && wider.isEmpty(); ++ups) {
+            const QString a = QString(downs, down) + QStringLiteral(".txt");
+            const QString b = QString(ups, up) + QStringLiteral(".txt");
+            if (inWholePixels(b) > inWholePixels(a) &&
+                inWholePixels(a) < exact.horizontalAdvance(b) &&
+                exact.horizontalAdvance(a) > exact.horizontalAdvance(b) + 1 &&
+                exact.horizontalAdvance(a) + 48 < viewportWidth)
+                wider = a, looksWider = b;
+        }
+    }
+    if (wider.isEmpty())
+        QSKIP("the list's font has no letters whose advances round far enough apart");
+    const QString folder = TheDesktop().newFolder(QStringLiteral("rounded letters"));
+    for (const QString& name : {wider, looksWider, QStringLiteral("a.txt")})
+        MakeFile(folder + QLatin1Char('/') + name);
+    // Started again, to see the new folder on the desktop.
+    form = StartedForm();
+    ShowDesktopFolder(*form, QStringLiteral("rounded letters"));
+    TShellListView* list = form->ShellListView1;
+    QCOMPARE(list->model()->rowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        QVERIFY2(!list->nameIsCut(list->model()->index(row, 0)),
+                 qPrintable(list->model()->index(row, 0).data().toString()));
 }
 
 void TestFileList::aCutNameIsShownWholeInATooltip() {

@@ -1,13 +1,13 @@
 // The two "Apply!" operations: the file panel's and the folder panel's.
 #include "app/ControlRoles.h"
-#include "controls/Controls.h"
-#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "apply/ApplyProgress.h"
 #include "apply/ApplyReport.h"
 #include "apply/FileEdits.h"
 #include "apply/JournaledChanges.h"
 #include "apply/NewFileName.h"
+#include "controls/Controls.h"
+#include "controls/MessageBoxes.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
@@ -185,7 +185,7 @@ void TForm5::Button15Click() {
                            report))
             return;
     } else {
-        report.fail(folder ? folder->displayName : QString(), ApplyReport::Step::Attributes,
+        report.fail(folder ? folder->displayName() : QString(), ApplyReport::Step::Attributes,
                     std::make_error_code(std::errc::no_such_file_or_directory));
     }
     DirectoryListBox1->setEnabled(false);

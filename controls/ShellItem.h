@@ -14,8 +14,9 @@ struct ShellItem {
     // The file-system path; empty for a virtual item such as "Computer", which is never
     // handed to the file services.
     NativePath path;
-    // What a row or node shows.
-    QString displayName;
+    // What a node shows where it is not the path's last part ("Computer", a volume's name);
+    // empty where it is, as for every file listed, which then keeps its name once.
+    QString label;
     bool isFolder = false;
     // Which entry was listed, so that a change is never made to another one put in its place.
     EntryIdentity identity;
@@ -23,11 +24,13 @@ struct ShellItem {
     EntryKind kind = EntryKind::Other;
 
     bool hasPath() const { return !path.empty(); }
+    // What a row or node shows.
+    QString displayName() const { return label.isEmpty() ? NameOf(path) : label; }
 };
 
 // An entry read from a folder, shown by its name.
 inline ShellItem ShellItemOf(FolderEntry&& entry, bool isFolder) {
-    return {std::move(entry.path), TextOf(entry.name), isFolder, entry.identity, entry.kind};
+    return {std::move(entry.path), {}, isFolder, entry.identity, entry.kind};
 }
 
 // Gives an item's entry a new name in its own folder and returns its new path; an empty path when

@@ -41,11 +41,13 @@ std::vector<std::size_t> ShellListModel::endRead(std::vector<ShellItem> items) {
     // Folders come first.
     NaturalSorter sorter;
     std::size_t units = 0;
+    // A name has no more UTF-16 code units than bytes.
     for (const ShellItem& item : items)
-        units += static_cast<std::size_t>(item.displayName.size());
+        units += item.hasPath() ? FileNameOf(item.path).size()
+                                : static_cast<std::size_t>(item.label.size());
     sorter.reserve(items.size(), units);
     for (const ShellItem& item : items)
-        sorter.add(item.displayName, item.isFolder ? 0 : 1);
+        sorter.add(item.displayName(), item.isFolder ? 0 : 1);
     const std::vector<std::size_t> from = sorter.takeOrder();
     permute(items, from);
     items_ = std::move(items);
@@ -71,7 +73,7 @@ QVariant ShellListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return shown.displayName;
+        return shown.displayName();
     case Qt::DecorationRole: {
         QIcon& icon = icons_[static_cast<std::size_t>(index.row())];
         if (icon.isNull())
@@ -95,13 +97,12 @@ bool ShellListModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     ShellItem& edited = items_[static_cast<std::size_t>(index.row())];
     const QString newName = value.toString();
-    if (newName == edited.displayName || !renamer)
+    if (newName == edited.displayName() || !renamer)
         return false;
     const NativePath newPath = renamer(edited, newName);
     if (newPath.empty())
         return false;
     edited.path = newPath;
-    edited.displayName = newName;
     emit dataChanged(index, index);
     emit renamed(newPath);
     return true;

@@ -40,7 +40,7 @@ std::size_t roomForReread(std::size_t rowsBefore) {
 }
 
 bool sameFolder(const ShellItem& a, const ShellItem& b) {
-    return a.path == b.path && a.displayName == b.displayName;
+    return a.path == b.path && a.displayName() == b.displayName();
 }
 
 // The rows for which `wanted` holds, one range for each run of adjacent rows: a selection
@@ -219,7 +219,7 @@ void TShellListView::fitColumnsToNames() {
     std::vector<std::pair<qreal, int>> nameWidths; // (width, row)
     nameWidths.reserve(static_cast<std::size_t>(model_->rowCount()));
     for (int row = 0; row < model_->rowCount(); ++row) {
-        if (const std::optional<qreal> width = widths.of(model_->item(row).displayName))
+        if (const std::optional<qreal> width = widths.of(model_->item(row).displayName()))
             nameWidths.emplace_back(*width, row);
         else
             needed = std::max(needed, rowNeeds(row));
@@ -236,7 +236,7 @@ void TShellListView::fitColumnsToNames() {
         const auto [width, row] = end[-1];
         if (width < widest - Step || (width <= widest + Step && ++asWide > 16))
             break;
-        widest = std::max(widest, widths.laidOut(model_->item(row).displayName));
+        widest = std::max(widest, widths.laidOut(model_->item(row).displayName()));
         needed = std::max(needed, rowNeeds(row));
     }
     namesNeed_ = needed;

@@ -19,7 +19,7 @@ using Kind = NamespaceEntry::Kind;
 NamespaceEntry entry(Kind kind, const QString& shown, const NativePath& path) {
     NamespaceEntry made;
     made.kind = kind;
-    made.item.displayName = shown;
+    made.item.label = shown;
     made.item.path = path;
     made.item.isFolder = true;
     return made;
@@ -29,7 +29,7 @@ NamespaceEntry entry(Kind kind, const QString& shown, const NativePath& path) {
 void sortByName(std::vector<NamespaceEntry>& entries) {
     NaturalSorter sorter;
     for (const NamespaceEntry& entry : entries)
-        sorter.add(entry.item.displayName);
+        sorter.add(entry.item.displayName());
     std::vector<NamespaceEntry> sorted;
     sorted.reserve(entries.size());
     for (const std::size_t index : sorter.takeOrder())

@@ -43,7 +43,7 @@ namespace {
 
 bool sameEntry(const NamespaceEntry& a, const NamespaceEntry& b) {
     return a.kind == b.kind && a.item.path == b.item.path &&
-           a.item.displayName == b.item.displayName;
+           a.item.displayName() == b.item.displayName();
 }
 
 // True when `path` is `folder` or lies somewhere inside it.
@@ -216,7 +216,7 @@ QVariant ShellTreeModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return node->entry.item.displayName;
+        return node->entry.item.displayName();
     case Qt::DecorationRole:
         if (node->icon.isNull())
             node->icon = iconFor(node->entry);
@@ -245,14 +245,14 @@ bool ShellTreeModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     Node* node = nodeOf(index);
     const QString newName = value.toString();
-    if (!node->entry.renamable() || newName == node->entry.item.displayName || !renamer)
+    if (!node->entry.renamable() || newName == node->entry.item.displayName() || !renamer)
         return false;
     const NativePath old = node->entry.item.path;
     const NativePath newPath = renamer(node->entry.item, newName);
     if (newPath.empty())
         return false;
     node->entry.item.path = newPath;
-    node->entry.item.displayName = newName;
+    node->entry.item.label = newName;
     node->replacePathPrefix(old, newPath);
     emit dataChanged(index, index);
     moveToSortedPlace(node);
@@ -268,7 +268,7 @@ void ShellTreeModel::moveToSortedPlace(Node* node) {
     for (const auto& sibling : siblings) {
         if (sibling.get() != node &&
             (!sibling->entry.renamable() ||
-             NaturalLess(sibling->entry.item.displayName, node->entry.item.displayName)))
+             NaturalLess(sibling->entry.item.displayName(), node->entry.item.displayName())))
             ++to;
     }
     if (to == from)

@@ -89,7 +89,7 @@ void showFolder(TForm5& f) {
     int iconSize = ShellIconSize(false);
     const QIcon icon = hasPath ? folderIcon(shown.path, iconSize) : treeIcon(f);
     f.Image3->setIcon(icon, iconSize);
-    f.Edit1->setText(shown.displayName);
+    f.Edit1->setText(shown.displayName());
     // Read before the values shown, so that any change while they are read is seen as one.
     EntryState folderState;
     std::error_code readError;
@@ -245,7 +245,8 @@ QString folderStatus(const TForm5& f) {
     if (!folder)
         return QStringLiteral("\"Apply!\" is disabled: no folder is selected");
     if (!folder->hasPath())
-        return applyDisabledText(folder->displayName, QStringLiteral("it is not a folder on disk"));
+        return applyDisabledText(folder->displayName(),
+                                 QStringLiteral("it is not a folder on disk"));
     if (f.Button15->isEnabled())
         return TextOf(folder->path);
     if (f.ShownFolderState && f.ShownFolderState->unchangeable)

@@ -1,7 +1,7 @@
 // "Apply!" on an NTFS volume writes NTFS's own attribute bits and creation time: what Windows
 // reads after a reboot, checked on the unmounted image with ntfs-3g's own tools.
-#include "controls/Controls.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/ShellListView.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
@@ -58,7 +58,7 @@ void TestApplyNtfs::hiddenAndCreationTimeLandInTheNtfsMetadata() {
     auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("windows"));
     SelectRows(form->ShellListView1, {1});
-    QCOMPARE(form->SelectedListItem()->displayName, QStringLiteral("report.doc"));
+    QCOMPARE(form->SelectedListItem()->displayName(), QStringLiteral("report.doc"));
     form->CheckBox2->setChecked(false);
     form->CheckBox3->setChecked(true);
     const QDateTime created(QDate(2001, 2, 3), QTime(4, 5, 6, 789), Qt::UTC);

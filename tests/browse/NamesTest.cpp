@@ -61,7 +61,7 @@ TEST(NaturalOrder, TheListSortsManyNamesInTheSameOrder) {
     std::vector<ShellItem> items;
     for (const QString& name : unique) {
         ShellItem item;
-        item.displayName = name;
+        item.label = name;
         item.isFolder = items.size() % 7 == 0;
         items.push_back(item);
     }
@@ -70,7 +70,7 @@ TEST(NaturalOrder, TheListSortsManyNamesInTheSameOrder) {
     std::sort(expected.begin(), expected.end(), [](const ShellItem& a, const ShellItem& b) {
         if (a.isFolder != b.isFolder)
             return a.isFolder;
-        return NaturalLess(a.displayName, b.displayName);
+        return NaturalLess(a.displayName(), b.displayName());
     });
 
     ShellListModel model(nullptr);
@@ -79,9 +79,9 @@ TEST(NaturalOrder, TheListSortsManyNamesInTheSameOrder) {
     ASSERT_EQ(model.rowCount(), static_cast<int>(expected.size()));
     for (int row = 0; row < model.rowCount(); ++row) {
         const std::size_t at = static_cast<std::size_t>(row);
-        EXPECT_EQ(model.item(row).displayName, expected[at].displayName) << row;
+        EXPECT_EQ(model.item(row).displayName(), expected[at].displayName()) << row;
         EXPECT_EQ(model.item(row).isFolder, expected[at].isFolder) << row;
-        EXPECT_EQ(items[readOrder[at]].displayName, model.item(row).displayName) << row;
+        EXPECT_EQ(items[readOrder[at]].displayName(), model.item(row).displayName()) << row;
     }
 }
 

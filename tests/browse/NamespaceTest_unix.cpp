@@ -44,7 +44,7 @@ TEST_F(NamespaceTest, DesktopIsTheUsersDesktopFolderElseHome) {
     userDirs.write("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
     userDirs.close();
     EXPECT_EQ(DesktopEntry().item.path, inHome(QStringLiteral("Schreibtisch")));
-    EXPECT_EQ(DesktopEntry().item.displayName, QStringLiteral("Desktop"));
+    EXPECT_EQ(DesktopEntry().item.displayName(), QStringLiteral("Desktop"));
 }
 
 TEST_F(NamespaceTest, UnderTheDesktopHomeComputerThenItsFolders) {
@@ -60,7 +60,7 @@ TEST_F(NamespaceTest, UnderTheDesktopHomeComputerThenItsFolders) {
     EXPECT_FALSE(error);
     QStringList names;
     for (const NamespaceEntry& child : children)
-        names << child.item.displayName;
+        names << child.item.displayName();
     // A link, even to a folder, is no folder of the tree: it is listed as itself.
     EXPECT_EQ(names, QStringList({"Home", "Computer", ".hidden", "A", "b"}));
     EXPECT_EQ(children[0].item.path, homeFolder());

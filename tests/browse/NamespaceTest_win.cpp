@@ -30,7 +30,7 @@ bool HasForwardSlash(const NamespaceEntry& entry) {
 TEST(Namespace, DesktopIsTheShellsDesktopFolder) {
     const NamespaceEntry desktop = DesktopEntry();
     EXPECT_EQ(desktop.kind, NamespaceEntry::Kind::Desktop);
-    EXPECT_EQ(desktop.item.displayName, QStringLiteral("Desktop"));
+    EXPECT_EQ(desktop.item.displayName(), QStringLiteral("Desktop"));
     ASSERT_FALSE(KnownFolder(FOLDERID_Desktop).empty());
     EXPECT_EQ(desktop.item.path, KnownFolder(FOLDERID_Desktop));
 }
@@ -39,9 +39,9 @@ TEST(Namespace, UnderTheDesktopHomeAndComputerWithEveryDrive) {
     std::error_code error;
     const std::vector<NamespaceEntry> children = ChildrenOf(DesktopEntry(), error);
     ASSERT_GE(children.size(), 2u);
-    EXPECT_EQ(children[0].item.displayName, QStringLiteral("Home"));
+    EXPECT_EQ(children[0].item.displayName(), QStringLiteral("Home"));
     EXPECT_EQ(children[0].item.path, KnownFolder(FOLDERID_Profile));
-    EXPECT_EQ(children[1].item.displayName, QStringLiteral("Computer"));
+    EXPECT_EQ(children[1].item.displayName(), QStringLiteral("Computer"));
     EXPECT_FALSE(children[1].item.hasPath());
     EXPECT_FALSE(std::any_of(children.begin(), children.end(), HasForwardSlash));
 
@@ -56,7 +56,7 @@ TEST(Namespace, UnderTheDesktopHomeAndComputerWithEveryDrive) {
     for (const NamespaceEntry& volume : volumes) {
         roots.push_back(volume.item.path);
         EXPECT_EQ(volume.kind, NamespaceEntry::Kind::Volume);
-        EXPECT_FALSE(volume.item.displayName.isEmpty());
+        EXPECT_FALSE(volume.item.displayName().isEmpty());
         EXPECT_FALSE(volume.renamable());
     }
     EXPECT_EQ(roots, drives);
@@ -70,7 +70,7 @@ TEST(Namespace, UnderTheDesktopHomeAndComputerWithEveryDrive) {
     EXPECT_FALSE(error) << error.message();
     ASSERT_FALSE(folders.empty());
     for (const NamespaceEntry& folder : folders) {
-        EXPECT_EQ(folder.item.path, system + folder.item.displayName.toStdWString());
+        EXPECT_EQ(folder.item.path, system + folder.item.displayName().toStdWString());
         EXPECT_FALSE(HasForwardSlash(folder));
     }
 }

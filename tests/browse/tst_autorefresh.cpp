@@ -105,13 +105,13 @@ void TestAutoRefresh::refreshKeepsTheSameFileSelected() {
     ShowDesktopFolder(*form, QStringLiteral("same"));
     TShellListView* list = form->ShellListView1;
     SelectRows(list, {1});
-    QCOMPARE(form->SelectedListItem()->displayName, QStringLiteral("c"));
+    QCOMPARE(form->SelectedListItem()->displayName(), QStringLiteral("c"));
 
     // A new file sorts in front: the position would now name "b".
     MakeFile(folder + QStringLiteral("/a"));
     QTRY_COMPARE(ListedNames(list), QStringList({"a", "b", "c", "d"}));
     QCOMPARE(SelectedRows(list), QList<int>{2});
-    QCOMPARE(form->SelectedListItem()->displayName, QStringLiteral("c"));
+    QCOMPARE(form->SelectedListItem()->displayName(), QStringLiteral("c"));
 
     // Once the file is gone nothing is selected, rather than its neighbour.
     QVERIFY(QFile::remove(folder + QStringLiteral("/c")));
@@ -159,7 +159,7 @@ void TestAutoRefresh::aFileReplacedUnderItsNameIsNoLongerSelected() {
                         qPrintable(folder + QStringLiteral("/c.txt"))) == 0);
     QTRY_COMPARE(ListedNames(list), QStringList({"c.txt", "d.txt"}));
     QCOMPARE(SelectedRows(list), QList<int>{1});
-    QCOMPARE(form->SelectedListItem()->displayName, QStringLiteral("d.txt"));
+    QCOMPARE(form->SelectedListItem()->displayName(), QStringLiteral("d.txt"));
 
     SelectRows(list, {0});
     QVERIFY(QFile::remove(folder + QStringLiteral("/c.txt")));
@@ -215,7 +215,7 @@ void TestAutoRefresh::refreshKeepsRunsOfSelectedFilesAsRanges() {
         QTRY_COMPARE(list->model()->rowCount(), rowsAfter);
         QStringList selectedAfter;
         for (int row : SelectedRows(list))
-            selectedAfter << list->shellModel()->item(row).displayName;
+            selectedAfter << list->shellModel()->item(row).displayName();
         QCOMPARE(selectedAfter, c.selectedAfter);
         QCOMPARE(list->selectionModel()->selection().size(), c.rangesAfter);
     }
@@ -244,7 +244,7 @@ void TestAutoRefresh::refreshUnderAFilterKeepsTheSelectedFiles() {
     QTRY_COMPARE(list->model()->rowCount(), 7);
     QStringList selectedAfter;
     for (int row : SelectedRows(list))
-        selectedAfter << list->shellModel()->item(row).displayName;
+        selectedAfter << list->shellModel()->item(row).displayName();
     QCOMPARE(selectedAfter, QStringList({"i2.jpg", "i3.jpg", "i5.jpg"}));
 }
 

@@ -693,7 +693,7 @@ void TestFileList::keysWithNothingSelectedStartAtTheFirstFile() {
     QVERIFY(SelectedRows(list).isEmpty());
     QTest::keyClick(list, Qt::Key(key));
     QCOMPARE(SelectedRows(list), QList<int>{row});
-    QCOMPARE(form->SelectedListItem()->displayName, ListedNames(list)[row]);
+    QCOMPARE(form->SelectedListItem()->displayName(), ListedNames(list)[row]);
 }
 
 void TestFileList::renameInPlaceSelectsTheNameBeforeTheExtension_data() {

@@ -1,7 +1,7 @@
 // The folder tree as the user meets it: the namespace, clicks, keys, the menu, renaming, and
 // the list following the tree and the tree following the list.
-#include "controls/Controls.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeModel.h"
@@ -178,7 +178,7 @@ void TestFolderTree::downArrowMovesTheListToTheNextFolder() {
     QCOMPARE(ListedNames(form->ShellListView1), QStringList{"in p1"});
     form->DirectoryListBox1->setFocus();
     QTest::keyClick(form->DirectoryListBox1, Qt::Key_Down);
-    QCOMPARE(form->TreeFolder()->displayName, QStringLiteral("p2"));
+    QCOMPARE(form->TreeFolder()->displayName(), QStringLiteral("p2"));
     QCOMPARE(ListedNames(form->ShellListView1), QStringList{"in p2"});
     // The panel shows the folder the key selected, which "Apply!" would change.
     QCOMPARE(form->Edit1->text(), QStringLiteral("p2"));
@@ -226,12 +226,12 @@ void TestFolderTree::rightClickOffersMenuAndKeepsSelection() {
         rightClick(NodeNamed(tree, DesktopNode(tree), QStringLiteral("other")));
     QCOMPARE(onFolder.items, QStringList({"Open", "Properties", "", "Change Times..."}));
     QCOMPARE(onFolder.enabled, QList<bool>({true, true, true, true}));
-    QCOMPARE(form->TreeFolder()->displayName, QStringLiteral("chosen"));
+    QCOMPARE(form->TreeFolder()->displayName(), QStringLiteral("chosen"));
 
     const SeenMenu onComputer =
         rightClick(NodeNamed(tree, DesktopNode(tree), QStringLiteral("Computer")));
     QCOMPARE(onComputer.enabled, QList<bool>({false, false, true, false}));
-    QCOMPARE(form->TreeFolder()->displayName, QStringLiteral("chosen"));
+    QCOMPARE(form->TreeFolder()->displayName(), QStringLiteral("chosen"));
 }
 
 void TestFolderTree::renamingSelectedFolderKeepsListOnIt() {
@@ -270,8 +270,8 @@ void TestFolderTree::panelFollowsTheTreeWhenItsFolderIsGone() {
     // The tree moves on to a neighbour, and the list and the panel go with it.
     const ShellItem* now = form->TreeFolder();
     QVERIFY(now);
-    QCOMPARE(form->ShellListView1->folder().displayName, now->displayName);
-    QCOMPARE(form->Edit1->text(), now->displayName);
+    QCOMPARE(form->ShellListView1->folder().displayName(), now->displayName());
+    QCOMPARE(form->Edit1->text(), now->displayName());
     QCOMPARE(form->Button15->isEnabled(), now->hasPath());
 }
 
@@ -303,7 +303,7 @@ void TestFolderTree::panelNamesTheFolderTheEditorMovedTo() {
     QTest::keyClick(captionEditor(tree), Qt::Key_Escape);
     QTRY_VERIFY(!captionEditor(tree));
 
-    QCOMPARE(form->TreeFolder()->displayName, QStringLiteral("emptydir"));
+    QCOMPARE(form->TreeFolder()->displayName(), QStringLiteral("emptydir"));
     QCOMPARE(ListedNames(form->ShellListView1), QStringList{"in emptydir"});
     // The panel names the folder that its "Apply!" changes, with that folder's values.
     QCOMPARE(form->Edit1->text(), QStringLiteral("emptydir"));

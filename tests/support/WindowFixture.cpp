@@ -67,7 +67,7 @@ QModelIndex NodeNamed(TShellTreeView* tree, const QModelIndex& parent, const QSt
         model->fetchMore(parent);
     for (int row = 0; row < model->rowCount(parent); ++row) {
         const QModelIndex child = model->index(row, 0, parent);
-        if (model->entry(child).item.displayName == name)
+        if (model->entry(child).item.displayName() == name)
             return child;
     }
     return {};
@@ -88,7 +88,7 @@ QModelIndex NodeOfPath(TShellTreeView* tree, const QString& path) {
     QModelIndex node;
     QString volume;
     for (int row = 0; row < model->rowCount(computer); ++row) {
-        const QString root = model->entry(model->index(row, 0, computer)).item.displayName;
+        const QString root = model->entry(model->index(row, 0, computer)).item.displayName();
         const bool holds =
             root == QLatin1String("/") || path == root || path.startsWith(root + QLatin1Char('/'));
         if (holds && root.size() > volume.size()) {

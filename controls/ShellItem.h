@@ -26,6 +26,14 @@ struct ShellItem {
     bool hasPath() const { return !path.empty(); }
     // What a row or node shows.
     QString displayName() const { return label.isEmpty() ? NameOf(path) : label; }
+    // The same, read into `text` where it is not the label: many rows are read without an
+    // allocation each.
+    const QString& displayNameIn(QString& text) const {
+        if (!label.isEmpty())
+            return label;
+        NameOf(path, text);
+        return text;
+    }
 };
 
 // An entry read from a folder, shown by its name.

@@ -41,13 +41,12 @@ std::vector<std::size_t> ShellListModel::endRead(std::vector<ShellItem> items) {
     // Folders come first.
     NaturalSorter sorter;
     std::size_t units = 0;
-    // A name has no more UTF-16 code units than bytes.
+    QString name;
     for (const ShellItem& item : items)
-        units += item.hasPath() ? FileNameOf(item.path).size()
-                                : static_cast<std::size_t>(item.label.size());
+        units += static_cast<std::size_t>(item.displayNameIn(name).size());
     sorter.reserve(items.size(), units);
     for (const ShellItem& item : items)
-        sorter.add(item.displayName(), item.isFolder ? 0 : 1);
+        sorter.add(item.displayNameIn(name), item.isFolder ? 0 : 1);
     const std::vector<std::size_t> from = sorter.takeOrder();
     permute(items, from);
     items_ = std::move(items);

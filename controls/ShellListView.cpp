@@ -218,8 +218,9 @@ void TShellListView::fitColumnsToNames() {
     int needed = icon + 16;
     std::vector<std::pair<qreal, int>> nameWidths; // (width, row)
     nameWidths.reserve(static_cast<std::size_t>(model_->rowCount()));
+    QString name;
     for (int row = 0; row < model_->rowCount(); ++row) {
-        if (const std::optional<qreal> width = widths.of(model_->item(row).displayName()))
+        if (const std::optional<qreal> width = widths.of(model_->item(row).displayNameIn(name)))
             nameWidths.emplace_back(*width, row);
         else
             needed = std::max(needed, rowNeeds(row));

@@ -13,6 +13,9 @@ NativePath NativePathOf(const QString& path);
 
 // The last component of a path, as text; the root is its own name.
 QString NameOf(const NativePath& path);
+// The same, into `text`, whose room is kept for the next: many names are read without an
+// allocation each.
+void NameOf(const NativePath& path, QString& text);
 
 // What follows the path's last separator.
 QString FileNameOf(const QString& path);

@@ -1,7 +1,18 @@
 #include "PathText.h"
 
+#include <algorithm>
+#include <string_view>
+
 QString TextOf(const NativePath& path) {
     return QString::fromStdWString(path);
+}
+
+void NameOf(const NativePath& path, QString& text) {
+    const std::wstring_view name =
+        path.size() == 1 ? std::wstring_view(path)
+                         : std::wstring_view(path).substr(path.find_last_of(L"\\/") + 1);
+    text.resize(static_cast<qsizetype>(name.size()));
+    std::copy(name.begin(), name.end(), reinterpret_cast<char16_t*>(text.data()));
 }
 
 NativePath NativePathOf(const QString& path) {

@@ -60,8 +60,12 @@ TEST(NaturalOrder, TheListSortsManyNamesInTheSameOrder) {
                 unique.insert(stem + number + end);
     std::vector<ShellItem> items;
     for (const QString& name : unique) {
+        // Files listed show their path's last part, other nodes their label.
         ShellItem item;
-        item.label = name;
+        if (items.size() % 2 == 0)
+            item.path = NativePathOf(QStringLiteral("/listed/") + name);
+        else
+            item.label = name;
         item.isFolder = items.size() % 7 == 0;
         items.push_back(item);
     }
@@ -82,6 +86,24 @@ TEST(NaturalOrder, TheListSortsManyNamesInTheSameOrder) {
         EXPECT_EQ(model.item(row).displayName(), expected[at].displayName()) << row;
         EXPECT_EQ(model.item(row).isFolder, expected[at].isFolder) << row;
         EXPECT_EQ(items[readOrder[at]].displayName(), model.item(row).displayName()) << row;
+    }
+}
+
+TEST(ShownNames, ReadIntoAKeptTextAsReadAlone) {
+    // In turns, long before short and a cut sequence before a whole one, so that nothing one name
+    // leaves in the text shows in the next.
+    std::vector<NativePath> paths;
+    for (const char* path : {"/a/a long name of a file.txt", "/a/b", "/", "/a/Ünïcødé ✓.txt",
+                             "relative", "/a/ends in a separator/"})
+        paths.push_back(NativePathOf(QString::fromUtf8(path)));
+#ifndef _WIN32
+    for (const char* path : {"/a/bad \xff byte", "/a/cut \xe2\x82", "/a/x", "/a/\xc3"})
+        paths.push_back(path);
+#endif
+    QString text;
+    for (const NativePath& path : paths) {
+        NameOf(path, text);
+        EXPECT_EQ(text, NameOf(path)) << TextOf(path).toStdString();
     }
 }
 

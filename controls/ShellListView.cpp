@@ -61,6 +61,55 @@ template <class Wanted> QItemSelection runsOfRows(const ShellListModel& model, W
     return runs;
 }
 
+// Every column is as wide as the widest name, so that no name is cut short, unless that would
+// be wider than the list itself. Laying out every name of a large folder costs more than
+// reading it: names are measured from their letters and pairs, and only the widest of those
+// are laid out. Gives the positions in `items` of the names the delegate is to measure: those
+// that are not one line of text, and the widest.
+std::vector<std::size_t> widestNames(const std::vector<ShellItem>& items, const QFont& font) {
+    NameWidths widths(font);
+    std::vector<std::size_t> widest;
+    std::vector<std::pair<qreal, std::size_t>> nameWidths; // (width, position)
+    nameWidths.reserve(items.size());
+    QString name;
+    for (std::size_t at = 0; at < items.size(); ++at) {
+        if (const std::optional<qreal> width = widths.of(items[at].displayNameIn(name)))
+            nameWidths.emplace_back(*width, at);
+        else
+            widest.push_back(at);
+    }
+    // From the widest down, until no name left is wider than the widest laid out (of names as
+    // wide, as drawn one may still need a pixel more for the last letter's overhang, so a few
+    // of those are measured too). Widths are exact to the font's 64ths of a pixel.
+    constexpr qreal Step = 1.0 / 64;
+    std::make_heap(nameWidths.begin(), nameWidths.end());
+    qreal widestLaidOut = -1;
+    int asWide = 0;
+    for (auto end = nameWidths.end(); end != nameWidths.begin(); --end) {
+        std::pop_heap(nameWidths.begin(), end);
+        const auto [width, at] = end[-1];
+        if (width < widestLaidOut - Step || (width <= widestLaidOut + Step && ++asWide > 16))
+            break;
+        widestLaidOut = std::max(widestLaidOut, widths.laidOut(items[at].displayNameIn(name)));
+        widest.push_back(at);
+    }
+    return widest;
+}
+
+// The rows that show the items at `positions` of a read, given for each row the position of
+// the item it shows.
+std::vector<int> rowsShowing(const std::vector<std::size_t>& positions,
+                             const std::vector<std::size_t>& readOrder) {
+    std::vector<bool> wanted(readOrder.size(), false);
+    for (const std::size_t at : positions)
+        wanted[at] = true;
+    std::vector<int> rows;
+    for (std::size_t row = 0; row < readOrder.size(); ++row)
+        if (wanted[readOrder[row]])
+            rows.push_back(static_cast<int>(row));
+    return rows;
+}
+
 } // namespace
 
 TShellListView::TShellListView(QWidget* parent)
@@ -171,8 +220,10 @@ std::error_code TShellListView::fill(const ReadSteps& steps) {
                 kept.push_back(std::move(item));
             });
     }
+    // Measured in the order read, in which the rows' names lie in memory.
+    const std::vector<std::size_t> widest = widestNames(kept, font());
     const std::vector<std::size_t> readOrder = model_->endRead(std::move(kept));
-    fitColumnsToNames();
+    fitColumnsToNames(rowsShowing(widest, readOrder));
     ++reads_;
     readAsShown_ = true;
     if (steps.select)
@@ -201,45 +252,15 @@ void TShellListView::selectRow(int row) {
     scrollTo(selected);
 }
 
-void TShellListView::fitColumnsToNames() {
-    // Every column is as wide as the widest name, so that no name is cut short, unless that
-    // would be wider than the list itself. Laying out every name of a large folder costs more
-    // than reading it: names are measured from their letters and pairs, and only the widest of
-    // those are laid out. What a row needs, icon and margins included, is what the delegate
-    // says, as it is drawn at the scale shown: a sum of metrics of one's own falls short of it
-    // at scale factors above 1.
-    NameWidths widths(font());
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const auto rowNeeds = [&](int row) {
-        return itemDelegate()->sizeHint(option, model_->index(row)).width();
-    };
+void TShellListView::fitColumnsToNames(const std::vector<int>& rows) {
+    // What a row needs, icon and margins included, is what the delegate says, as it is drawn at
+    // the scale shown: a sum of metrics of one's own falls short of it at scale factors above 1.
     const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
     int needed = icon + 16;
-    std::vector<std::pair<qreal, int>> nameWidths; // (width, row)
-    nameWidths.reserve(static_cast<std::size_t>(model_->rowCount()));
-    QString name;
-    for (int row = 0; row < model_->rowCount(); ++row) {
-        if (const std::optional<qreal> width = widths.of(model_->item(row).displayNameIn(name)))
-            nameWidths.emplace_back(*width, row);
-        else
-            needed = std::max(needed, rowNeeds(row));
-    }
-    // From the widest down, until no name left is wider than the widest laid out (of names as
-    // wide, as drawn one may still need a pixel more for the last letter's overhang, so a few
-    // of those are measured too). Widths are exact to the font's 64ths of a pixel.
-    constexpr qreal Step = 1.0 / 64;
-    std::make_heap(nameWidths.begin(), nameWidths.end());
-    qreal widest = -1;
-    int asWide = 0;
-    for (auto end = nameWidths.end(); end != nameWidths.begin(); --end) {
-        std::pop_heap(nameWidths.begin(), end);
-        const auto [width, row] = end[-1];
-        if (width < widest - Step || (width <= widest + Step && ++asWide > 16))
-            break;
-        widest = std::max(widest, widths.laidOut(model_->item(row).displayName()));
-        needed = std::max(needed, rowNeeds(row));
-    }
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (const int row : rows)
+        needed = std::max(needed, itemDelegate()->sizeHint(option, model_->index(row)).width());
     namesNeed_ = needed;
     const int lineHeight = QFontMetrics(font()).height();
     setGridSize(QSize(qMin(needed, viewport()->width()), qMax(icon, lineHeight) + 4));

@@ -99,7 +99,8 @@ private:
     // The shown folder has been read without error and no entry of it has come or gone since:
     // a read now would give the same rows.
     bool rowsAreCurrent() const;
-    void fitColumnsToNames();
+    // Makes every column as wide as the widest of those rows needs.
+    void fitColumnsToNames(const std::vector<int>& rows);
     // What a read does besides listing the folder.
     struct ReadSteps {
         // Handed the rows read before, which are dropped when it returns, before the folder

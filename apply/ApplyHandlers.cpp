@@ -42,8 +42,10 @@ ShownEntry shownEntryOf(const ShellItem& item, const std::optional<EntryState>& 
 
 // The selected files as the list showed them, in list order.
 std::vector<ShownEntry> selectedEntries(const TForm5& form) {
+    const std::vector<const ShellItem*> items = form.SelectedFileItems();
     std::vector<ShownEntry> entries;
-    for (const ShellItem* item : form.SelectedFileItems())
+    entries.reserve(items.size());
+    for (const ShellItem* item : items)
         entries.push_back(shownEntryOf(*item));
     return entries;
 }

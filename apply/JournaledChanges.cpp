@@ -2,8 +2,8 @@
 
 #include "apply/ParallelSteps.h"
 
-#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
+#include "controls/MessageBoxes.h"
 #include "services/PutBack.h"
 #include "services/Rename.h"
 #include "services/shell/PathText.h"
@@ -102,6 +102,7 @@ std::error_code MakeJournaledChanges(const std::vector<ShownEntry>& entries, con
         }
         read.clear();
         journaled.clear();
+        journaled.reserve(changes.size());
         for (const PlannedChange& change : changes)
             journaled.push_back({change.path, change.renamedTo, change.before,
                                  ExpectedAfter(change.before, change.change)});

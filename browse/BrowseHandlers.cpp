@@ -132,8 +132,10 @@ int TForm5::SelectedCount() const {
 }
 
 std::vector<const ShellItem*> TForm5::SelectedFileItems() const {
+    const std::vector<int> rows = ShellListView1->selectedRows();
     std::vector<const ShellItem*> items;
-    for (const int row : ShellListView1->selectedRows())
+    items.reserve(rows.size());
+    for (const int row : rows)
         if (const ShellItem& item = ShellListView1->shellModel()->item(row); !item.isFolder)
             items.push_back(&item);
     return items;

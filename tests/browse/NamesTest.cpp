@@ -1,6 +1,6 @@
 // The name order of the list and the tree, and the check of a name typed over a caption.
-#include "browse/NaturalOrder.h"
-#include "browse/ShellListModel.h"
+#include "controls/NaturalOrder.h"
+#include "controls/ShellListModel.h"
 #include "services/shell/PathText.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 #include "app/TForm5.h"
 
 #include "app/ControlRoles.h"
-#include "controls/Controls.h"
 #include "app/Fonts.h"
 #include "app/Load.h"
-#include "controls/MessageBoxes.h"
 #include "app/Pictures.h"
+#include "controls/Controls.h"
 #include "controls/FilterComboBox.h"
+#include "controls/MessageBoxes.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
 

@@ -2,8 +2,8 @@
 
 #include "apply/ParallelSteps.h"
 
-#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
+#include "controls/MessageBoxes.h"
 #include "services/PutBack.h"
 #include "services/Rename.h"
 #include "services/shell/PathText.h"

@@ -1,9 +1,9 @@
 // "Undo Last Change", and the offer at start-up to put back a change that was cut short.
-#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "apply/JournaledChanges.h"
 #include "apply/ParallelSteps.h"
 #include "apply/PutBackReport.h"
+#include "controls/MessageBoxes.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
 #include "services/PutBack.h"

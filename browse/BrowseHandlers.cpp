@@ -1,10 +1,10 @@
 // The handlers of the folder tree, the file list, the filter box and the list's menu, and the
 // queries that tell the other subsystems what is selected.
-#include "controls/Controls.h"
-#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "browse/FileTypeFilter.h"
+#include "controls/Controls.h"
 #include "controls/FilterComboBox.h"
+#include "controls/MessageBoxes.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"

@@ -1,7 +1,7 @@
 #include "browse/DropToShow.h"
 
-#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
+#include "controls/MessageBoxes.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
 #include "services/shell/PathText.h"

@@ -1,8 +1,8 @@
 // "Change Times..." of the file list's menu and of the folder tree's (Ctrl+T in either).
 #include "app/TForm5.h"
 #include "browse/FileTypeFilter.h"
-#include "controls/FilterComboBox.h"
 #include "changetimes/ChangeTimesDialog.h"
+#include "controls/FilterComboBox.h"
 
 void TForm5::ChangeTimes1Click() {
     std::vector<ShownEntry> entries;

@@ -3,8 +3,8 @@
 
 #include "controls/Controls.h"
 #include "controls/MessageBoxes.h"
-#include "iconexport/IconFile.h"
 #include "controls/SaveDialog.h"
+#include "iconexport/IconFile.h"
 #include "services/shell/PathText.h"
 
 namespace {

@@ -6,9 +6,9 @@
 // - StartUp: launch of the window on a desktop of 100,000 files until start-up has ended and
 //   the window answers input.
 #include "app/Fonts.h"
-#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "controls/FilterComboBox.h"
+#include "controls/MessageBoxes.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeModel.h"

@@ -15,8 +15,8 @@
 //   time, against a loop that opens each file with libavformat, reads the date and sets the
 //   time; beside it the bytes read per video.
 #include "app/TForm5.h"
-#include "controls/ShellListView.h"
 #include "changetimes/ChangeTimesDialog.h"
+#include "controls/ShellListView.h"
 #include "services/ChangeJournal.h"
 
 #include "bench/support/BenchWindow.h"

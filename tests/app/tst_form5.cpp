@@ -1,12 +1,12 @@
 // The main window as the user meets it: its layout, start-up, closing and error handling.
-#include "controls/Controls.h"
-#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/FilterComboBox.h"
+#include "controls/MessageBoxes.h"
+#include "controls/SaveDialog.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
-#include "controls/SaveDialog.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 

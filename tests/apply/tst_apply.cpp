@@ -1,8 +1,8 @@
 // "Apply!" on real files: what ends up on disk, and what the user is told.
 #include "app/ControlRoles.h"
-#include "controls/Controls.h"
 #include "app/TForm5.h"
 #include "apply/ApplyProgress.h"
+#include "controls/Controls.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
 #include "services/FileAttributes.h"

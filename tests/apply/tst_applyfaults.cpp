@@ -1,7 +1,7 @@
 // "Apply!" when the file system refuses, clamps or swaps what the user was shown: each scenario
 // checks what the user is told, that nothing else changed, and that the window stays usable.
-#include "controls/Controls.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
 #include "services/DosAttrib.h"

@@ -1,7 +1,7 @@
 // "Apply!" on an NTFS volume writes NTFS's own attribute bits and creation time: what Windows
 // reads after a reboot, checked on the unmounted image with ntfs-3g's own tools.
-#include "controls/Controls.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/ShellListView.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"

@@ -1,7 +1,7 @@
 // "Undo Last Change" and the offer at start-up to put back a change that was cut short, on real
 // files: what ends up on disk, to the nanosecond, and what the user is told.
-#include "controls/Controls.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"
 #include "services/DosAttrib.h"

@@ -1,7 +1,7 @@
 // Files and folders dropped on the window from a file manager are shown: the tree goes to their
 // folder and the list selects the files; the drop is never taken as a move.
-#include "controls/Controls.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/FilterComboBox.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"

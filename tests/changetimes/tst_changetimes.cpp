@@ -1,8 +1,8 @@
 // "Change Times..." on real files through the window: the menu item and its keys, the preview,
 // each way of working out new times, the journal and "Undo Last Change", Cancel half-way.
 #include "app/TForm5.h"
-#include "controls/ShellListView.h"
 #include "changetimes/ChangeTimesDialog.h"
+#include "controls/ShellListView.h"
 #include "services/Entry.h"
 #include "services/shell/Shell.h"
 #include "tests/support/ModalBox.h"

@@ -2,9 +2,9 @@
 // below it and the folders themselves; links not followed, a folder that cannot be read or is
 // another volume told and left alone, a folder replaced while the change runs, Cancel half-way.
 #include "app/TForm5.h"
+#include "changetimes/ChangeTimesDialog.h"
 #include "controls/FilterComboBox.h"
 #include "controls/ShellTreeView.h"
-#include "changetimes/ChangeTimesDialog.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"

@@ -1,7 +1,7 @@
 // The properties panel without a selection: the size label, the tabs, the toggles and the
 // "Use Current" buttons.
-#include "controls/Controls.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "tests/support/TestMain.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The properties panel following a real selection: files and folders in temporary folders,
 // their times, attributes and sizes as the file system holds them.
-#include "controls/Controls.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
 #include "services/DosAttrib.h"

@@ -5,8 +5,8 @@
 #include "KernelVolumes.h"
 
 #include "app/ControlRoles.h"
-#include "controls/Controls.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
 #include "services/FileAttributes.h"

@@ -11,8 +11,11 @@ if [ ! -f "$build/compile_commands.json" ]; then
     echo "check-tidy.sh: no $build/compile_commands.json; build with clang first" >&2
     exit 2
 fi
-# The project's folders, not the build's generated sources (moc, resources) nor GoogleTest's.
-ours="^$PWD/(app|apply|bench|browse|changetimes|controls|iconexport|panel|services|tests)/"
+# The project's top-level folders, a new one included; not the build folders' generated sources
+# (moc, resources) nor GoogleTest's.
+folders=$(find . -mindepth 1 -maxdepth 1 -type d ! -name 'build*' ! -name out ! -name '.*' \
+    -printf '%f\n' | sort | paste -sd '|')
+ours="^$PWD/($folders)/"
 log=$build/clang-tidy.log
 # It colours its output whatever it is written to: the log is kept plain.
 if run-clang-tidy -p "$build" -j "${TIDY_JOBS:-$(nproc)}" -quiet -header-filter="$ours" "$ours" \

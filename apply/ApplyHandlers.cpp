@@ -162,6 +162,7 @@ void applyToSelectedFiles(TForm5& form) {
 
 } // namespace
 
+// The file panel's "Apply!".
 void TForm5::Button1Click() {
     // Anything unexpected ends the operation with a plain "Error"; what was done stays done.
     try {
@@ -174,6 +175,7 @@ void TForm5::Button1Click() {
     }
 }
 
+// The folder panel's "Apply!".
 void TForm5::Button15Click() {
     const ShellItem* folder = TreeFolder();
     ApplyReport report(ApplyReport::Entries::Folders);

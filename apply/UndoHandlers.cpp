@@ -91,6 +91,7 @@ void TForm5::SetLastChange(CompactEntries done) {
                                  : QStringLiteral("Undo Last Change"));
 }
 
+// "Undo Last Change" of the list's menu, and Ctrl+Z.
 void TForm5::Undo1Click() {
     if (LastChange.empty()) {
         ShowPlainMessage(this, QStringLiteral("There is no change to undo."));

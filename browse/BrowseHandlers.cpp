@@ -115,6 +115,7 @@ void TForm5::Properties1Click() {
         ShowPropertiesOrTell(this, TextOf(item->path));
 }
 
+// The file panel's "Select All Files".
 void TForm5::Button3Click() {
     SelectEveryItem();
     update();

@@ -30,10 +30,12 @@ void saveIconOf(TForm5& form, const TImage& image) {
 
 } // namespace
 
+// The file panel's "Save To File".
 void TForm5::Button5Click() {
     saveIconOf(*this, *FilePanelOf(*this).icon);
 }
 
+// The folder panel's "Save Icon To Image File".
 void TForm5::Button17Click() {
     const TImage& icon = *FolderPanelOf(*this).icon;
     if (!icon.holdsIcon() || icon.icon().isNull()) {

@@ -56,6 +56,7 @@ void TForm5::ApplyMultipleFilesButtonLayout() {
     setTopAndHeight(file.properties, 401, 20);
 }
 
+// The file panel's size unit: the stored size again in the unit now named.
 void TForm5::ComboBox1Change() {
     ShowFileSize(StoredFileSize);
 }
@@ -71,6 +72,7 @@ void TForm5::TabControl1Change() {
     showPanelOfTab(*this);
 }
 
+// "Normal File" and "Normal Folder".
 void TForm5::CheckBox2Click() {
     FollowNormalBox(FileAttributeControls(*this));
 }
@@ -79,6 +81,7 @@ void TForm5::CheckBox5Click() {
     FollowNormalBox(FolderAttributeControls(*this));
 }
 
+// The file panel's "Use Current" of each time.
 void TForm5::Button6Click() {
     ShowNowInPair(FileTimeControls(*this).created);
 }
@@ -91,12 +94,14 @@ void TForm5::Button8Click() {
     ShowNowInPair(FileTimeControls(*this).modified);
 }
 
-// The folder times are shown read-only: these three buttons are never enabled.
+// The folder panel's "Use Current" of each time: the folder times are shown read-only, and these
+// three buttons are never enabled.
 void TForm5::Button11Click() {}
 void TForm5::Button12Click() {}
 void TForm5::Button13Click() {}
 
-// The panel's shell buttons do what the list's menu items do.
+// "Open Selected File", "Open Properties Dialog For Selected File" and "... For Folder": the
+// panel's shell buttons do what the list's menu items do.
 void TForm5::Button2Click() {
     Open1Click();
 }

@@ -38,7 +38,7 @@ timed "source layout" python3 scripts/check-layout.py
 timed "format" bash scripts/check-format.sh
 # Every source, test and benchmark built with clang, whose warnings are its front end's and need no
 # optimiser: at -O0 with assertions, which clang-tidy then reads as they are compiled.
-timed "clang, warnings as errors" linux_build build-clang -DCMAKE_CXX_COMPILER=clang++ \
+timed "clang with warnings as errors" linux_build build-clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -DQUORVANE_WERROR=ON -DQUORVANE_PROGRAM_CHECKS_ONLY=OFF
 timed "clang-tidy" bash scripts/check-tidy.sh build-clang
 if [ -x scripts/test-windows.sh ]; then

@@ -1,11 +1,11 @@
 // Keyboard order and the names a screen reader speaks for every control.
 #include "app/Accessibility.h"
 #include "app/ControlRoles.h"
-#include "app/Controls.h"
+#include "controls/Controls.h"
 #include "app/TForm5.h"
-#include "browse/FilterComboBox.h"
-#include "browse/ShellListView.h"
-#include "browse/ShellTreeView.h"
+#include "controls/FilterComboBox.h"
+#include "controls/ShellListView.h"
+#include "controls/ShellTreeView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "app/Accessibility.h"
 #include "app/Fonts.h"
-#include "app/MessageBoxes.h"
+#include "controls/MessageBoxes.h"
 #ifndef Q_OS_WIN
 #include "services/HomeFolder.h"
 #endif

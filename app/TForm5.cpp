@@ -2,14 +2,14 @@
 #include "app/TForm5.h"
 
 #include "app/ControlRoles.h"
-#include "app/Controls.h"
+#include "controls/Controls.h"
 #include "app/Fonts.h"
 #include "app/Load.h"
-#include "app/MessageBoxes.h"
+#include "controls/MessageBoxes.h"
 #include "app/Pictures.h"
-#include "browse/FilterComboBox.h"
-#include "browse/ShellListView.h"
-#include "browse/ShellTreeView.h"
+#include "controls/FilterComboBox.h"
+#include "controls/ShellListView.h"
+#include "controls/ShellTreeView.h"
 
 #include <QAction>
 #include <QApplication>

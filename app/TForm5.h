@@ -5,9 +5,10 @@
 
 #include <QMainWindow>
 
-#include "browse/ShellItem.h"
+#include "controls/ShellItem.h"
 #include "services/ChangeJournal.h"
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -250,7 +251,20 @@ private:
     // wherever the focus is.
     void addTabSwitchKeys();
     void setAccessibleNames();
+    // Connects every control's event to its handler: the browsing controls' in browse/, the
+    // properties panel's in panel/, the rest in app/.
     void wireEvents();
+    void wireBrowsing();
+    void wirePanel();
+    // `action` is a handler of the window or a routine taking the window first, followed by as
+    // many of the signal's arguments as it takes; it runs guarded, as runHandler says.
+    template <class Action> auto guarded(Action action) {
+        return [
+            this, action
+        ](auto&&... args) -> void requires std::invocable<Action, TForm5&, decltype(args)...> {
+            runHandler([&] { std::invoke(action, *this, args...); });
+        };
+    }
     // Asks "Are You Sure?" and requests termination on Yes.
     void confirmTermination();
     void fitOuterSize();

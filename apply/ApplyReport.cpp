@@ -1,6 +1,6 @@
 #include "apply/ApplyReport.h"
 
-#include "app/MessageBoxes.h"
+#include "controls/MessageBoxes.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "apply/ParallelSteps.h"
 
-#include "app/MessageBoxes.h"
+#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "services/PutBack.h"
 #include "services/Rename.h"

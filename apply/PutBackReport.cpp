@@ -1,6 +1,6 @@
 #include "apply/PutBackReport.h"
 
-#include "app/MessageBoxes.h"
+#include "controls/MessageBoxes.h"
 #include "apply/FileEdits.h"
 #include "services/EntryError.h"
 #include "services/shell/PathText.h"

@@ -1,11 +1,11 @@
 // "Undo Last Change", and the offer at start-up to put back a change that was cut short.
-#include "app/MessageBoxes.h"
+#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "apply/JournaledChanges.h"
 #include "apply/ParallelSteps.h"
 #include "apply/PutBackReport.h"
-#include "browse/ShellListView.h"
-#include "browse/ShellTreeView.h"
+#include "controls/ShellListView.h"
+#include "controls/ShellTreeView.h"
 #include "services/PutBack.h"
 #include "services/shell/PathText.h"
 

@@ -1,8 +1,8 @@
 #include "browse/BrowseActions.h"
 
-#include "app/MessageBoxes.h"
+#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
-#include "browse/ShellTreeView.h"
+#include "controls/ShellTreeView.h"
 #include "services/shell/PathText.h"
 
 #include <QLabel>

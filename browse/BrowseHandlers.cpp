@@ -1,13 +1,13 @@
 // The handlers of the folder tree, the file list, the filter box and the list's menu, and the
 // queries that tell the other subsystems what is selected.
-#include "app/Controls.h"
-#include "app/MessageBoxes.h"
+#include "controls/Controls.h"
+#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "browse/FileTypeFilter.h"
-#include "browse/FilterComboBox.h"
-#include "browse/ShellListModel.h"
-#include "browse/ShellListView.h"
-#include "browse/ShellTreeView.h"
+#include "controls/FilterComboBox.h"
+#include "controls/ShellListModel.h"
+#include "controls/ShellListView.h"
+#include "controls/ShellTreeView.h"
 #include "services/shell/PathText.h"
 #include "services/shell/Shell.h"
 
@@ -82,7 +82,7 @@ void TForm5::ShellListView1AddFolder(QObject*, const ShellItem& AFolder, bool& C
         return;
     }
     // An item without a path is judged by its name; it is never read through that name.
-    FilterByCategory(FilterComboBox1->mask(),
+    FilterByCategory(FilterComboBox1->selectedMask(),
                      AFolder.hasPath() ? AFolder.path : NativePathOf(AFolder.displayName), CanAdd);
 }
 

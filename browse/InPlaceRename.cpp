@@ -1,7 +1,7 @@
 #include "browse/InPlaceRename.h"
 
-#include "app/MessageBoxes.h"
 #include "app/TForm5.h"
+#include "controls/MessageBoxes.h"
 #include "services/Entry.h"
 #include "services/Rename.h"
 #include "services/shell/PathText.h"
@@ -15,20 +15,19 @@ namespace {
 
 // A rename is the window's last change, to be undone like any other. It is one step that a crash
 // cannot cut short, so it needs no journal.
-void rememberForUndo(QWidget* window, const NativePath& path, const NativePath& renamed,
+void rememberForUndo(TForm5& form, const NativePath& path, const NativePath& renamed,
                      const std::optional<EntryState>& before) {
-    auto* form = qobject_cast<TForm5*>(window);
     EntryState after;
     std::error_code error;
-    if (form && before && ReadEntryState(renamed, after, error) &&
+    if (before && ReadEntryState(renamed, after, error) &&
         SameEntry(before->identity, after.identity))
-        form->SetLastChange(
+        form.SetLastChange(
             CompactEntries({JournalEntry{path, renamed, *before, std::move(after)}}));
 }
 
 } // namespace
 
-NativePath RenameInPlace(QWidget* window, const ShellItem& item, const QString& newName) {
+NativePath RenameInPlace(TForm5& form, const ShellItem& item, const QString& newName) {
     std::error_code error;
     if (IsPlainName(newName)) {
         const NativePath renamed = ChildOf(FolderOf(item.path), NativePathOf(newName));
@@ -37,12 +36,12 @@ NativePath RenameInPlace(QWidget* window, const ShellItem& item, const QString& 
             !SameEntry(item.identity, before->identity))
             before.reset();
         if (RenameWithoutReplacing(item.path, item.identity, renamed, error)) {
-            rememberForUndo(window, item.path, renamed, before);
+            rememberForUndo(form, item.path, renamed, before);
             return renamed;
         }
     }
     // The editor is still closing: the box waits until it has gone.
-    QTimer::singleShot(0, window, [window = QPointer<QWidget>(window), newName] {
+    QTimer::singleShot(0, &form, [window = QPointer<QWidget>(&form), newName] {
         ShowErrorBox(window, QStringLiteral("Rename to %1 failed").arg(newName));
     });
     return {};

@@ -1,10 +1,10 @@
 // Saving the shown file or folder icon.
 #include "app/TForm5.h"
 
-#include "app/Controls.h"
-#include "app/MessageBoxes.h"
+#include "controls/Controls.h"
+#include "controls/MessageBoxes.h"
 #include "iconexport/IconFile.h"
-#include "iconexport/SaveDialog.h"
+#include "controls/SaveDialog.h"
 #include "services/shell/PathText.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // Current" buttons and the shell buttons.
 #include "app/TForm5.h"
 
-#include "app/Controls.h"
-#include "app/MessageBoxes.h"
+#include "controls/Controls.h"
+#include "controls/MessageBoxes.h"
 #include "panel/AttributeControls.h"
 #include "panel/PickerValues.h"
 #include "services/shell/PathText.h"

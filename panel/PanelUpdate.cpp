@@ -1,8 +1,8 @@
 // update: the properties panel follows the tree's folder, the list's selection and the tab.
 #include "app/TForm5.h"
 
-#include "app/Controls.h"
-#include "browse/ShellTreeView.h"
+#include "controls/Controls.h"
+#include "controls/ShellTreeView.h"
 #include "panel/AttributeControls.h"
 #include "panel/PickerValues.h"
 #include "panel/SizeDisplay.h"

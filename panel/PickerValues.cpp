@@ -1,6 +1,6 @@
 #include "panel/PickerValues.h"
 
-#include "app/Controls.h"
+#include "controls/Controls.h"
 
 QDateTime PlainDateTimeOf(TDateTime value) {
     const DateTimeFields fields = SplitDateTime(value);

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds Quorvane and runs every test: the Windows build of the file services under Wine, the
-# fuzz targets, the program's own checks (its installed files, the real window) in a plain Linux
-# build that also builds the benchmarks, then every Linux test, those checks included, built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and that build's volume tests in a virtual
-# machine. Ends with one line that names the runs that failed, if any, and says how long each run
-# took.
+# Builds Quorvane and runs every test: the check of the source folders' layers, the Windows
+# build of the file services under Wine, the fuzz targets, the program's own checks (its
+# installed files, the real window) in a plain Linux build that also builds the benchmarks, then
+# every Linux test, those checks included, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and that build's volume tests in a virtual machine. Ends with one
+# line that names the runs that failed, if any, and says how long each run took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +29,8 @@ timed() {
     "$@" || failed+=("$name")
     times+=("$name $(((SECONDS - start) / 60))m$(((SECONDS - start) % 60))s")
 }
+# The folders include each other in layers, as the README's layout table says.
+timed "source layout" python3 scripts/check-layout.py
 if [ -x scripts/test-windows.sh ]; then
     timed "Windows under Wine" scripts/test-windows.sh
 fi
@@ -53,8 +55,8 @@ timed "kernel volumes" scripts/test-volumes.sh build-sanitize
 printf -v list '%s, ' "${times[@]}"
 echo "Times: ${list%, }."
 if [ ${#failed[@]} -eq 0 ]; then
-    echo "All test runs passed: Windows under Wine, fuzz targets, Linux, Linux with sanitizers," \
-        "kernel volumes."
+    echo "All test runs passed: source layout, Windows under Wine, fuzz targets, Linux," \
+        "Linux with sanitizers, kernel volumes."
 else
     printf -v list '%s, ' "${failed[@]}"
     echo "FAILED test runs: ${list%, }."

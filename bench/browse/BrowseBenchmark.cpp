@@ -6,13 +6,13 @@
 // - StartUp: launch of the window on a desktop of 100,000 files until start-up has ended and
 //   the window answers input.
 #include "app/Fonts.h"
-#include "app/MessageBoxes.h"
+#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
-#include "browse/FilterComboBox.h"
-#include "browse/ShellListModel.h"
-#include "browse/ShellListView.h"
-#include "browse/ShellTreeModel.h"
-#include "browse/ShellTreeView.h"
+#include "controls/FilterComboBox.h"
+#include "controls/ShellListModel.h"
+#include "controls/ShellListView.h"
+#include "controls/ShellTreeModel.h"
+#include "controls/ShellTreeView.h"
 
 #include "bench/support/BenchWindow.h"
 #include "bench/support/FileCounts.h"

@@ -15,7 +15,7 @@
 //   time, against a loop that opens each file with libavformat, reads the date and sets the
 //   time; beside it the bytes read per video.
 #include "app/TForm5.h"
-#include "browse/ShellListView.h"
+#include "controls/ShellListView.h"
 #include "changetimes/ChangeTimesDialog.h"
 #include "services/ChangeJournal.h"
 

@@ -1,8 +1,8 @@
 // The panel's refresh (`update`) for one selected file, in turns with the least any program
 // pays to read what it shows: one statx and one getxattr.
 #include "app/TForm5.h"
-#include "browse/ShellListModel.h"
-#include "browse/ShellListView.h"
+#include "controls/ShellListModel.h"
+#include "controls/ShellListView.h"
 
 #include "bench/support/BenchWindow.h"
 #include "bench/support/Floors.h"

@@ -3,7 +3,7 @@
 // is lost until the window draws it again. After Yes the asker often goes on
 // with long work that lets no event in: the screen must show the window where the box was before
 // AskYesNo returns, not the box.
-#include "app/MessageBoxes.h"
+#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"

@@ -1,5 +1,5 @@
 // The date and time fields hold a whole value; each kind edits only its own part.
-#include "app/Controls.h"
+#include "controls/Controls.h"
 #include "tests/support/TestMain.h"
 
 #include <QCalendarWidget>

@@ -1,12 +1,12 @@
 // The main window as the user meets it: its layout, start-up, closing and error handling.
-#include "app/Controls.h"
-#include "app/MessageBoxes.h"
+#include "controls/Controls.h"
+#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
-#include "browse/FilterComboBox.h"
-#include "browse/ShellListModel.h"
-#include "browse/ShellListView.h"
-#include "browse/ShellTreeView.h"
-#include "iconexport/SaveDialog.h"
+#include "controls/FilterComboBox.h"
+#include "controls/ShellListModel.h"
+#include "controls/ShellListView.h"
+#include "controls/ShellTreeView.h"
+#include "controls/SaveDialog.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 
@@ -274,7 +274,7 @@ void TestForm5::filtersAreTheLayoutsOwn() {
     TForm5 form;
     QCOMPARE(form.FilterComboBox1->count(), 16);
     QCOMPARE(form.FilterComboBox1->currentText(), QStringLiteral("All files (*.*)"));
-    QCOMPARE(form.FilterComboBox1->mask(), QStringLiteral("*.*"));
+    QCOMPARE(form.FilterComboBox1->selectedMask(), QStringLiteral("*.*"));
     QCOMPARE(form.FilterComboBox1->itemText(2), QStringLiteral("Images"));
     QCOMPARE(form.FilterComboBox1->itemData(7).toString(),
              QStringLiteral("*.cpp;*.h;*.pas;*.js;*.pl;*.java;"));

@@ -1,7 +1,7 @@
 // The window from the keyboard: what Tab reaches, and the keys that move between fields and tabs.
-#include "app/Controls.h"
+#include "controls/Controls.h"
 #include "app/TForm5.h"
-#include "browse/ShellListView.h"
+#include "controls/ShellListView.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
 

@@ -1,8 +1,8 @@
 // Under a German locale (CTest sets LC_ALL=de_DE.UTF-8) Qt's own texts are German, as the
 // system's dialogs are: the Yes/No buttons of the program's questions and the file dialog's
 // buttons. The program's own texts stay as they are.
-#include "app/MessageBoxes.h"
-#include "iconexport/SaveDialog.h"
+#include "controls/MessageBoxes.h"
+#include "controls/SaveDialog.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 

@@ -1,10 +1,10 @@
 // "Apply!" on real files: what ends up on disk, and what the user is told.
 #include "app/ControlRoles.h"
-#include "app/Controls.h"
+#include "controls/Controls.h"
 #include "app/TForm5.h"
 #include "apply/ApplyProgress.h"
-#include "browse/ShellListView.h"
-#include "browse/ShellTreeView.h"
+#include "controls/ShellListView.h"
+#include "controls/ShellTreeView.h"
 #include "services/FileAttributes.h"
 #include "services/PlayDates.h"
 #include "services/shell/PathText.h"

@@ -1,9 +1,9 @@
 // "Apply!" when the file system refuses, clamps or swaps what the user was shown: each scenario
 // checks what the user is told, that nothing else changed, and that the window stays usable.
-#include "app/Controls.h"
+#include "controls/Controls.h"
 #include "app/TForm5.h"
-#include "browse/ShellListView.h"
-#include "browse/ShellTreeView.h"
+#include "controls/ShellListView.h"
+#include "controls/ShellTreeView.h"
 #include "services/DosAttrib.h"
 #include "services/FileAttributes.h"
 #include "tests/support/ModalBox.h"

@@ -1,8 +1,8 @@
 // "Apply!" on an NTFS volume writes NTFS's own attribute bits and creation time: what Windows
 // reads after a reboot, checked on the unmounted image with ntfs-3g's own tools.
-#include "app/Controls.h"
+#include "controls/Controls.h"
 #include "app/TForm5.h"
-#include "browse/ShellListView.h"
+#include "controls/ShellListView.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"

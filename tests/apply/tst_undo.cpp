@@ -1,9 +1,9 @@
 // "Undo Last Change" and the offer at start-up to put back a change that was cut short, on real
 // files: what ends up on disk, to the nanosecond, and what the user is told.
-#include "app/Controls.h"
+#include "controls/Controls.h"
 #include "app/TForm5.h"
-#include "browse/ShellListModel.h"
-#include "browse/ShellListView.h"
+#include "controls/ShellListModel.h"
+#include "controls/ShellListView.h"
 #include "services/DosAttrib.h"
 #include "services/FileAttributes.h"
 #include "services/shell/PathText.h"

@@ -1,8 +1,8 @@
 // The name order of the list and the tree, the check of a name typed over a caption, and the
 // file-type filter's reading of a path.
 #include "browse/FileTypeFilter.h"
-#include "browse/NaturalOrder.h"
-#include "browse/ShellListModel.h"
+#include "controls/NaturalOrder.h"
+#include "controls/ShellListModel.h"
 #include "services/shell/PathText.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The top of the namespace: which folder is the desktop, and what lies under it.
-#include "browse/ShellNamespace.h"
+#include "controls/ShellNamespace.h"
 
 #include <gtest/gtest.h>
 

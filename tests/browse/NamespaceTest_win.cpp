@@ -1,6 +1,6 @@
 // The top of the namespace on Windows: the shell's desktop, the user's folder and every drive,
 // each named by a path with backslashes only.
-#include "browse/ShellNamespace.h"
+#include "controls/ShellNamespace.h"
 
 #include <gtest/gtest.h>
 

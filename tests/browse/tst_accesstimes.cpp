@@ -6,10 +6,10 @@
 // read or followed, and a file whenever its contents are read, as long as the access time is
 // older than the modified time.
 #include "app/ControlRoles.h"
-#include "app/Controls.h"
+#include "controls/Controls.h"
 #include "app/TForm5.h"
-#include "browse/ShellListView.h"
-#include "browse/ShellTreeView.h"
+#include "controls/ShellListView.h"
+#include "controls/ShellTreeView.h"
 #include "services/FileAttributes.h"
 #include "services/shell/PathText.h"
 #include "tests/support/ModalBox.h"

@@ -1,11 +1,11 @@
 // The list and the tree re-read themselves when entries of their folder come or go, and only
 // then, never while a box is open, and keep the same file selected.
 #include "app/TForm5.h"
-#include "browse/FilterComboBox.h"
-#include "browse/ShellListModel.h"
-#include "browse/ShellListView.h"
-#include "browse/ShellTreeModel.h"
-#include "browse/ShellTreeView.h"
+#include "controls/FilterComboBox.h"
+#include "controls/ShellListModel.h"
+#include "controls/ShellListView.h"
+#include "controls/ShellTreeModel.h"
+#include "controls/ShellTreeView.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/OpenedInFolder.h"
 #include "tests/support/TestMain.h"

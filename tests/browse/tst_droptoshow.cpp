@@ -1,10 +1,10 @@
 // Files and folders dropped on the window from a file manager are shown: the tree goes to their
 // folder and the list selects the files; the drop is never taken as a move.
-#include "app/Controls.h"
+#include "controls/Controls.h"
 #include "app/TForm5.h"
-#include "browse/FilterComboBox.h"
-#include "browse/ShellListView.h"
-#include "browse/ShellTreeView.h"
+#include "controls/FilterComboBox.h"
+#include "controls/ShellListView.h"
+#include "controls/ShellTreeView.h"
 #include "services/shell/PathText.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"

@@ -1,11 +1,11 @@
 // The file list as the user meets it: what a folder lists, the file-type filter, the re-read
 // rule, the selection queries, the menu, keys and in-place rename, on real temporary folders.
-#include "app/Controls.h"
+#include "controls/Controls.h"
 #include "app/TForm5.h"
-#include "browse/FilterComboBox.h"
-#include "browse/ShellListModel.h"
-#include "browse/ShellListView.h"
-#include "browse/ShellTreeView.h"
+#include "controls/FilterComboBox.h"
+#include "controls/ShellListModel.h"
+#include "controls/ShellListView.h"
+#include "controls/ShellTreeView.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"

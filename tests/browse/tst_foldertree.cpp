@@ -1,11 +1,11 @@
 // The folder tree as the user meets it: the namespace, clicks, keys, the menu, renaming, and
 // the list following the tree and the tree following the list.
-#include "app/Controls.h"
+#include "controls/Controls.h"
 #include "app/TForm5.h"
-#include "browse/ShellListModel.h"
-#include "browse/ShellListView.h"
-#include "browse/ShellTreeModel.h"
-#include "browse/ShellTreeView.h"
+#include "controls/ShellListModel.h"
+#include "controls/ShellListView.h"
+#include "controls/ShellTreeModel.h"
+#include "controls/ShellTreeView.h"
 #include "services/shell/PathText.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"

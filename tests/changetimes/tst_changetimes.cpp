@@ -1,7 +1,7 @@
 // "Change Times..." on real files through the window: the menu item and its keys, the preview,
 // each way of working out new times, the journal and "Undo Last Change", Cancel half-way.
 #include "app/TForm5.h"
-#include "browse/ShellListView.h"
+#include "controls/ShellListView.h"
 #include "changetimes/ChangeTimesDialog.h"
 #include "services/Entry.h"
 #include "services/shell/Shell.h"
@@ -11,7 +11,7 @@
 #include "tests/support/TestVideos.h"
 #include "tests/support/WindowFixture.h"
 
-#include "app/Controls.h"
+#include "controls/Controls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -704,9 +704,9 @@ void TestChangeTimes::cancelHalfWayThenUndo() {
             dialog.onProgress = [&](std::size_t done, Stage stage) {
                 if (stage == Stage::Changing && done >= std::size_t(count) / 2 && !pressed) {
                     pressed = true;
-                    QCOMPARE(dialog.close->text(), QStringLiteral("Cancel"));
+                    QCOMPARE(dialog.closeButton->text(), QStringLiteral("Cancel"));
                     QVERIFY(dialog.progress->isVisible());
-                    dialog.close->click();
+                    dialog.closeButton->click();
                 }
             };
             pressEnter(dialog, dialog.hours);

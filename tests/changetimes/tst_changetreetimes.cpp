@@ -2,8 +2,8 @@
 // below it and the folders themselves; links not followed, a folder that cannot be read or is
 // another volume told and left alone, a folder replaced while the change runs, Cancel half-way.
 #include "app/TForm5.h"
-#include "browse/FilterComboBox.h"
-#include "browse/ShellTreeView.h"
+#include "controls/FilterComboBox.h"
+#include "controls/ShellTreeView.h"
 #include "changetimes/ChangeTimesDialog.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
@@ -402,7 +402,7 @@ void TestChangeTreeTimes::cancelHalfWayThenUndo() {
             dialog.onProgress = [&](std::size_t done, Stage stage) {
                 if (stage == Stage::Changing && done >= folders * perFolder / 2 && !pressed) {
                     pressed = true;
-                    dialog.close->click();
+                    dialog.closeButton->click();
                 }
             };
             QTRY_VERIFY(dialog.treeRead());

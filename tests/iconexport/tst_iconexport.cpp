@@ -1,10 +1,10 @@
 // The two "save icon" buttons as the user meets them: the shared save dialog, its questions
 // and the messages of the handlers.
 #include "TestIcons.h"
-#include "app/Controls.h"
-#include "app/MessageBoxes.h"
+#include "controls/Controls.h"
+#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
-#include "iconexport/SaveDialog.h"
+#include "controls/SaveDialog.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/OpenedInFolder.h"
 #include "tests/support/TestMain.h"

@@ -1,6 +1,6 @@
 // The properties panel without a selection: the size label, the tabs, the toggles and the
 // "Use Current" buttons.
-#include "app/Controls.h"
+#include "controls/Controls.h"
 #include "app/TForm5.h"
 #include "tests/support/TestMain.h"
 

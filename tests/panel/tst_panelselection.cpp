@@ -1,9 +1,9 @@
 // The properties panel following a real selection: files and folders in temporary folders,
 // their times, attributes and sizes as the file system holds them.
-#include "app/Controls.h"
+#include "controls/Controls.h"
 #include "app/TForm5.h"
-#include "browse/ShellListView.h"
-#include "browse/ShellTreeView.h"
+#include "controls/ShellListView.h"
+#include "controls/ShellTreeView.h"
 #include "services/DosAttrib.h"
 #include "services/FileAttributes.h"
 #include "tests/support/TestMain.h"

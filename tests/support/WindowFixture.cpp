@@ -1,10 +1,10 @@
 #include "tests/support/WindowFixture.h"
 
-#include "app/Controls.h"
-#include "browse/ShellListModel.h"
-#include "browse/ShellListView.h"
-#include "browse/ShellTreeModel.h"
-#include "browse/ShellTreeView.h"
+#include "controls/Controls.h"
+#include "controls/ShellListModel.h"
+#include "controls/ShellListView.h"
+#include "controls/ShellTreeModel.h"
+#include "controls/ShellTreeView.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,10 +5,10 @@
 #include "KernelVolumes.h"
 
 #include "app/ControlRoles.h"
-#include "app/Controls.h"
+#include "controls/Controls.h"
 #include "app/TForm5.h"
-#include "browse/ShellListView.h"
-#include "browse/ShellTreeView.h"
+#include "controls/ShellListView.h"
+#include "controls/ShellTreeView.h"
 #include "services/FileAttributes.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"

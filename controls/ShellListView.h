@@ -3,7 +3,7 @@
 // window's handlers hang on and re-reads itself when entries of its folder come or go.
 #pragma once
 
-#include "browse/ShellItem.h"
+#include "controls/ShellItem.h"
 #include "services/FolderReader.h"
 
 #include <QListView>

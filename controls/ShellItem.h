@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 struct ShellItem {
     // The file-system path; empty for a virtual item such as "Computer", which is never
     // handed to the file services.
@@ -27,3 +29,8 @@ struct ShellItem {
 inline ShellItem ShellItemOf(FolderEntry&& entry, bool isFolder) {
     return {std::move(entry.path), TextOf(entry.name), isFolder, entry.identity, entry.kind};
 }
+
+// Gives an item's entry a new name in its own folder and returns its new path; an empty path when
+// the rename was refused (the renamer has told the user why). The window sets it on the list and
+// the tree; without one, nothing is renamed.
+using ItemRenamer = std::function<NativePath(const ShellItem& item, const QString& newName)>;

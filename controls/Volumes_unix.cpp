@@ -1,6 +1,6 @@
-#include "browse/Volumes.h"
+#include "controls/Volumes.h"
 
-#include "browse/NaturalOrder.h"
+#include "controls/NaturalOrder.h"
 #include "services/shell/PathText.h"
 
 #include <QFileInfo>

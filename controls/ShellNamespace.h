@@ -2,7 +2,7 @@
 // "Computer" (the file-system root and every mounted volume) and the desktop folder's own folders.
 #pragma once
 
-#include "browse/ShellItem.h"
+#include "controls/ShellItem.h"
 #include "services/FolderReader.h"
 
 #include <system_error>

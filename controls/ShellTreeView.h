@@ -4,7 +4,7 @@
 // re-reads the sub-folders of its selected node when they change on disk.
 #pragma once
 
-#include "browse/ShellItem.h"
+#include "controls/ShellItem.h"
 #include "services/FolderReader.h"
 
 #include <QTreeView>

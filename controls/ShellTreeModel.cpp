@@ -1,7 +1,6 @@
-#include "browse/ShellTreeModel.h"
+#include "controls/ShellTreeModel.h"
 
-#include "browse/InPlaceRename.h"
-#include "browse/NaturalOrder.h"
+#include "controls/NaturalOrder.h"
 #include "services/shell/PathText.h"
 #include "services/shell/Shell.h"
 
@@ -246,12 +245,10 @@ bool ShellTreeModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     Node* node = nodeOf(index);
     const QString newName = value.toString();
-    if (!node->entry.renamable() || newName == node->entry.item.displayName)
+    if (!node->entry.renamable() || newName == node->entry.item.displayName || !renamer)
         return false;
-    auto* window = qobject_cast<QWidget*>(QObject::parent());
     const NativePath old = node->entry.item.path;
-    const NativePath newPath =
-        RenameInPlace(window ? window->window() : nullptr, node->entry.item, newName);
+    const NativePath newPath = renamer(node->entry.item, newName);
     if (newPath.empty())
         return false;
     node->entry.item.path = newPath;

@@ -1,4 +1,4 @@
-#include "app/MessageBoxes.h"
+#include "controls/MessageBoxes.h"
 
 #include "services/shell/Shell.h"
 

@@ -1,4 +1,4 @@
-#include "browse/NaturalOrder.h"
+#include "controls/NaturalOrder.h"
 
 #include <QVarLengthArray>
 

@@ -1,7 +1,7 @@
-#include "browse/ShellTreeView.h"
+#include "controls/ShellTreeView.h"
 
-#include "browse/AutoRefresh.h"
-#include "browse/ShellTreeModel.h"
+#include "controls/AutoRefresh.h"
+#include "controls/ShellTreeModel.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

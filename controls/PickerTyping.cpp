@@ -1,4 +1,4 @@
-#include "app/PickerTyping.h"
+#include "controls/PickerTyping.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "browse/Volumes.h"
+#include "controls/Volumes.h"
 
 #include <windows.h>
 

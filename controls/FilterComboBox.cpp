@@ -1,4 +1,4 @@
-#include "browse/FilterComboBox.h"
+#include "controls/FilterComboBox.h"
 
 TFilterComboBox::TFilterComboBox(const QString& filter, QWidget* parent)
     : QComboBox(parent), filter_(filter) {
@@ -9,6 +9,6 @@ TFilterComboBox::TFilterComboBox(const QString& filter, QWidget* parent)
     setCurrentIndex(0);
 }
 
-QString TFilterComboBox::mask() const {
+QString TFilterComboBox::selectedMask() const {
     return currentData().toString();
 }

@@ -1,6 +1,6 @@
-#include "iconexport/SaveDialog.h"
+#include "controls/SaveDialog.h"
 
-#include "app/MessageBoxes.h"
+#include "controls/MessageBoxes.h"
 #include "services/shell/Shell.h"
 
 #include <QAbstractItemView>

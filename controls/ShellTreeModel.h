@@ -1,7 +1,7 @@
 // The folders of the namespace as a tree whose nodes read their sub-folders when first expanded.
 #pragma once
 
-#include "browse/ShellNamespace.h"
+#include "controls/ShellNamespace.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>
@@ -40,6 +40,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // Renames an entry whose caption was edited.
+    ItemRenamer renamer;
 
 signals:
     // A folder was renamed in place; every node inside it has its new path.

@@ -1,8 +1,8 @@
-#include "browse/ShellListView.h"
+#include "controls/ShellListView.h"
 
-#include "browse/AutoRefresh.h"
-#include "browse/ShellListModel.h"
-#include "browse/ShellTreeView.h"
+#include "controls/AutoRefresh.h"
+#include "controls/ShellListModel.h"
+#include "controls/ShellTreeView.h"
 #include "services/shell/PathText.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "browse/ShellNamespace.h"
+#include "controls/ShellNamespace.h"
 
-#include "browse/NaturalOrder.h"
-#include "browse/Volumes.h"
+#include "controls/NaturalOrder.h"
+#include "controls/Volumes.h"
 #include "services/shell/PathText.h"
 #include "services/shell/Shell.h"
 #ifndef _WIN32

@@ -1,7 +1,6 @@
-#include "browse/ShellListModel.h"
+#include "controls/ShellListModel.h"
 
-#include "browse/InPlaceRename.h"
-#include "browse/NaturalOrder.h"
+#include "controls/NaturalOrder.h"
 #include "services/shell/PathText.h"
 #include "services/shell/Shell.h"
 
@@ -96,10 +95,9 @@ bool ShellListModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     ShellItem& edited = items_[static_cast<std::size_t>(index.row())];
     const QString newName = value.toString();
-    if (newName == edited.displayName)
+    if (newName == edited.displayName || !renamer)
         return false;
-    auto* window = qobject_cast<QWidget*>(QObject::parent());
-    const NativePath newPath = RenameInPlace(window ? window->window() : nullptr, edited, newName);
+    const NativePath newPath = renamer(edited, newName);
     if (newPath.empty())
         return false;
     edited.path = newPath;

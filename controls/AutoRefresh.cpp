@@ -1,4 +1,4 @@
-#include "browse/AutoRefresh.h"
+#include "controls/AutoRefresh.h"
 
 #include "services/FolderWatcher.h"
 

@@ -1,7 +1,7 @@
 // Small widget classes that give Qt controls the behaviour the window relies on.
 #pragma once
 
-#include "app/PickerTyping.h"
+#include "controls/PickerTyping.h"
 
 #include <QDateTimeEdit>
 #include <QFrame>

@@ -2,7 +2,7 @@
 // only when the row is drawn.
 #pragma once
 
-#include "browse/ShellItem.h"
+#include "controls/ShellItem.h"
 
 #include <QAbstractListModel>
 #include <QIcon>
@@ -28,6 +28,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // Renames an entry whose caption was edited.
+    ItemRenamer renamer;
 
 signals:
     // A row was renamed in place; the list re-reads to put it where its new name sorts.

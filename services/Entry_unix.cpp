@@ -2,6 +2,7 @@
 
 #include "DosAttrib.h"
 #include "EntryError.h"
+#include "EntrySystem.h"
 #include "FatAttributes_unix.h"
 #include "FileAttributes.h"
 #include "NtfsMetadata_unix.h"
@@ -803,31 +804,21 @@ std::error_code RestoreEntry(const NativePath& path, const EntryState& now,
     return error;
 }
 
-EntryState ExpectedAfter(const EntryState& before, const EntryChange& change) {
-    EntryState after = before;
-    after.metadataChanged = {};
-    if (before.unchangeable)
-        return after;
-    if (change.modified) {
-        after.modified = *change.modified;
-        after.modifiedExact = ExactTimeOf(*change.modified, change.finer.modified);
-    }
-    if (change.accessed) {
-        after.accessed = *change.accessed;
-        after.accessedExact = ExactTimeOf(*change.accessed, change.finer.accessed);
-    }
+const std::int32_t TimeStepNanoseconds = 1;
+
+void ExpectStoredAfter(const EntryState& before, const EntryChange& change, EntryState& after) {
     const std::optional<UtcMilliseconds> created =
         change.created && FitsRecord(*change.created) && !CreationTimeFixedOn(before.volume)
             ? change.created
             : std::nullopt;
     if (before.kind == EntryKind::Link || before.storedProblem || (!change.attributes && !created))
-        return after;
+        return;
     if (created)
         after.created = created;
     if (before.keptIn != KeptIn::Record) {
         if (change.attributes && before.storedBits)
             after.storedBits = SettableBitsAfter(*before.storedBits, *change.attributes);
-        return after;
+        return;
     }
     const StoredTarget target = PlanStored(before, change.attributes, created);
     if (target.record) {
@@ -837,5 +828,4 @@ EntryState ExpectedAfter(const EntryState& before, const EntryChange& change) {
     }
     if (target.mode)
         after.mode = *target.mode;
-    return after;
 }

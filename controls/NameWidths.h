@@ -21,6 +21,7 @@
 class NameWidths {
 public:
     explicit NameWidths(const QFont& font);
+    const QFont& font() const { return font_; }
 
     // The width of the name laid out on one line, from its letters and pairs where they tell it,
     // laid out otherwise (marks, scripts whose letters join, a pair the font draws as one

@@ -66,8 +66,7 @@ template <class Wanted> QItemSelection runsOfRows(const ShellListModel& model, W
 // reading it: names are measured from their letters and pairs, and only the widest of those
 // are laid out. Gives the positions in `items` of the names the delegate is to measure: those
 // that are not one line of text, and the widest.
-std::vector<std::size_t> widestNames(const std::vector<ShellItem>& items, const QFont& font) {
-    NameWidths widths(font);
+std::vector<std::size_t> widestNames(const std::vector<ShellItem>& items, NameWidths& widths) {
     std::vector<std::size_t> widest;
     std::vector<std::pair<qreal, std::size_t>> nameWidths; // (width, position)
     nameWidths.reserve(items.size());
@@ -141,6 +140,8 @@ TShellListView::TShellListView(QWidget* parent)
             this, [this, path] { rereadSelecting(path); }, Qt::QueuedConnection);
     });
 }
+
+TShellListView::~TShellListView() = default;
 
 void TShellListView::showFolder(const ShellItem& folder) {
     if (sameFolder(folder, folder_))
@@ -221,7 +222,9 @@ std::error_code TShellListView::fill(const ReadSteps& steps) {
             });
     }
     // Measured in the order read, in which the rows' names lie in memory.
-    const std::vector<std::size_t> widest = widestNames(kept, font());
+    if (!nameWidths_ || nameWidths_->font() != font())
+        nameWidths_ = std::make_unique<NameWidths>(font());
+    const std::vector<std::size_t> widest = widestNames(kept, *nameWidths_);
     const std::vector<std::size_t> readOrder = model_->endRead(std::move(kept));
     fitColumnsToNames(rowsShowing(widest, readOrder));
     ++reads_;

@@ -9,10 +9,12 @@
 #include <QListView>
 
 #include <functional>
+#include <memory>
 #include <system_error>
 #include <vector>
 
 class AutoRefresh;
+class NameWidths;
 class ShellListModel;
 class TShellTreeView;
 
@@ -20,6 +22,7 @@ class TShellListView : public QListView {
     Q_OBJECT
 public:
     explicit TShellListView(QWidget* parent);
+    ~TShellListView() override;
 
     // Asked about every item read; an item is listed while `canAdd` stays true.
     std::function<void(const ShellItem& item, bool& canAdd)> onAddFolder;
@@ -129,6 +132,8 @@ private:
     TShellTreeView* tree_ = nullptr;
     // How wide a column must be for the widest name of the last read.
     int namesNeed_ = 0;
+    // What the names' letters and pairs measure in the list's font, kept from read to read.
+    std::unique_ptr<NameWidths> nameWidths_;
     ShellItem folder_;
     // Changes made by a read itself are reported once, when it ends.
     bool reading_ = false;

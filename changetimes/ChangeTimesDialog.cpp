@@ -1,11 +1,12 @@
 #include "changetimes/ChangeTimesDialog.h"
 
+#include "app/TForm5.h"
+#include "apply/ChangeReport.h"
+#include "apply/ChangeToUndo.h"
+#include "changetimes/TreeLoader.h"
 #include "controls/Controls.h"
 #include "controls/MessageBoxes.h"
-#include "app/TForm5.h"
-#include "apply/JournaledChanges.h"
 #include "controls/ShellListView.h"
-#include "changetimes/TreeLoader.h"
 #include "services/PhotoDate.h"
 #include "services/shell/PathText.h"
 #include "services/shell/Shell.h"
@@ -732,7 +733,7 @@ void ChangeTimesDialog::applyChanges() {
             leftInFolder(planned, after.change);
         return after.change.created || after.change.modified || after.change.accessed;
     };
-    const std::optional<std::size_t> changed = MakeChangeToUndo(
+    const std::optional<ChangeMade> changed = MakeChangeToUndo(
         form_, this, entries, plan, report,
         [&](std::size_t count, Stage stage) {
             keepAnswering(count, stage,
@@ -752,7 +753,7 @@ void ChangeTimesDialog::applyChanges() {
                          QStringLiteral("Cancelled: %1 of %2 files were changed; the others were "
                                         "left as they are. \"Undo Last Change\" puts back the "
                                         "changed ones.")
-                             .arg(*changed)
+                             .arg(changed->count)
                              .arg(entries.size()));
     ShowApplyReport(&form_, report);
 }

@@ -53,7 +53,7 @@ void TForm5::ApplyMultipleFilesButtonLayout() {
 }
 
 void TForm5::ComboBox1Change() {
-    ShowFileSize(StoredFileSize);
+    ShowFileSize(storedFileSize_);
 }
 
 void TForm5::TabControl1Change() {

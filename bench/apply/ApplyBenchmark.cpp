@@ -6,9 +6,9 @@
 // has not read. Every turn writes new times, so
 // that no pass finds a stamp it can leave alone. The figure is the time from the "Yes" of the
 // warning to the window answering input again, the refresh of the list included.
-#include "controls/Controls.h"
 #include "app/TForm5.h"
-#include "apply/FileEdits.h"
+#include "apply/ChangeReport.h"
+#include "controls/Controls.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"
 #include "services/DosAttrib.h"

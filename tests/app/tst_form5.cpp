@@ -1,12 +1,12 @@
 // The main window as the user meets it: its layout, start-up, closing and error handling.
-#include "controls/Controls.h"
-#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/FilterComboBox.h"
+#include "controls/MessageBoxes.h"
+#include "controls/SaveDialog.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
-#include "controls/SaveDialog.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 
@@ -225,7 +225,7 @@ void TestForm5::startUpFinishesWithTheListReady() {
     QVERIFY(!form.Image2->holdsIcon());
     QVERIFY(form.Image2->bitmap().isNull());
     QCOMPARE(form.Image3->bitmap().size(), QSize(16, 24)); // FormCreate's placeholder
-    QCOMPARE(form.StoredFileSize, 0);
+    QCOMPARE(form.StoredFileSize(), 0);
 
     form.show();
     QTRY_COMPARE(form.StatusPanel0->text(), QStringLiteral("Ready"));

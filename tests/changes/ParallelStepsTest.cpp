@@ -1,6 +1,6 @@
 // Steps run side by side: each is made once, a stop leaves exactly a first part of them made
 // (what the undo of a cancelled change relies on), and a step's failure reaches the caller.
-#include "apply/ParallelSteps.h"
+#include "changes/ParallelSteps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The properties panel without a selection: the size label, the tabs, the toggles and the
 // "Use Current" buttons.
-#include "controls/Controls.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "tests/support/TestMain.h"
 
 #include <QCheckBox>
@@ -85,12 +85,12 @@ void TestPanel::sizeLabelFollowsTheUnit() {
 
 void TestPanel::typingAUnitShowsItOnceComplete() {
     ReadyForm form;
-    form.StoredFileSize = 0;
+    form.SetStoredFileSize(0);
     form.ComboBox1->setCurrentText(QStringLiteral("B"));
-    form.ShowFileSize(form.StoredFileSize);
+    form.ShowFileSize(form.StoredFileSize());
     QCOMPARE(form.Label4->text(), QStringLiteral("<0"));
 
-    form.StoredFileSize = 1500;
+    form.SetStoredFileSize(1500);
     QLineEdit* typed = form.ComboBox1->lineEdit();
     typed->clear();
     QTest::keyClicks(typed, QStringLiteral("K"));
@@ -114,8 +114,8 @@ void TestPanel::unitBoxMatchesExactlyWhatIsTyped() {
     // As while a file is selected.
     form.S->setEnabled(true);
     form.ComboBox1->setEnabled(true);
-    form.StoredFileSize = 1500;
-    form.ShowFileSize(form.StoredFileSize);
+    form.SetStoredFileSize(1500);
+    form.ShowFileSize(form.StoredFileSize());
     QCOMPARE(form.Label4->text(), QStringLiteral("1500"));
     QLineEdit* typed = form.ComboBox1->lineEdit();
     typed->setFocus();

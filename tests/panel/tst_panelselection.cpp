@@ -1,7 +1,7 @@
 // The properties panel following a real selection: files and folders in temporary folders,
 // their times, attributes and sizes as the file system holds them.
-#include "controls/Controls.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
 #include "services/DosAttrib.h"
@@ -180,7 +180,7 @@ void TestPanelSelection::singleFileShowsWhatTheFileSystemHolds() {
         QCOMPARE(form->DateTimePicker4->value(), plain(created));
         QCOMPARE(form->DateTimePicker1->value().time(), created.time());
     }
-    QCOMPARE(form->StoredFileSize, 1500);
+    QCOMPARE(form->StoredFileSize(), 1500);
     QCOMPARE(form->Label4->text(), QStringLiteral("1500"));
     QCOMPARE(form->StatusPanel1->text(), path);
     QVERIFY(form->CheckBox2->isChecked());
@@ -327,7 +327,7 @@ void TestPanelSelection::deselectionGreysAndKeepsTheValues() {
     QCOMPARE(form->Edit4->text(), QStringLiteral("txt"));
     QCOMPARE(form->DateTimePicker6->value(), modified);
     QCOMPARE(form->Label4->text(), QStringLiteral("4321"));
-    QCOMPARE(form->StoredFileSize, 4321);
+    QCOMPARE(form->StoredFileSize(), 4321);
     QCOMPARE(form->StatusPanel1->text(), status);
 }
 

@@ -49,6 +49,11 @@ std::vector<ShownEntry> shownAsListed(const TempFolder& folder,
     return entries;
 }
 
+// The name a change gives an entry: its own with ".new" added.
+NativePath withNewSuffix(const NativePath& path) {
+    return (std::filesystem::path(path) += ".new").native();
+}
+
 UtcMilliseconds modifiedOf(const NativePath& path) {
     EntryState state;
     std::error_code error;
@@ -78,7 +83,7 @@ TEST_F(JournaledChanges, TheListenerHearsWhatBecameOfEachEntry) {
             return false;
         planned.change.modified = newModified;
         if (index == 2 || index == 4)
-            planned.renamedTo = planned.path + ".new";
+            planned.renamedTo = withNewSuffix(planned.path);
         return true;
     };
     Heard heard;
@@ -118,7 +123,7 @@ TEST_F(JournaledChanges, AChangeThatLeavesEveryEntryAsItWasChangedNothing) {
     const ChangesMade made = MakeJournaledChanges(
         shownAsListed(files, {"a", "b"}),
         [](std::size_t, PlannedChange& planned) {
-            planned.renamedTo = planned.path + ".new";
+            planned.renamedTo = withNewSuffix(planned.path);
             return true;
         },
         heard);

@@ -6,8 +6,6 @@
 #include "services/PlayDates.h"
 #include "services/shell/PathText.h"
 
-#include <algorithm>
-
 namespace {
 
 QString reasonOf(const std::error_code& error) {

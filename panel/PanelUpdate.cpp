@@ -170,7 +170,7 @@ QString applyDisabledText(const QString& path, const QString& why) {
     return QStringLiteral("%1 - \"Apply!\" is disabled: %2").arg(path, why);
 }
 
-// What the file panel shows of a file.
+// What the file panel tells of the file it shows.
 struct FileShown {
     // False when some value shown is not the file's own, or the file cannot be changed where it
     // is.
@@ -179,6 +179,7 @@ struct FileShown {
     QString status;
 };
 
+// Fills the file panel with the file's values.
 FileShown showFile(TForm5& f, const ShellItem& item) {
     // "Apply!" waits until every value shown has been read.
     setEnabled({f.ComboBox1,       f.Label3,          f.Label4,          f.S,

@@ -111,11 +111,13 @@ void TForm5::FinishLoading() {
     emit loadingFinished();
 }
 
+// "About".
 void TForm5::Button9Click() {
     // The two lines are joined by a carriage return alone.
     ShowPlainMessage(this, QStringLiteral("Quorvane\rV" QUORVANE_VERSION));
 }
 
+// "Exit".
 void TForm5::Button10Click() {
     confirmTermination();
 }

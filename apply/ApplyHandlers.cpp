@@ -86,7 +86,8 @@ void applyToSelectedFile(TForm5& form) {
     const NativePath path = item->path;
 
     // The new name is checked before anything is written.
-    const NewFileName newName = NewFileNameFrom(path, form.Edit3->text(), form.Edit4->text());
+    const FilePanel file = FilePanelOf(form);
+    const NewFileName newName = NewFileNameFrom(path, file.name->text(), file.extension->text());
     if (!newName.problem.isEmpty()) {
         ShowErrorBox(&form, newName.problem);
         return;
@@ -139,7 +140,8 @@ void applyToSelectedFiles(TForm5& form) {
     const std::vector<ShownEntry> entries = selectedEntries(form);
     std::optional<ChangeMade> made;
     {
-        ApplyProgress progress(form.StatusBar1, form.StatusPanel1, entries.size());
+        const WindowControls window = WindowControlsOf(form);
+        ApplyProgress progress(window.statusBar, window.status, entries.size());
         made = makeJournaled(form, entries, planOf(edits), edits, report,
                              [&progress](std::size_t done, Stage stage) {
                                  if (stage == Stage::Changing)
@@ -148,12 +150,13 @@ void applyToSelectedFiles(TForm5& form) {
     }
     if (!made)
         return;
-    form.ShellListView1->refreshAfterWrite();
+    WindowControlsOf(form).fileList->refreshAfterWrite();
     ShowApplyReport(&form, report);
 }
 
 } // namespace
 
+// The file panel's "Apply!".
 void TForm5::Button1Click() {
     // Anything unexpected ends the operation with a plain "Error"; what was done stays done.
     try {
@@ -166,6 +169,7 @@ void TForm5::Button1Click() {
     }
 }
 
+// The folder panel's "Apply!".
 void TForm5::Button15Click() {
     const ShellItem* folder = TreeFolder();
     ApplyReport report(ApplyReport::Entries::Folders);
@@ -182,10 +186,11 @@ void TForm5::Button15Click() {
         report.fail(folder ? folder->displayName : QString(), ApplyReport::Step::Attributes,
                     std::make_error_code(std::errc::no_such_file_or_directory));
     }
-    DirectoryListBox1->setEnabled(false);
-    DirectoryListBox1->setEnabled(true);
+    TShellTreeView* const tree = WindowControlsOf(*this).folderTree;
+    tree->setEnabled(false);
+    tree->setEnabled(true);
     // Switching the automatic refresh on again starts its watching afresh.
-    DirectoryListBox1->setAutoRefresh(true);
+    tree->setAutoRefresh(true);
     // The panel shows what is on disk now, whatever was done.
     update();
     ShowApplyReport(this, report);

@@ -1,5 +1,6 @@
 #include "changetimes/ChangeTimesDialog.h"
 
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
 #include "apply/ChangeReport.h"
 #include "apply/ChangeToUndo.h"
@@ -746,7 +747,7 @@ void ChangeTimesDialog::applyChanges() {
         QDialog::reject();
         return;
     }
-    form_.ShellListView1->refreshAfterWrite();
+    WindowControlsOf(form_).fileList->refreshAfterWrite();
     accept();
     if (stopAsked_)
         ShowPlainMessage(&form_,

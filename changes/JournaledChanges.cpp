@@ -38,9 +38,10 @@ bool finishChange(const PlannedChange& change, const ChangeOutcome& outcome, Jou
     if (!left)
         return false;
     entry.after = std::move(*left);
-    done.push_back(std::move(entry));
     // Where the volume keeps what it is given, a whole change leaves what the journal expects.
-    return whole && entry.before.keepsWhatItIsGiven && renamedAsJournaled;
+    const bool asJournaled = whole && entry.before.keepsWhatItIsGiven && renamedAsJournaled;
+    done.push_back(std::move(entry));
+    return asJournaled;
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 // is lost until the window draws it again. After Yes the asker often goes on
 // with long work that lets no event in: the screen must show the window where the box was before
 // AskYesNo returns, not the box.
-#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
+#include "controls/MessageBoxes.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"

@@ -50,7 +50,7 @@ EntryState ReadOnlyFile(std::int64_t n) {
 EntryState HiddenFile(std::int64_t n) {
     EntryState state = ReadOnlyFile(n);
     state.mode = 0644;
-    state.storedRecord = std::string("0x2\0\0\3\0\3\0\0\0\x11\0\0\0\2\0\0\0", 20);
+    state.storedRecord = std::string("0x2\0\0\3\0\3\0\0\0\x11\0\0\0\2\0\0\0\0", 20);
     state.storedBits = attr::Hidden;
     state.attributes = attr::Hidden;
     return state;

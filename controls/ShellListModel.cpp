@@ -41,10 +41,12 @@ std::vector<std::size_t> ShellListModel::endRead(std::vector<ShellItem> items) {
     // Folders come first.
     NaturalSorter sorter;
     std::size_t units = 0;
-    QString name;
+    // A name has no more UTF-16 code units than bytes.
     for (const ShellItem& item : items)
-        units += static_cast<std::size_t>(item.displayNameIn(name).size());
+        units += item.label.isEmpty() ? item.path.size() - FileNameStart(item.path)
+                                      : static_cast<std::size_t>(item.label.size());
     sorter.reserve(items.size(), units);
+    QString name;
     for (const ShellItem& item : items)
         sorter.add(item.displayNameIn(name), item.isFolder ? 0 : 1);
     const std::vector<std::size_t> from = sorter.takeOrder();

@@ -41,7 +41,11 @@ NativePath ChildOf(const NativePath& folder, const NativePath& name) {
 }
 
 NativePath FileNameOf(const NativePath& path) {
-    return path.substr(path.find_last_of(PathSeparators) + 1);
+    return path.substr(FileNameStart(path));
+}
+
+std::size_t FileNameStart(const NativePath& path) {
+    return path.find_last_of(PathSeparators) + 1;
 }
 
 NativeNameParts SplitName(const NativePath& fileName) {

@@ -26,6 +26,8 @@ NativePath ChildOf(const NativePath& folder, const NativePath& name);
 
 // What follows the path's last separator; the whole path when it has none.
 NativePath FileNameOf(const NativePath& path);
+// Where that begins in the path.
+std::size_t FileNameStart(const NativePath& path);
 
 struct NativeNameParts {
     NativePath name;      // the file name with its extension cut off

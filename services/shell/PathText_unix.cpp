@@ -11,9 +11,8 @@ QString TextOf(const NativePath& path) {
 }
 
 void NameOf(const NativePath& path, QString& text) {
-    const std::string_view name = path.size() == 1
-                                      ? std::string_view(path)
-                                      : std::string_view(path).substr(path.find_last_of('/') + 1);
+    const std::string_view name =
+        std::string_view(path).substr(path.size() == 1 ? 0 : FileNameStart(path));
     // As decodeName() reads names: UTF-8, each byte that is not a replacement character.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     text.resize(static_cast<qsizetype>(name.size()));

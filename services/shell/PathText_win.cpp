@@ -9,8 +9,7 @@ QString TextOf(const NativePath& path) {
 
 void NameOf(const NativePath& path, QString& text) {
     const std::wstring_view name =
-        path.size() == 1 ? std::wstring_view(path)
-                         : std::wstring_view(path).substr(path.find_last_of(L"\\/") + 1);
+        std::wstring_view(path).substr(path.size() == 1 ? 0 : FileNameStart(path));
     text.resize(static_cast<qsizetype>(name.size()));
     std::copy(name.begin(), name.end(), reinterpret_cast<char16_t*>(text.data()));
 }

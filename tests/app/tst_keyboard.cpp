@@ -1,6 +1,6 @@
 // The window from the keyboard: what Tab reaches, and the keys that move between fields and tabs.
-#include "controls/Controls.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/ShellListView.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
@@ -65,8 +65,7 @@ private slots:
 };
 
 void TestKeyboard::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-    TheDesktop();
+    StartWindowTests();
 }
 
 void TestKeyboard::onlyWhatIsShownTakesTheKeyboard_data() {

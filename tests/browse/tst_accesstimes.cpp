@@ -6,8 +6,8 @@
 // read or followed, and a file whenever its contents are read, as long as the access time is
 // older than the modified time.
 #include "app/ControlRoles.h"
-#include "controls/Controls.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
 #include "services/FileAttributes.h"
@@ -131,8 +131,7 @@ private slots:
 };
 
 void TestAccessTimes::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-    TheDesktop();
+    StartWindowTests();
 }
 
 void TestAccessTimes::everyLookLeavesEveryStampAsItWas() {

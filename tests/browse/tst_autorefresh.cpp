@@ -58,8 +58,7 @@ private slots:
 };
 
 void TestAutoRefresh::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-    TheDesktop();
+    StartWindowTests();
 }
 
 void TestAutoRefresh::entriesMadeOutsideAppearWithoutAction() {

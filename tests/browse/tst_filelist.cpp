@@ -1,7 +1,7 @@
 // The file list as the user meets it: what a folder lists, the file-type filter, the re-read
 // rule, the selection queries, the menu, keys and in-place rename, on real temporary folders.
-#include "controls/Controls.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/FilterComboBox.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"
@@ -153,8 +153,7 @@ private slots:
 };
 
 void TestFileList::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-    TheDesktop();
+    StartWindowTests();
     // No file manager answers here, whatever the machine runs.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
 }

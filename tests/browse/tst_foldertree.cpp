@@ -1,7 +1,7 @@
 // The folder tree as the user meets it: the namespace, clicks, keys, the menu, renaming, and
 // the list following the tree and the tree following the list.
-#include "controls/Controls.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeModel.h"
@@ -80,8 +80,7 @@ private slots:
 };
 
 void TestFolderTree::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-    TheDesktop();
+    StartWindowTests();
 }
 
 void TestFolderTree::startsAtTheDesktopWithHomeAndComputer() {

@@ -1,11 +1,12 @@
 // "Apply!" when the file system refuses, clamps or swaps what the user was shown: each scenario
 // checks what the user is told, that nothing else changed, and that the window stays usable.
-#include "controls/Controls.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
 #include "services/DosAttrib.h"
 #include "services/FileAttributes.h"
+#include "tests/support/ChangeFixture.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
@@ -47,14 +48,6 @@ QByteArray storedValue(const QString& path) {
 mode_t modeOf(const QString& path) {
     struct stat status;
     return lstat(native(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
-bool userXattrsWork(const QString& folder) {
-    const QByteArray probe = native(folder + QStringLiteral("/.xattr-probe"));
-    QFile(QString::fromUtf8(probe)).open(QIODevice::WriteOnly);
-    const bool works = setxattr(probe.constData(), "user.quorvane-probe", "1", 1, 0) == 0;
-    QFile::remove(QString::fromUtf8(probe));
-    return works;
 }
 
 void chooseHidden(TForm5& form) {
@@ -129,8 +122,7 @@ private slots:
 };
 
 void TestApplyFaults::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-    TheDesktop();
+    StartWindowTests();
 }
 
 // What another program puts under the name while the warning is open is not the file shown:
@@ -149,7 +141,7 @@ void TestApplyFaults::fileReplacedDuringTheWarningIsNotChanged() {
     const QString folder = TheDesktop().newFolder(name);
     MakeFile(folder + QStringLiteral("/c.txt"));
     MakeFile(folder + QStringLiteral("/d.txt"));
-    if (!userXattrsWork(folder))
+    if (!UserXattrsWork(folder))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     auto form = StartedForm();
     ShowDesktopFolder(*form, name);
@@ -220,7 +212,7 @@ void TestApplyFaults::storedAttributesThatCannotBeRewrittenDisableApply() {
     const QString folder = TheDesktop().newFolder(QStringLiteral("unrewritable"));
     const QString file = folder + QStringLiteral("/odd.txt");
     MakeFile(file);
-    if (!userXattrsWork(folder))
+    if (!UserXattrsWork(folder))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     QVERIFY(setxattr(native(file).constData(), "user.DOSATTRIB", value.constData(),
                      static_cast<std::size_t>(value.size()), 0) == 0);
@@ -444,7 +436,7 @@ void TestApplyFaults::entryChangedSinceThePanelShowedItIsNotChanged() {
         QVERIFY(QDir().mkdir(entry));
     else
         MakeFile(entry);
-    if (!userXattrsWork(folder))
+    if (!UserXattrsWork(folder))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     QVERIFY(chmod(native(entry).constData(), folderTab ? 0755 : 0644) == 0);
     auto form = StartedForm();
@@ -504,7 +496,7 @@ void TestApplyFaults::refusedFolderShowsWhatItIs() {
     const QString parent = TheDesktop().newFolder(QStringLiteral("refused folders"));
     const QString folder = parent + QStringLiteral("/rodir2");
     QVERIFY(QDir().mkdir(folder));
-    if (!userXattrsWork(parent))
+    if (!UserXattrsWork(parent))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     if (!asNobody && std::system(("chattr +i '" + native(folder) + "' 2>/dev/null").constData()))
         QSKIP("The immutable flag cannot be set here");
@@ -554,7 +546,7 @@ void TestApplyFaults::faultsAmongFilesChangedSideBySideAreToldForThoseOnly() {
     const auto nameOf = [](int n) { return QStringLiteral("f%1").arg(n, 4, 10, QLatin1Char('0')); };
     for (int n = 0; n < count; ++n)
         MakeFile(folder + QLatin1Char('/') + nameOf(n));
-    if (!userXattrsWork(folder))
+    if (!UserXattrsWork(folder))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     const QString refusing = folder + QLatin1Char('/') + nameOf(130);
     const QString replaced = folder + QLatin1Char('/') + nameOf(777);
@@ -612,7 +604,7 @@ void TestApplyFaults::refusedFileAmongManyIsReportedAndLeftAsItWas() {
     const QString folder = TheDesktop().newFolder(QStringLiteral("refusing"));
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
-    if (!userXattrsWork(folder))
+    if (!UserXattrsWork(folder))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     const QString refusing = folder + QStringLiteral("/b.txt");
     QVERIFY(chmod(native(refusing).constData(), 0644) == 0);

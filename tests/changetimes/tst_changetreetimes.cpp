@@ -2,9 +2,10 @@
 // below it and the folders themselves; links not followed, a folder that cannot be read or is
 // another volume told and left alone, a folder replaced while the change runs, Cancel half-way.
 #include "app/TForm5.h"
+#include "changetimes/ChangeTimesDialog.h"
 #include "controls/FilterComboBox.h"
 #include "controls/ShellTreeView.h"
-#include "changetimes/ChangeTimesDialog.h"
+#include "tests/support/ChangeFixture.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
@@ -51,21 +52,7 @@ constexpr qint64 hour = 3600'000'000'000LL;
 
 // Opens the dialog on the tree's selected folder with Ctrl+T in the tree and runs `act` on it.
 void withTreeDialog(TForm5& form, const std::function<void(ChangeTimesDialog&)>& act) {
-    bool seen = false;
-    const QPointer<QTimer> poll = WhenModalBox([&](QWidget* widget) {
-        auto* dialog = qobject_cast<ChangeTimesDialog*>(widget);
-        QVERIFY2(dialog, "the box that came is not the Change Times dialog");
-        seen = true;
-        act(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.DirectoryListBox1->setFocus();
-    QTest::keyClick(form.DirectoryListBox1, Qt::Key_T, Qt::ControlModifier);
-    StopWaitingForBox(poll);
-    QVERIFY(seen);
+    WithChangeTimesDialog(form, form.DirectoryListBox1, act);
 }
 
 // Waits for the walk of the tree to end, then applies; the report's text, or empty when every
@@ -104,15 +91,10 @@ private slots:
     void folderReplacedWhileTheChangeRuns();
     void cancelHalfWayThenUndo();
     void matchingFilesBySamePathBelow();
-
-private:
-    QTemporaryDir state_;
 };
 
 void TestChangeTreeTimes::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-    TheDesktop();
-    qputenv("XDG_STATE_HOME", encoded(state_.path()));
+    StartWindowTests();
 }
 
 void TestChangeTreeTimes::folderMenuAndKeyOpenTheFoldersDialog() {

@@ -80,8 +80,8 @@ QString applyAndReadReport(QPushButton* apply, const std::function<void()>& atWa
             read(message);
         }
     });
+    // The warning and the report come and are answered before the click returns.
     apply->click();
-    QTest::qWait(50);
     // No report is a report too: a poll still waiting must not take a later test's box.
     StopWaitingForBox(poll);
     StopWaitingForBox(reportPoll);
@@ -456,6 +456,8 @@ void TestApplyFaults::entryChangedSinceThePanelShowedItIsNotChanged() {
         chooseHidden(*form);
         form->Edit3->setText(QStringLiteral("renamed"));
     }
+    // The change from outside must give the entry a change time other than the one shown: the
+    // file system's clock moves on in steps of a few milliseconds.
     QTest::qWait(20);
     const mode_t changedMode = folderTab ? 0700 : 0600;
     if (outside == QStringLiteral("chmod"))

@@ -3,8 +3,8 @@
 // is lost until the window draws it again. After Yes the asker often goes on
 // with long work that lets no event in: the screen must show the window where the box was before
 // AskYesNo returns, not the box.
-#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
+#include "controls/MessageBoxes.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
 
 namespace {
 
@@ -37,6 +38,13 @@ double differingShare(const QImage& a, const QImage& b) {
     return double(differing) / (qint64(a.width()) * a.height());
 }
 
+// Whether the window manager has framed the window and the screen shows it as it draws itself.
+bool framedAndDrawn(QWidget* window) {
+    return window->windowHandle()->frameMargins().top() > 0 &&
+           differingShare(screenAt(window->geometry()),
+                          window->grab().toImage().convertToFormat(QImage::Format_RGB32)) <= 0.02;
+}
+
 } // namespace
 
 class TestBoxRepaint : public QObject {
@@ -59,14 +67,14 @@ void TestBoxRepaint::initTestCase() {
 void TestBoxRepaint::windowShowsWhereTheBoxWasWhenYesReturns() {
     auto form = StartedForm();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QTest::qWait(500); // the window manager's frame and the window's first paints settle
+    QTRY_VERIFY(framedAndDrawn(form.get()));
     QRect boxArea;
     QImage before;
     WhenModalBox([&](QWidget* widget) {
         auto* box = qobject_cast<QMessageBox*>(widget);
         QVERIFY(box);
         QVERIFY(QTest::qWaitForWindowExposed(box));
-        QTest::qWait(300); // framed and drawn on the screen
+        QTRY_VERIFY(framedAndDrawn(box));
         boxArea = box->frameGeometry() & form->geometry();
         before = screenAt(boxArea);
         box->button(QMessageBox::Yes)->click();
@@ -75,7 +83,8 @@ void TestBoxRepaint::windowShowsWhereTheBoxWasWhenYesReturns() {
     QVERIFY(AskYesNo(form.get(), QStringLiteral("Warning"), QMessageBox::Warning,
                      QStringLiteral("Warning!\rThis Will Apply These Setting To ALL OF THE "
                                     "SELECTED FILES\rDo You Want To Continue")));
-    // Long work now, as the asker's: nothing is handled until it ends.
+    // Long work now, as the asker's: nothing is handled until it ends. (Part of what is tested:
+    // the screen is looked at while the program handles no event.)
     QThread::msleep(500);
     const QImage after = screenAt(boxArea);
     QVERIFY(!boxArea.isEmpty());

@@ -82,7 +82,7 @@ void TForm5::ShellListView1AddFolder(QObject*, const ShellItem& AFolder, bool& C
         return;
     }
     // An item without a path is judged by its name; it is never read through that name.
-    FilterByCategory(FilterComboBox1->mask(),
+    FilterByCategory(FilterComboBox1->selectedMask(),
                      AFolder.hasPath() ? AFolder.path : NativePathOf(AFolder.displayName), CanAdd);
 }
 

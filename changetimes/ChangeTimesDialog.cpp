@@ -334,8 +334,8 @@ void ChangeTimesDialog::build(std::size_t count) {
     progress->hide();
     apply = new QPushButton(QStringLiteral("A&pply"), this);
     apply->setDefault(true);
-    close = new QPushButton(QStringLiteral("C&lose"), this);
-    close->setAutoDefault(false);
+    closeButton = new QPushButton(QStringLiteral("C&lose"), this);
+    closeButton->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     totals = new QLabel(countOf(count, "file", "files"), this);
     totals->setAccessibleName(QStringLiteral("Totals"));
@@ -343,7 +343,7 @@ void ChangeTimesDialog::build(std::size_t count) {
     buttons->addWidget(progress, 1);
     buttons->addStretch();
     buttons->addWidget(apply);
-    buttons->addWidget(close);
+    buttons->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(stamps);
@@ -366,7 +366,7 @@ void ChangeTimesDialog::build(std::size_t count) {
     connect(referencePath, &QLineEdit::textChanged, this, &ChangeTimesDialog::readReference);
     connect(browse, &QPushButton::clicked, this, &ChangeTimesDialog::chooseReference);
     connect(apply, &QPushButton::clicked, this, &ChangeTimesDialog::applyChanges);
-    connect(close, &QPushButton::clicked, this, &ChangeTimesDialog::reject);
+    connect(closeButton, &QPushButton::clicked, this, &ChangeTimesDialog::reject);
     readReference();
 }
 
@@ -649,7 +649,7 @@ void ChangeTimesDialog::applyChanges() {
         if (part)
             part->setEnabled(false);
     ruleChanged();
-    close->setText(QStringLiteral("Cancel"));
+    closeButton->setText(QStringLiteral("Cancel"));
     progress->show();
     if (!treeRead()) {
         // The change covers the whole tree: the walk ends first, the dialog answering.

@@ -75,7 +75,7 @@ public:
     QTableView* table;
     QProgressBar* progress;
     QPushButton* apply;
-    QPushButton* close;
+    QPushButton* closeButton;
 
     // Told as an Apply goes on (how many files have been read, then changed), before the dialog
     // answers events: a test presses Cancel from here while the run goes on.

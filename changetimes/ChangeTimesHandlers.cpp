@@ -21,7 +21,7 @@ void TForm5::DirectoryListBox1ChangeTimes(const ShellItem& folder) {
     // The files the list would show: the same filter, asked on the walk's threads.
     std::function<bool(const NativePath&)> takesFile;
     if (FilterComboBox1->currentIndex() != 0)
-        takesFile = [mask = FilterComboBox1->mask()](const NativePath& path) {
+        takesFile = [mask = FilterComboBox1->selectedMask()](const NativePath& path) {
             bool canAdd = true;
             FilterByCategory(mask, path, canAdd);
             return canAdd;

@@ -9,6 +9,6 @@ TFilterComboBox::TFilterComboBox(const QString& filter, QWidget* parent)
     setCurrentIndex(0);
 }
 
-QString TFilterComboBox::mask() const {
+QString TFilterComboBox::selectedMask() const {
     return currentData().toString();
 }

@@ -11,7 +11,7 @@ public:
 
     const QString& filter() const { return filter_; }
     // The masks of the selected category, such as "*.txt" or "*.doc;*.xls;*.ppt;".
-    QString mask() const;
+    QString selectedMask() const;
 
 private:
     QString filter_;

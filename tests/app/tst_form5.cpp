@@ -275,7 +275,7 @@ void TestForm5::filtersAreTheLayoutsOwn() {
     TForm5 form;
     QCOMPARE(form.FilterComboBox1->count(), 16);
     QCOMPARE(form.FilterComboBox1->currentText(), QStringLiteral("All files (*.*)"));
-    QCOMPARE(form.FilterComboBox1->mask(), QStringLiteral("*.*"));
+    QCOMPARE(form.FilterComboBox1->selectedMask(), QStringLiteral("*.*"));
     QCOMPARE(form.FilterComboBox1->itemText(2), QStringLiteral("Images"));
     QCOMPARE(form.FilterComboBox1->itemData(7).toString(),
              QStringLiteral("*.cpp;*.h;*.pas;*.js;*.pl;*.java;"));

@@ -674,9 +674,9 @@ void TestChangeTimes::cancelHalfWayThenUndo() {
             dialog.onProgress = [&](std::size_t done, Stage stage) {
                 if (stage == Stage::Changing && done >= std::size_t(count) / 2 && !pressed) {
                     pressed = true;
-                    QCOMPARE(dialog.close->text(), QStringLiteral("Cancel"));
+                    QCOMPARE(dialog.closeButton->text(), QStringLiteral("Cancel"));
                     QVERIFY(dialog.progress->isVisible());
-                    dialog.close->click();
+                    dialog.closeButton->click();
                 }
             };
             pressEnter(dialog, dialog.hours);

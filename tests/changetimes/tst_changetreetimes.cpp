@@ -384,7 +384,7 @@ void TestChangeTreeTimes::cancelHalfWayThenUndo() {
             dialog.onProgress = [&](std::size_t done, Stage stage) {
                 if (stage == Stage::Changing && done >= folders * perFolder / 2 && !pressed) {
                     pressed = true;
-                    dialog.close->click();
+                    dialog.closeButton->click();
                 }
             };
             QTRY_VERIFY(dialog.treeRead());

@@ -2,12 +2,12 @@
 #include "app/TForm5.h"
 
 #include "app/ControlRoles.h"
-#include "controls/Controls.h"
 #include "app/Fonts.h"
 #include "app/Load.h"
-#include "controls/MessageBoxes.h"
 #include "app/Pictures.h"
+#include "controls/Controls.h"
 #include "controls/FilterComboBox.h"
+#include "controls/MessageBoxes.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
 
@@ -111,11 +111,13 @@ void TForm5::FinishLoading() {
     emit loadingFinished();
 }
 
+// "About".
 void TForm5::Button9Click() {
     // The two lines are joined by a carriage return alone.
     ShowPlainMessage(this, QStringLiteral("Quorvane\rV" QUORVANE_VERSION));
 }
 
+// "Exit".
 void TForm5::Button10Click() {
     confirmTermination();
 }

@@ -1,13 +1,13 @@
 // The two "Apply!" operations: the file panel's and the folder panel's.
 #include "app/ControlRoles.h"
-#include "controls/Controls.h"
-#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "apply/ApplyProgress.h"
 #include "apply/ApplyReport.h"
 #include "apply/FileEdits.h"
 #include "apply/JournaledChanges.h"
 #include "apply/NewFileName.h"
+#include "controls/Controls.h"
+#include "controls/MessageBoxes.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
@@ -87,7 +87,8 @@ void applyToSelectedFile(TForm5& form) {
     const NativePath path = item->path;
 
     // The new name is checked before anything is written.
-    const NewFileName newName = NewFileNameFrom(path, form.Edit3->text(), form.Edit4->text());
+    const FilePanel file = FilePanelOf(form);
+    const NewFileName newName = NewFileNameFrom(path, file.name->text(), file.extension->text());
     if (!newName.problem.isEmpty()) {
         ShowErrorBox(&form, newName.problem);
         return;
@@ -145,7 +146,8 @@ void applyToSelectedFiles(TForm5& form) {
     const std::vector<ShownEntry> entries = selectedEntries(form);
     std::optional<std::size_t> made;
     {
-        ApplyProgress progress(form.StatusBar1, form.StatusPanel1, entries.size());
+        const WindowControls window = WindowControlsOf(form);
+        ApplyProgress progress(window.statusBar, window.status, entries.size());
         made = makeJournaled(form, entries, planOf(edits), edits, report,
                              [&progress](std::size_t done, Stage stage) {
                                  if (stage == Stage::Changing)
@@ -154,12 +156,13 @@ void applyToSelectedFiles(TForm5& form) {
     }
     if (!made)
         return;
-    form.ShellListView1->refreshAfterWrite();
+    WindowControlsOf(form).fileList->refreshAfterWrite();
     ShowApplyReport(&form, report);
 }
 
 } // namespace
 
+// The file panel's "Apply!".
 void TForm5::Button1Click() {
     // Anything unexpected ends the operation with a plain "Error"; what was done stays done.
     try {
@@ -172,6 +175,7 @@ void TForm5::Button1Click() {
     }
 }
 
+// The folder panel's "Apply!".
 void TForm5::Button15Click() {
     const ShellItem* folder = TreeFolder();
     ApplyReport report(ApplyReport::Entries::Folders);
@@ -188,10 +192,11 @@ void TForm5::Button15Click() {
         report.fail(folder ? folder->displayName : QString(), ApplyReport::Step::Attributes,
                     std::make_error_code(std::errc::no_such_file_or_directory));
     }
-    DirectoryListBox1->setEnabled(false);
-    DirectoryListBox1->setEnabled(true);
+    TShellTreeView* const tree = WindowControlsOf(*this).folderTree;
+    tree->setEnabled(false);
+    tree->setEnabled(true);
     // Switching the automatic refresh on again starts its watching afresh.
-    DirectoryListBox1->setAutoRefresh(true);
+    tree->setAutoRefresh(true);
     // The panel shows what is on disk now, whatever was done.
     update();
     ShowApplyReport(this, report);

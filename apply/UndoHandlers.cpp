@@ -1,9 +1,10 @@
 // "Undo Last Change", and the offer at start-up to put back a change that was cut short.
-#include "controls/MessageBoxes.h"
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
 #include "apply/JournaledChanges.h"
 #include "apply/ParallelSteps.h"
 #include "apply/PutBackReport.h"
+#include "controls/MessageBoxes.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
 #include "services/PutBack.h"
@@ -21,7 +22,7 @@ namespace {
 // otherwise; the selected file is selected again under the name it was given back.
 void showWhatIsOnDisk(TForm5& form, const PutBackOutcome& outcome) {
     if (outcome.namesGivenBack.empty()) {
-        form.ShellListView1->refreshAfterWrite();
+        WindowControlsOf(form).fileList->refreshAfterWrite();
     } else {
         NativePath reselect;
         if (const ShellItem* selected = form.SelectedListItem())
@@ -31,7 +32,7 @@ void showWhatIsOnDisk(TForm5& form, const PutBackOutcome& outcome) {
         form.RereadList(reselect);
     }
     // Switching the automatic refresh on again reads the tree's folders afresh.
-    form.DirectoryListBox1->setAutoRefresh(true);
+    WindowControlsOf(form).folderTree->setAutoRefresh(true);
     form.update();
 }
 
@@ -82,13 +83,15 @@ bool askPutBack(QWidget* parent, const QString& text) {
 void TForm5::SetLastChange(CompactEntries done) {
     LastChange = std::move(done);
     const std::size_t count = LastChange.size();
-    Undo1->setEnabled(count > 0);
-    NothingToUndoKey->setEnabled(count == 0);
-    Undo1->setText(count > 0 ? QStringLiteral("Undo Last Change (%1)")
-                                   .arg(EntriesText(count, AllFolders(LastChange)))
-                             : QStringLiteral("Undo Last Change"));
+    const ListMenu menu = WindowControlsOf(*this).listMenu;
+    menu.undo->setEnabled(count > 0);
+    menu.nothingToUndoKey->setEnabled(count == 0);
+    menu.undo->setText(count > 0 ? QStringLiteral("Undo Last Change (%1)")
+                                       .arg(EntriesText(count, AllFolders(LastChange)))
+                                 : QStringLiteral("Undo Last Change"));
 }
 
+// "Undo Last Change" of the list's menu, and Ctrl+Z.
 void TForm5::Undo1Click() {
     if (LastChange.empty()) {
         ShowPlainMessage(this, QStringLiteral("There is no change to undo."));

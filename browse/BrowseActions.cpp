@@ -1,7 +1,8 @@
 #include "browse/BrowseActions.h"
 
-#include "controls/MessageBoxes.h"
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
+#include "controls/MessageBoxes.h"
 #include "controls/ShellTreeView.h"
 #include "services/shell/PathText.h"
 
@@ -16,18 +17,18 @@ void ShowTreeFolderProperties(TForm5& form, const ShellItem& folder) {
 }
 
 void ShowParentFolder(TForm5& form) {
-    form.DirectoryListBox1->selectParent();
+    WindowControlsOf(form).folderTree->selectParent();
     form.update();
 }
 
 void ShowListUnreadable(TForm5& form, const std::error_code& error) {
     // "Unreadable" fits the panel; the reason is in its tool tip.
-    form.StatusPanel0->setText(QStringLiteral("Unreadable"));
-    form.StatusPanel0->setToolTip(QStringLiteral("The folder could not be read: %1")
-                                      .arg(QString::fromLocal8Bit(error.message())));
+    WindowControlsOf(form).listState->setText(QStringLiteral("Unreadable"));
+    WindowControlsOf(form).listState->setToolTip(QStringLiteral("The folder could not be read: %1")
+                                                     .arg(QString::fromLocal8Bit(error.message())));
 }
 
 void ShowListReadable(TForm5& form) {
-    form.StatusPanel0->setText(QStringLiteral("Ready"));
-    form.StatusPanel0->setToolTip({});
+    WindowControlsOf(form).listState->setText(QStringLiteral("Ready"));
+    WindowControlsOf(form).listState->setToolTip({});
 }

@@ -1,10 +1,11 @@
 // The handlers of the folder tree, the file list, the filter box and the list's menu, and the
 // queries that tell the other subsystems what is selected.
-#include "controls/Controls.h"
-#include "controls/MessageBoxes.h"
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
 #include "browse/FileTypeFilter.h"
+#include "controls/Controls.h"
 #include "controls/FilterComboBox.h"
+#include "controls/MessageBoxes.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
@@ -22,16 +23,16 @@ constexpr int largeIconSize = 32;
 void rereadListAfterTreeMouse(TForm5& form) {
     // A click reads the list as the tree's selection moves; reading it again within the same
     // click, with nothing come or gone meanwhile, would give the same rows.
-    if (!form.ShellListView1->readSincePress())
+    if (!WindowControlsOf(form).fileList->readSincePress())
         form.RereadList();
 }
 
-// Puts the large icon of the tree's folder into Image3.
+// Puts the large icon of the tree's folder into the folder panel.
 void showTreeFolderIcon(TForm5& form) {
     const ShellItem* folder = form.TreeFolder();
-    form.Image3->setIcon(folder && folder->hasPath() ? ShellFolderIconOf(folder->path, false)
-                                                     : QIcon(),
-                         largeIconSize);
+    FolderPanelOf(form).icon->setIcon(
+        folder && folder->hasPath() ? ShellFolderIconOf(folder->path, false) : QIcon(),
+        largeIconSize);
 }
 
 } // namespace
@@ -77,12 +78,13 @@ void TForm5::ShellListView1KeyDown(int&) {
 }
 
 void TForm5::ShellListView1AddFolder(QObject*, const ShellItem& AFolder, bool& CanAdd) {
-    if (FilterComboBox1->currentIndex() == 0) {
+    const TFilterComboBox& filter = *WindowControlsOf(*this).fileTypeFilter;
+    if (filter.currentIndex() == 0) {
         CanAdd = true;
         return;
     }
     // An item without a path is judged by its name; it is never read through that name.
-    FilterByCategory(FilterComboBox1->selectedMask(),
+    FilterByCategory(filter.selectedMask(),
                      AFolder.hasPath() ? AFolder.path : NativePathOf(AFolder.displayName), CanAdd);
 }
 
@@ -93,9 +95,10 @@ void TForm5::FilterComboBox1Change() {
 
 void TForm5::PopupMenu1Popup() {
     const bool selected = SelectedListItem() != nullptr;
-    Open1->setEnabled(selected);
-    Properties1->setEnabled(selected);
-    ChangeTimes1->setEnabled(selected);
+    const ListMenu menu = WindowControlsOf(*this).listMenu;
+    menu.open->setEnabled(selected);
+    menu.properties->setEnabled(selected);
+    menu.changeTimes->setEnabled(selected);
 }
 
 void TForm5::Refresh1Click() {
@@ -112,28 +115,31 @@ void TForm5::Properties1Click() {
         ShowPropertiesOrTell(this, TextOf(item->path));
 }
 
+// The file panel's "Select All Files".
 void TForm5::Button3Click() {
     SelectEveryItem();
     update();
 }
 
 const ShellItem* TForm5::TreeFolder() const {
-    return DirectoryListBox1->selectedItem();
+    return WindowControlsOf(*this).folderTree->selectedItem();
 }
 
 const ShellItem* TForm5::SelectedListItem() const {
-    const int row = ShellListView1->lowestSelectedRow();
-    return row < 0 ? nullptr : &ShellListView1->shellModel()->item(row);
+    const TShellListView& list = *WindowControlsOf(*this).fileList;
+    const int row = list.lowestSelectedRow();
+    return row < 0 ? nullptr : &list.shellModel()->item(row);
 }
 
 int TForm5::SelectedCount() const {
-    return static_cast<int>(ShellListView1->selectedRows().size());
+    return static_cast<int>(WindowControlsOf(*this).fileList->selectedRows().size());
 }
 
 std::vector<const ShellItem*> TForm5::SelectedFileItems() const {
     std::vector<const ShellItem*> items;
-    for (const int row : ShellListView1->selectedRows())
-        if (const ShellItem& item = ShellListView1->shellModel()->item(row); !item.isFolder)
+    const TShellListView& list = *WindowControlsOf(*this).fileList;
+    for (const int row : list.selectedRows())
+        if (const ShellItem& item = list.shellModel()->item(row); !item.isFolder)
             items.push_back(&item);
     return items;
 }
@@ -147,11 +153,11 @@ std::vector<NativePath> TForm5::SelectedFilePaths() const {
 
 void TForm5::RereadList(const NativePath& reselect) {
     if (reselect.empty())
-        ShellListView1->reread();
+        WindowControlsOf(*this).fileList->reread();
     else
-        ShellListView1->rereadSelecting(reselect);
+        WindowControlsOf(*this).fileList->rereadSelecting(reselect);
 }
 
 void TForm5::SelectEveryItem() {
-    ShellListView1->selectEveryRow();
+    WindowControlsOf(*this).fileList->selectEveryRow();
 }

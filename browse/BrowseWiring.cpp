@@ -2,6 +2,7 @@
 // to the handler that answers it.
 #include "app/TForm5.h"
 
+#include "app/ControlRoles.h"
 #include "browse/BrowseActions.h"
 #include "browse/DropToShow.h"
 #include "browse/InPlaceRename.h"
@@ -43,11 +44,12 @@ void TForm5::wireBrowsing() {
     const ItemRenamer renamer = [this](const ShellItem& item, const QString& newName) {
         return RenameInPlace(*this, item, newName);
     };
-    DirectoryListBox1->shellModel()->renamer = renamer;
-    ShellListView1->shellModel()->renamer = renamer;
+    const WindowControls window = WindowControlsOf(*this);
+    window.folderTree->shellModel()->renamer = renamer;
+    window.fileList->shellModel()->renamer = renamer;
 
     // The file list; it follows the tree on its own.
-    ShellListView1->followTree(*DirectoryListBox1);
+    window.fileList->followTree(*window.folderTree);
     ShellListView1->onAddFolder = [this](const ShellItem& item, bool& canAdd) {
         runHandler([&] { ShellListView1AddFolder(ShellListView1, item, canAdd); });
     };
@@ -61,8 +63,8 @@ void TForm5::wireBrowsing() {
     connect(ShellListView1, &TShellListView::parentRequested, this, guarded(&ShowParentFolder));
     connect(ShellListView1, &TShellListView::readFailed, this, guarded(&ShowListUnreadable));
     connect(ShellListView1, &TShellListView::readRecovered, this, guarded(&ShowListReadable));
-    connect(ShellListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenu1->popup(ShellListView1->viewport()->mapToGlobal(at));
+    connect(ShellListView1, &QWidget::customContextMenuRequested, this, [window](const QPoint& at) {
+        window.listMenu.menu->popup(window.fileList->viewport()->mapToGlobal(at));
     });
     connect(FilterComboBox1, &QComboBox::activated, this, guarded(&TForm5::FilterComboBox1Change));
     connect(PopupMenu1, &QMenu::aboutToShow, this, guarded(&TForm5::PopupMenu1Popup));

@@ -1,7 +1,8 @@
 #include "browse/DropToShow.h"
 
-#include "controls/MessageBoxes.h"
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
+#include "controls/MessageBoxes.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
 #include "services/shell/PathText.h"
@@ -85,7 +86,7 @@ void ShowDroppedPaths(TForm5& form, const QStringList& paths) {
     }
     const NativePath firstPath = NativePathOf(paths.first());
     const NativePath folder = first.isDir() ? firstPath : FolderOf(firstPath);
-    if (!form.DirectoryListBox1->selectFolder(folder)) {
+    if (!WindowControlsOf(form).folderTree->selectFolder(folder)) {
         ShowPlainMessage(&form, QStringLiteral("%1 cannot be shown: the folder tree does not "
                                                "lead to it.")
                                     .arg(TextOf(folder)));
@@ -98,7 +99,7 @@ void ShowDroppedPaths(TForm5& form, const QStringList& paths) {
                 files.push_back(NativePathOf(path));
         }
     }
-    const int shown = files.empty() ? 0 : form.ShellListView1->selectPaths(files);
+    const int shown = files.empty() ? 0 : WindowControlsOf(form).fileList->selectPaths(files);
     form.update();
     if (shown < static_cast<int>(files.size()))
         ShowPlainMessage(&form, QStringLiteral("Some of the dropped files are not listed: the "

@@ -1,11 +1,12 @@
 #include "changetimes/ChangeTimesDialog.h"
 
-#include "controls/Controls.h"
-#include "controls/MessageBoxes.h"
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
 #include "apply/JournaledChanges.h"
-#include "controls/ShellListView.h"
 #include "changetimes/TreeLoader.h"
+#include "controls/Controls.h"
+#include "controls/MessageBoxes.h"
+#include "controls/ShellListView.h"
 #include "services/PhotoDate.h"
 #include "services/shell/PathText.h"
 #include "services/shell/Shell.h"
@@ -745,7 +746,7 @@ void ChangeTimesDialog::applyChanges() {
         QDialog::reject();
         return;
     }
-    form_.ShellListView1->refreshAfterWrite();
+    WindowControlsOf(form_).fileList->refreshAfterWrite();
     accept();
     if (stopAsked_)
         ShowPlainMessage(&form_,

@@ -1,8 +1,9 @@
 // "Change Times..." of the file list's menu and of the folder tree's (Ctrl+T in either).
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
 #include "browse/FileTypeFilter.h"
-#include "controls/FilterComboBox.h"
 #include "changetimes/ChangeTimesDialog.h"
+#include "controls/FilterComboBox.h"
 
 void TForm5::ChangeTimes1Click() {
     std::vector<ShownEntry> entries;
@@ -20,8 +21,9 @@ void TForm5::DirectoryListBox1ChangeTimes(const ShellItem& folder) {
         return;
     // The files the list would show: the same filter, asked on the walk's threads.
     std::function<bool(const NativePath&)> takesFile;
-    if (FilterComboBox1->currentIndex() != 0)
-        takesFile = [mask = FilterComboBox1->selectedMask()](const NativePath& path) {
+    const TFilterComboBox& filter = *WindowControlsOf(*this).fileTypeFilter;
+    if (filter.currentIndex() != 0)
+        takesFile = [mask = filter.selectedMask()](const NativePath& path) {
             bool canAdd = true;
             FilterByCategory(mask, path, canAdd);
             return canAdd;

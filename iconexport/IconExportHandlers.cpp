@@ -1,10 +1,11 @@
 // Saving the shown file or folder icon.
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
 
 #include "controls/Controls.h"
 #include "controls/MessageBoxes.h"
-#include "iconexport/IconFile.h"
 #include "controls/SaveDialog.h"
+#include "iconexport/IconFile.h"
 #include "services/shell/PathText.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // Asks for a name and writes the image's icon there. A save that fails leaves the dialog's
 // name as it was, so the next save does not start where this one could not write.
 void saveIconOf(TForm5& form, const TImage& image) {
-    TSaveDialog& dialog = *form.SaveDialog1;
+    TSaveDialog& dialog = *WindowControlsOf(form).saveIconDialog;
     const ShellItem* folder = form.TreeFolder();
     dialog.InitialDir = folder && folder->hasPath() ? TextOf(folder->path) : QString();
     const QString before = dialog.FileName;
@@ -29,14 +30,17 @@ void saveIconOf(TForm5& form, const TImage& image) {
 
 } // namespace
 
+// The file panel's "Save To File".
 void TForm5::Button5Click() {
-    saveIconOf(*this, *Image2);
+    saveIconOf(*this, *FilePanelOf(*this).icon);
 }
 
+// The folder panel's "Save Icon To Image File".
 void TForm5::Button17Click() {
-    if (!Image3->holdsIcon() || Image3->icon().isNull()) {
+    const TImage& icon = *FolderPanelOf(*this).icon;
+    if (!icon.holdsIcon() || icon.icon().isNull()) {
         ShowPlainMessage(this, QStringLiteral("No Icon To Save!"));
         return;
     }
-    saveIconOf(*this, *Image3);
+    saveIconOf(*this, icon);
 }

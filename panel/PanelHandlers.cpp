@@ -2,6 +2,7 @@
 // Current" buttons and the shell buttons.
 #include "app/TForm5.h"
 
+#include "app/ControlRoles.h"
 #include "controls/Controls.h"
 #include "controls/MessageBoxes.h"
 #include "panel/AttributeControls.h"
@@ -26,9 +27,10 @@ void showPanelOfTab(TForm5& f) {
     // The folder panel covers the file panel, whose frame still shows around it; the file
     // panel's controls are hidden, not only covered, so that neither the keyboard nor a screen
     // reader reaches them. The button layouts below show again what the file tab shows.
-    for (QWidget* control : f.S->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* control :
+         FilePanelOf(f).frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         control->setVisible(tab != FoldersTab);
-    f.Panel2->setVisible(tab == FoldersTab);
+    FolderPanelOf(f).frame->setVisible(tab == FoldersTab);
     if (tab == SingleFileTab)
         f.ApplySingleFileButtonLayout();
     else if (tab == MultipleFilesTab)
@@ -38,20 +40,23 @@ void showPanelOfTab(TForm5& f) {
 } // namespace
 
 void TForm5::ApplySingleFileButtonLayout() {
-    Button1->move(Button1->x(), 330);
-    Button3->hide();
-    setTopAndHeight(Button2, 359, 26);
-    setTopAndHeight(Button4, 387, 26);
+    const FilePanel file = FilePanelOf(*this);
+    file.apply->move(file.apply->x(), 330);
+    file.selectAll->hide();
+    setTopAndHeight(file.open, 359, 26);
+    setTopAndHeight(file.properties, 387, 26);
 }
 
 void TForm5::ApplyMultipleFilesButtonLayout() {
-    Button1->move(Button1->x(), 330);
-    Button3->show();
-    Button3->move(Button3->x(), 358);
-    setTopAndHeight(Button2, 380, 20);
-    setTopAndHeight(Button4, 401, 20);
+    const FilePanel file = FilePanelOf(*this);
+    file.apply->move(file.apply->x(), 330);
+    file.selectAll->show();
+    file.selectAll->move(file.selectAll->x(), 358);
+    setTopAndHeight(file.open, 380, 20);
+    setTopAndHeight(file.properties, 401, 20);
 }
 
+// The file panel's size unit: the stored size again in the unit now named.
 void TForm5::ComboBox1Change() {
     ShowFileSize(StoredFileSize);
 }
@@ -67,6 +72,7 @@ void TForm5::TabControl1Change() {
     showPanelOfTab(*this);
 }
 
+// "Normal File" and "Normal Folder".
 void TForm5::CheckBox2Click() {
     FollowNormalBox(FileAttributeControls(*this));
 }
@@ -75,6 +81,7 @@ void TForm5::CheckBox5Click() {
     FollowNormalBox(FolderAttributeControls(*this));
 }
 
+// The file panel's "Use Current" of each time.
 void TForm5::Button6Click() {
     ShowNowInPair(FileTimeControls(*this).created);
 }
@@ -87,12 +94,14 @@ void TForm5::Button8Click() {
     ShowNowInPair(FileTimeControls(*this).modified);
 }
 
-// The folder times are shown read-only: these three buttons are never enabled.
+// The folder panel's "Use Current" of each time: the folder times are shown read-only, and these
+// three buttons are never enabled.
 void TForm5::Button11Click() {}
 void TForm5::Button12Click() {}
 void TForm5::Button13Click() {}
 
-// The panel's shell buttons do what the list's menu items do.
+// "Open Selected File", "Open Properties Dialog For Selected File" and "... For Folder": the
+// panel's shell buttons do what the list's menu items do.
 void TForm5::Button2Click() {
     Open1Click();
 }

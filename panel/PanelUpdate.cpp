@@ -1,6 +1,7 @@
 // update: the properties panel follows the tree's folder, the list's selection and the tab.
 #include "app/TForm5.h"
 
+#include "app/ControlRoles.h"
 #include "controls/Controls.h"
 #include "controls/ShellTreeView.h"
 #include "panel/AttributeControls.h"
@@ -39,16 +40,21 @@ NativePath treePath(const TForm5& form) {
 }
 
 void followTreePath(TForm5& f) {
+    const FolderPanel folder = FolderPanelOf(f);
+    const TimeControls& times = folder.times;
+    const AttributeControls& attributes = folder.attributes;
     if (!treePath(f).empty()) {
-        setEnabled({f.Label5, f.Label6, f.Label9, f.Button15, f.Button16, f.CheckBox5, f.CheckBox6,
-                    f.CheckBox7, f.CheckBox8, f.Edit1},
+        setEnabled({folder.nameCaption, folder.iconCaption, folder.note, folder.apply,
+                    folder.properties, attributes.normal, attributes.readOnly, attributes.system,
+                    attributes.hidden, folder.name},
                    true);
         return;
     }
-    setEnabled({f.DateTimePicker7, f.DateTimePicker8, f.DateTimePicker9, f.DateTimePicker10,
-                f.DateTimePicker11, f.DateTimePicker12, f.Label5, f.Label6, f.Label9, f.Button11,
-                f.Button12, f.Button13, f.Button15, f.Button16, f.CheckBox5, f.CheckBox6,
-                f.CheckBox7, f.CheckBox8, f.Edit1},
+    setEnabled({times.created.date, times.created.time, times.accessed.date, times.accessed.time,
+                times.modified.date, times.modified.time, folder.nameCaption, folder.iconCaption,
+                folder.note, folder.useCurrent.created, folder.useCurrent.accessed,
+                folder.useCurrent.modified, folder.apply, folder.properties, attributes.normal,
+                attributes.readOnly, attributes.system, attributes.hidden, folder.name},
                false);
 }
 
@@ -71,15 +77,17 @@ QIcon folderIcon(const NativePath& path, int& size) {
 }
 
 QIcon treeIcon(const TForm5& f) {
-    const QModelIndexList selected = f.DirectoryListBox1->selectionModel()->selectedIndexes();
+    const QModelIndexList selected =
+        WindowControlsOf(f).folderTree->selectionModel()->selectedIndexes();
     return selected.isEmpty() ? QIcon() : selected.first().data(Qt::DecorationRole).value<QIcon>();
 }
 
 void showFolder(TForm5& f) {
+    const FolderPanel panel = FolderPanelOf(f);
     const ShellItem* folder = f.TreeFolder();
     if (!folder) {
         // No folder is selected (yet, or any more): the panel names none.
-        f.Edit1->clear();
+        panel.name->clear();
         f.ShownFolderState.reset();
         return;
     }
@@ -88,8 +96,8 @@ void showFolder(TForm5& f) {
     const bool hasPath = shown.hasPath();
     int iconSize = ShellIconSize(false);
     const QIcon icon = hasPath ? folderIcon(shown.path, iconSize) : treeIcon(f);
-    f.Image3->setIcon(icon, iconSize);
-    f.Edit1->setText(shown.displayName);
+    panel.icon->setIcon(icon, iconSize);
+    panel.name->setText(shown.displayName);
     // Read before the values shown, so that any change while they are read is seen as one.
     EntryState folderState;
     std::error_code readError;
@@ -99,50 +107,52 @@ void showFolder(TForm5& f) {
     const TDateTime created = hasPath ? FolderCreatedTime(shown.path) : 0;
     const TDateTime accessed = hasPath ? FolderAccessedTime(shown.path) : 0;
     const TDateTime modified = hasPath ? FolderModifiedTime(shown.path) : 0;
-    const TimeControls times = FolderTimeControls(f);
-    showFolderTime(times.created, created);
-    showFolderTime(times.accessed, accessed);
-    showFolderTime(times.modified, modified);
+    showFolderTime(panel.times.created, created);
+    showFolderTime(panel.times.accessed, accessed);
+    showFolderTime(panel.times.modified, modified);
     const AttributeState state =
         AttributeStateOf(hasPath ? ReadAttributes(shown.path) : attr::Invalid);
-    ShowAttributeState(FolderAttributeControls(f), state);
+    ShowAttributeState(panel.attributes, state);
     if (!state.readable || (f.ShownFolderState && f.ShownFolderState->unchangeable))
-        f.Button15->setEnabled(false);
+        panel.apply->setEnabled(false);
 }
 
 void greyFileControls(TForm5& f) {
-    f.Panel1->setText(QStringLiteral("Please Select A File From The List"));
-    setEnabled({f.S,
-                f.Label15,
-                f.Label14,
-                f.Label17,
-                f.Image2,
-                f.Button5,
-                f.Button3,
-                f.Button1,
-                f.Button2,
-                f.Button4,
-                f.GroupBox4,
-                f.GroupBox5,
-                f.GroupBox6,
-                f.GroupBox1,
-                f.DateTimePicker1,
-                f.DateTimePicker2,
-                f.DateTimePicker3,
-                f.DateTimePicker4,
-                f.DateTimePicker5,
-                f.DateTimePicker6,
-                f.Button6,
-                f.Button7,
-                f.Button8,
-                f.CheckBox1,
-                f.CheckBox2,
-                f.CheckBox3,
-                f.CheckBox4,
-                f.Label16,
-                f.Label3,
-                f.Label4,
-                f.ComboBox1},
+    const FilePanel file = FilePanelOf(f);
+    const TimeControls& times = file.times;
+    const AttributeControls& attributes = file.attributes;
+    file.heading->setText(QStringLiteral("Please Select A File From The List"));
+    setEnabled({file.frame,
+                file.nameCaption,
+                file.extensionCaption,
+                file.iconCaption,
+                file.icon,
+                file.saveIcon,
+                file.selectAll,
+                file.apply,
+                file.open,
+                file.properties,
+                file.timeGroups.created,
+                file.timeGroups.accessed,
+                file.timeGroups.modified,
+                file.attributeGroup,
+                times.created.time,
+                times.accessed.time,
+                times.modified.time,
+                times.created.date,
+                times.accessed.date,
+                times.modified.date,
+                file.useCurrent.created,
+                file.useCurrent.accessed,
+                file.useCurrent.modified,
+                attributes.readOnly,
+                attributes.normal,
+                attributes.hidden,
+                attributes.system,
+                file.dot,
+                file.sizeCaption,
+                file.size,
+                file.sizeUnit},
                false);
 }
 
@@ -173,30 +183,50 @@ QString applyDisabledText(const QString& path, const QString& why) {
 // Fills the file panel; false when some value shown is not the file's own, or the file cannot be
 // changed where it is.
 bool showFile(TForm5& f, const ShellItem& item) {
+    const FilePanel file = FilePanelOf(f);
+    const TimeControls& times = file.times;
     // "Apply!" waits until every value shown has been read.
-    setEnabled({f.ComboBox1,       f.Label3,          f.Label4,          f.S,
-                f.Label15,         f.Label14,         f.Button2,         f.Button4,
-                f.GroupBox4,       f.GroupBox5,       f.GroupBox6,       f.GroupBox1,
-                f.DateTimePicker1, f.DateTimePicker2, f.DateTimePicker3, f.DateTimePicker4,
-                f.DateTimePicker5, f.DateTimePicker6, f.Button6,         f.Button7,
-                f.Button3,         f.Button8,         f.CheckBox2,       f.Label16},
+    setEnabled({file.sizeUnit,
+                file.sizeCaption,
+                file.size,
+                file.frame,
+                file.nameCaption,
+                file.extensionCaption,
+                file.open,
+                file.properties,
+                file.timeGroups.created,
+                file.timeGroups.accessed,
+                file.timeGroups.modified,
+                file.attributeGroup,
+                times.created.time,
+                times.accessed.time,
+                times.modified.time,
+                times.created.date,
+                times.accessed.date,
+                times.modified.date,
+                file.useCurrent.created,
+                file.useCurrent.accessed,
+                file.selectAll,
+                file.useCurrent.modified,
+                file.attributes.normal,
+                file.dot},
                true);
-    f.Button1->setEnabled(false);
+    file.apply->setEnabled(false);
     const QString path = TextOf(item.path);
     const PanelTab tab = CurrentTab(f);
     if (tab == SingleFileTab) {
-        f.Panel1->setText(NameOf(item.path) + QStringLiteral(" Properties"));
-        setEnabled({f.Image2, f.Label17, f.Button5}, true);
+        file.heading->setText(NameOf(item.path) + QStringLiteral(" Properties"));
+        setEnabled({file.icon, file.iconCaption, file.saveIcon}, true);
     } else if (tab == MultipleFilesTab) {
-        setEnabled({f.Image2, f.Label17, f.Button5}, false);
-        f.Image2->setBitmap(f.Image1->bitmap());
-        f.Panel1->setText(selectionCountText(f.SelectedCount()));
+        setEnabled({file.icon, file.iconCaption, file.saveIcon}, false);
+        file.icon->setBitmap(WindowControlsOf(f).placeholder->bitmap());
+        file.heading->setText(selectionCountText(f.SelectedCount()));
     }
     const FileNameParts parts = SplitFileName(item.path);
-    f.Edit3->setText(parts.name);
-    f.Edit4->setText(parts.extension);
+    file.name->setText(parts.name);
+    file.extension->setText(parts.extension);
     if (tab == SingleFileTab)
-        f.Image2->setIcon(ShellIconOf(item.path, false), ShellIconSize(false));
+        file.icon->setIcon(ShellIconOf(item.path, false), ShellIconSize(false));
 
     // One look at the file gives every value shown.
     EntryState state;
@@ -207,7 +237,6 @@ bool showFile(TForm5& f, const ShellItem& item) {
     if (timesRead)
         f.ShownFileState = state;
     const bool createdRead = timesRead && state.created;
-    const TimeControls times = FileTimeControls(f);
     if (createdRead)
         ShowInPair(times.created, PlainDateTimeOf(LocalDateTimeAt(*state.created)));
     else
@@ -221,7 +250,7 @@ bool showFile(TForm5& f, const ShellItem& item) {
     }
     const AttributeState attributes =
         AttributeStateOf(timesRead ? state.attributes.value_or(attr::Invalid) : attr::Invalid);
-    ShowAttributeState(FileAttributeControls(f), attributes);
+    ShowAttributeState(file.attributes, attributes);
 
     f.StoredFileSize = timesRead ? state.size : 0;
     f.ShowFileSize(f.StoredFileSize);
@@ -246,7 +275,7 @@ QString folderStatus(const TForm5& f) {
         return QStringLiteral("\"Apply!\" is disabled: no folder is selected");
     if (!folder->hasPath())
         return applyDisabledText(folder->displayName, QStringLiteral("it is not a folder on disk"));
-    if (f.Button15->isEnabled())
+    if (FolderPanelOf(f).apply->isEnabled())
         return TextOf(folder->path);
     if (f.ShownFolderState && f.ShownFolderState->unchangeable)
         return applyDisabledText(
@@ -287,7 +316,9 @@ private:
 } // namespace
 
 void TForm5::update() {
-    const FocusKept applyFocus(Button1);
+    const FilePanel file = FilePanelOf(*this);
+    QLabel* const status = WindowControlsOf(*this).status;
+    const FocusKept applyFocus(file.apply);
     bool fillingFolder = false;
     try {
         followTreePath(*this);
@@ -297,27 +328,26 @@ void TForm5::update() {
             fillingFolder = false;
         }
         if (const ShellItem* item = SelectedListItem())
-            Button1->setEnabled(showFile(*this, ShellItem(*item)));
+            file.apply->setEnabled(showFile(*this, ShellItem(*item)));
         else
             greyFileControls(*this);
         // The status bar speaks of what the tab's "Apply!" changes.
-        StatusPanel1->setText(CurrentTab(*this) == FoldersTab ? folderStatus(*this)
-                                                              : ShownFileStatus);
+        status->setText(CurrentTab(*this) == FoldersTab ? folderStatus(*this) : ShownFileStatus);
     } catch (const std::exception& error) {
         // The panel holds values of an earlier item now: none of them may be written back.
-        Button1->setEnabled(false);
+        file.apply->setEnabled(false);
         if (fillingFolder)
-            Button15->setEnabled(false);
-        StatusPanel1->setText(
-            QStringLiteral("\"Apply!\" is disabled: the panel could not be filled (%1)")
-                .arg(QString::fromUtf8(error.what())));
+            FolderPanelOf(*this).apply->setEnabled(false);
+        status->setText(QStringLiteral("\"Apply!\" is disabled: the panel could not be filled (%1)")
+                            .arg(QString::fromUtf8(error.what())));
         throw;
     }
 }
 
 void TForm5::ShowFileSize(std::int64_t size) {
-    if (const std::optional<QString> caption = SizeInUnit(size, ComboBox1->currentText()))
-        Label4->setText(*caption);
-    Label4->setText(WithZeroMarked(Label4->text()));
-    Label4->adjustSize();
+    const FilePanel file = FilePanelOf(*this);
+    if (const std::optional<QString> caption = SizeInUnit(size, file.sizeUnit->currentText()))
+        file.size->setText(*caption);
+    file.size->setText(WithZeroMarked(file.size->text()));
+    file.size->adjustSize();
 }

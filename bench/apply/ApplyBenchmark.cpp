@@ -6,9 +6,10 @@
 // has not read. Every turn writes new times, so
 // that no pass finds a stamp it can leave alone. The figure is the time from the "Yes" of the
 // warning to the window answering input again, the refresh of the list included.
-#include "controls/Controls.h"
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
 #include "apply/FileEdits.h"
+#include "controls/Controls.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"
 #include "services/DosAttrib.h"
@@ -74,16 +75,19 @@ void setPanelTimes(int n) {
         date->setValue(value);
         time->setValue(value);
     };
-    set(form->DateTimePicker4, form->DateTimePicker1, values.created);
-    set(form->DateTimePicker5, form->DateTimePicker2, values.accessed);
-    set(form->DateTimePicker6, form->DateTimePicker3, values.modified);
+    set(FilePanelOf(*form).times.created.date, FilePanelOf(*form).times.created.time,
+        values.created);
+    set(FilePanelOf(*form).times.accessed.date, FilePanelOf(*form).times.accessed.time,
+        values.accessed);
+    set(FilePanelOf(*form).times.modified.date, FilePanelOf(*form).times.modified.time,
+        values.modified);
 }
 
 // "Hidden" alone, as the user clicks it.
 void chooseHidden() {
-    if (form->CheckBox2->isChecked())
-        form->CheckBox2->click();
-    form->CheckBox3->click();
+    if (FilePanelOf(*form).attributes.normal->isChecked())
+        FilePanelOf(*form).attributes.normal->click();
+    FilePanelOf(*form).attributes.hidden->click();
 }
 
 FileEdits editsOf(int n) {
@@ -112,7 +116,7 @@ timespec timespecOf(UtcMilliseconds ms) {
 // The folder's files in list order, all set to the values of the current pass.
 std::vector<NativePath> preparedFolder(int files) {
     const QString folder = desktop->folder(files);
-    form->ShellListView1->showFolder(
+    WindowControlsOf(*form).fileList->showFolder(
         ShellItem{QFile::encodeName(folder).toStdString(), QFileInfo(folder).fileName(), true, {}});
     QCoreApplication::processEvents();
     std::vector<NativePath> paths = SelectEveryFile(*form, files);
@@ -242,7 +246,7 @@ double touchEveryFile(const std::string& pathList, int n) {
 
 void ApplyToAll(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
-    form->TabControl1->setCurrentIndex(1);
+    WindowControlsOf(*form).tabs->setCurrentIndex(1);
     const std::vector<NativePath> paths = preparedFolder(files);
     const std::string pathList = QFile::encodeName(desktop->path()).toStdString() + "/paths";
     {
@@ -252,8 +256,9 @@ void ApplyToAll(benchmark::State& state) {
     }
     const ProgressWatch progress;
     int reads = 0;
-    const QMetaObject::Connection counting = QObject::connect(
-        form->ShellListView1->shellModel(), &QAbstractItemModel::modelReset, [&reads] { ++reads; });
+    const QMetaObject::Connection counting =
+        QObject::connect(WindowControlsOf(*form).fileList->shellModel(),
+                         &QAbstractItemModel::modelReset, [&reads] { ++reads; });
     Turns turns;
     std::vector<double> touchMs, checkedMs;
     int readsInOneClick = 0;
@@ -271,7 +276,7 @@ void ApplyToAll(benchmark::State& state) {
         SelectEveryFile(*form, files);
         setPanelTimes(++pass);
         chooseHidden();
-        if (!form->Button1->isEnabled()) {
+        if (!FilePanelOf(*form).apply->isEnabled()) {
             state.SkipWithError("\"Apply!\" is disabled");
             break;
         }
@@ -279,7 +284,7 @@ void ApplyToAll(benchmark::State& state) {
         boxes.clickReturned = false;
         answerWarningWithYes(boxes);
         const double cpuBefore = ProcessCpuMs();
-        form->Button1->click();
+        FilePanelOf(*form).apply->click();
         boxes.clickReturned = true;
         turns.programMs.push_back(MsSince(boxes.yesAt));
         turns.programCpuMs.push_back(ProcessCpuMs() - cpuBefore);

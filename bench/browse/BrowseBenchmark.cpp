@@ -5,10 +5,11 @@
 //   list re-reads itself, then "Select All Files" (also timed on a fresh list);
 // - StartUp: launch of the window on a desktop of 100,000 files until start-up has ended and
 //   the window answers input.
+#include "app/ControlRoles.h"
 #include "app/Fonts.h"
-#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
 #include "controls/FilterComboBox.h"
+#include "controls/MessageBoxes.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeModel.h"
@@ -48,7 +49,7 @@ const char* self = nullptr;
 constexpr const char* startUpChild = "--start-up-child";
 
 QModelIndex desktopFolderNode(const QString& name) {
-    ShellTreeModel* model = form->DirectoryListBox1->shellModel();
+    ShellTreeModel* model = WindowControlsOf(*form).folderTree->shellModel();
     const QModelIndex desktopIndex = model->desktopIndex();
     for (int row = 0; row < model->rowCount(desktopIndex); ++row) {
         const QModelIndex node = model->index(row, 0, desktopIndex);
@@ -60,25 +61,25 @@ QModelIndex desktopFolderNode(const QString& name) {
 }
 
 void clickFolder(const QString& name) {
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     const QModelIndex node = desktopFolderNode(name);
     tree->scrollTo(node);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(node).center());
 }
 
 void drawList() {
-    form->ShellListView1->viewport()->repaint();
+    WindowControlsOf(*form).fileList->viewport()->repaint();
 }
 
 void waitForRows(int rows) {
-    while (form->ShellListView1->model()->rowCount() != rows)
+    while (WindowControlsOf(*form).fileList->model()->rowCount() != rows)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // From the click on the folder in the tree to the list drawn with its rows, under a category.
 void ListFolder(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
-    form->FilterComboBox1->setCurrentIndex(static_cast<int>(state.range(1)));
+    WindowControlsOf(*form).fileTypeFilter->setCurrentIndex(static_cast<int>(state.range(1)));
     const QByteArray folder = QFile::encodeName(desktop->folder(files));
     Turns turns;
     for (auto _ : state) {
@@ -92,13 +93,13 @@ void ListFolder(benchmark::State& state) {
         state.SetIterationTime(turns.programMs.back() / 1000);
     }
     turns.report(state);
-    state.counters["rows"] = form->ShellListView1->model()->rowCount();
-    form->FilterComboBox1->setCurrentIndex(0);
+    state.counters["rows"] = WindowControlsOf(*form).fileList->model()->rowCount();
+    WindowControlsOf(*form).fileTypeFilter->setCurrentIndex(0);
 }
 
 double selectAllFiles() {
     return MsUntilAnswering([] {
-        form->Button3->click();
+        FilePanelOf(*form).selectAll->click();
         drawList();
     });
 }
@@ -109,10 +110,10 @@ double selectAllFiles() {
 // shown beside the same on a fresh list.
 void SelectAllAfterOutsideChange(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
-    form->TabControl1->setCurrentIndex(1);
+    WindowControlsOf(*form).tabs->setCurrentIndex(1);
     clickFolder(QStringLiteral("files %1").arg(files));
     QCoreApplication::processEvents();
-    TShellListView* list = form->ShellListView1;
+    TShellListView* list = WindowControlsOf(*form).fileList;
     const QString folder = desktop->folder(files);
     const QByteArray madeOutside = QFile::encodeName(folder + QStringLiteral("/made outside"));
     Turns turns;

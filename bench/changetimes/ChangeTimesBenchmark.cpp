@@ -14,9 +14,10 @@
 // - DateTakenOfVideos: the modified time of small MP4s set to their movie header's creation
 //   time, against a loop that opens each file with libavformat, reads the date and sets the
 //   time; beside it the bytes read per video.
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
-#include "controls/ShellListView.h"
 #include "changetimes/ChangeTimesDialog.h"
+#include "controls/ShellListView.h"
 #include "services/ChangeJournal.h"
 
 #include "bench/support/BenchWindow.h"
@@ -153,7 +154,7 @@ void makeVideos() {
 }
 
 std::vector<NativePath> showAndSelectAll(const QString& folder, int files) {
-    form->ShellListView1->showFolder(
+    WindowControlsOf(*form).fileList->showFolder(
         ShellItem{QFile::encodeName(folder).toStdString(), QFileInfo(folder).fileName(), true, {}});
     QCoreApplication::processEvents();
     return SelectEveryFile(*form, files);
@@ -325,7 +326,8 @@ void UndoShift(benchmark::State& state) {
         });
         ResetPeakMemory();
         const double cpuBefore = ProcessCpuMs();
-        turns.programMs.push_back(MsUntilAnswering([] { form->Undo1->trigger(); }));
+        turns.programMs.push_back(
+            MsUntilAnswering([] { WindowControlsOf(*form).listMenu.undo->trigger(); }));
         turns.programCpuMs.push_back(ProcessCpuMs() - cpuBefore);
         peaks.push_back(PeakMegabytes());
         if (modifiedOf(paths.back().c_str()).tv_sec != before.tv_sec + 3600) {

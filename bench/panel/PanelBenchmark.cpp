@@ -1,5 +1,6 @@
 // The panel's refresh (`update`) for one selected file, in turns with the least any program
 // pays to read what it shows: one statx and one getxattr.
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"
@@ -21,7 +22,7 @@ constexpr int callsPerTurn = 50;
 
 void showFirstFileOfFolder(int files) {
     const QString folder = desktop->folder(files);
-    TShellListView* list = form->ShellListView1;
+    TShellListView* list = WindowControlsOf(*form).fileList;
     list->showFolder(
         ShellItem{QFile::encodeName(folder).toStdString(), QFileInfo(folder).fileName(), true, {}});
     list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
@@ -31,7 +32,7 @@ void showFirstFileOfFolder(int files) {
 // `update` with one file selected, on the tab given: 0 "Single File" (icon included), 1
 // "Multiple Files".
 void UpdateOneFile(benchmark::State& state) {
-    form->TabControl1->setCurrentIndex(static_cast<int>(state.range(0)));
+    WindowControlsOf(*form).tabs->setCurrentIndex(static_cast<int>(state.range(0)));
     showFirstFileOfFolder(1);
     const std::string path = form->SelectedListItem()->path;
     Turns turns;

@@ -1,12 +1,13 @@
 // The main window as the user meets it: its layout, start-up, closing and error handling.
-#include "controls/Controls.h"
-#include "controls/MessageBoxes.h"
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/FilterComboBox.h"
+#include "controls/MessageBoxes.h"
+#include "controls/SaveDialog.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
-#include "controls/SaveDialog.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 
@@ -78,19 +79,20 @@ void TestForm5::everyCaptionFitsItsControl() {
             check(box, box->sizeHint().width());
     }
     for (QLabel* label : form.findChildren<QLabel*>()) {
-        if (!label->wordWrap() && !label->text().isEmpty() && label->parent() != form.StatusBar1)
+        if (!label->wordWrap() && !label->text().isEmpty() &&
+            label->parent() != WindowControlsOf(form).statusBar)
             check(label, label->fontMetrics().horizontalAdvance(label->text()));
     }
     for (QGroupBox* group : form.findChildren<QGroupBox*>())
         check(group, group->fontMetrics().horizontalAdvance(group->title()) + 16);
     int tabs = 0;
-    for (int i = 0; i < form.TabControl1->count(); ++i)
-        tabs += form.TabControl1->tabRect(i).width();
-    check(form.TabControl1, tabs);
+    for (int i = 0; i < WindowControlsOf(form).tabs->count(); ++i)
+        tabs += WindowControlsOf(form).tabs->tabRect(i).width();
+    check(WindowControlsOf(form).tabs, tabs);
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1String("; "))));
 
     // The wrapped fixed-size labels must show all their lines.
-    for (QLabel* label : {form.Panel1, form.Label9})
+    for (QLabel* label : {FilePanelOf(form).heading, FolderPanelOf(form).note})
         QVERIFY2(label->heightForWidth(label->width()) <= label->height() + 1,
                  qPrintable(label->objectName()));
 }
@@ -104,16 +106,16 @@ void TestForm5::labelsShowPlainText() {
 void TestForm5::valueLabelsSpeakTheirValue() {
     TForm5 form;
     form.show();
-    QTRY_COMPARE(form.StatusPanel0->text(), QStringLiteral("Ready"));
+    QTRY_COMPARE(WindowControlsOf(form).listState->text(), QStringLiteral("Ready"));
     const struct {
         QLabel* label;
         QString value;
         QString what;
     } cases[] = {
-        {form.Label4, QStringLiteral("1500"), QStringLiteral("Approximate file size")},
-        {form.StatusPanel1, QStringLiteral("/home/user/report.doc"),
+        {FilePanelOf(form).size, QStringLiteral("1500"), QStringLiteral("Approximate file size")},
+        {WindowControlsOf(form).status, QStringLiteral("/home/user/report.doc"),
          QStringLiteral("Path that Apply! changes")},
-        {form.StatusPanel0, QStringLiteral("Ready"), QStringLiteral("Status")},
+        {WindowControlsOf(form).listState, QStringLiteral("Ready"), QStringLiteral("Status")},
     };
     for (const auto& shown : cases) {
         shown.label->setText(shown.value);
@@ -132,21 +134,22 @@ void TestForm5::windowIsDrawnInOneStyleWhateverTheDesktop() {
     QApplication::setStyle(QStringLiteral("Windows"));
     PrepareApplication();
     TForm5 form;
-    QCOMPARE(form.Button1->style()->name(), QStringLiteral("fusion"));
-    QCOMPARE(form.ComboBox1->style()->name(), QStringLiteral("fusion"));
+    QCOMPARE(FilePanelOf(form).apply->style()->name(), QStringLiteral("fusion"));
+    QCOMPARE(FilePanelOf(form).sizeUnit->style()->name(), QStringLiteral("fusion"));
 }
 
 void TestForm5::everyControlHasASpokenName() {
     TForm5 form;
     form.show();
-    QTRY_COMPARE(form.StatusPanel0->text(), QStringLiteral("Ready"));
+    QTRY_COMPARE(WindowControlsOf(form).listState->text(), QStringLiteral("Ready"));
     QStringList unnamed;
     for (QWidget* control : form.findChildren<QWidget*>()) {
         const bool isControl = control->focusPolicy() != Qt::NoFocus ||
                                qobject_cast<TImage*>(control) || qobject_cast<QGroupBox*>(control);
         // Qt's own parts of a control ("qt_spinbox_lineedit") are spoken as the control;
         // Image1 is never shown.
-        if (!isControl || control == form.Image1 || control->objectName().isEmpty() ||
+        if (!isControl || control == WindowControlsOf(form).placeholder ||
+            control->objectName().isEmpty() ||
             control->objectName().startsWith(QLatin1String("qt_")))
             continue;
         QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
@@ -155,43 +158,54 @@ void TestForm5::everyControlHasASpokenName() {
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
     // Fields take their names from the labels beside them, or from their group and role.
-    QCOMPARE(QAccessible::queryAccessibleInterface(form.Edit3)->text(QAccessible::Name),
+    QCOMPARE(QAccessible::queryAccessibleInterface(FilePanelOf(form).name)->text(QAccessible::Name),
              QStringLiteral("File name"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(form.DateTimePicker4)->text(QAccessible::Name),
+    QCOMPARE(QAccessible::queryAccessibleInterface(FilePanelOf(form).times.created.date)
+                 ->text(QAccessible::Name),
              QStringLiteral("Created Time date"));
 }
 
 void TestForm5::radioButtonsAreExclusiveWithinTheirGroup() {
     TForm5 form;
-    form.CheckBox1->setChecked(true);
-    form.CheckBox3->setChecked(true);
-    QVERIFY(!form.CheckBox1->isChecked());
-    QVERIFY(!form.CheckBox2->isChecked()); // the check box is independent
+    FilePanelOf(form).attributes.readOnly->setChecked(true);
+    FilePanelOf(form).attributes.hidden->setChecked(true);
+    QVERIFY(!FilePanelOf(form).attributes.readOnly->isChecked());
+    QVERIFY(!FilePanelOf(form).attributes.normal->isChecked()); // the check box is independent
     // The folder panel's group is a group of its own.
-    form.CheckBox6->setChecked(true);
-    QVERIFY(form.CheckBox3->isChecked());
-    QTest::mouseClick(form.CheckBox4, Qt::LeftButton);
-    QVERIFY(form.CheckBox4->isChecked());
-    QVERIFY(!form.CheckBox3->isChecked());
-    QVERIFY(form.CheckBox6->isChecked());
+    FolderPanelOf(form).attributes.readOnly->setChecked(true);
+    QVERIFY(FilePanelOf(form).attributes.hidden->isChecked());
+    QTest::mouseClick(FilePanelOf(form).attributes.system, Qt::LeftButton);
+    QVERIFY(FilePanelOf(form).attributes.system->isChecked());
+    QVERIFY(!FilePanelOf(form).attributes.hidden->isChecked());
+    QVERIFY(FolderPanelOf(form).attributes.readOnly->isChecked());
 }
 
 void TestForm5::tabOrderAscendsWithinEachParent() {
     TForm5 form;
     const QHash<QWidget*, QList<QWidget*>> expected = {
-        {form.GroupBox4, {form.Button6, form.DateTimePicker4, form.DateTimePicker1}},
-        {form.GroupBox1, {form.CheckBox2, form.CheckBox1, form.CheckBox4, form.CheckBox3}},
-        {form.S,
-         {form.Edit3, form.Edit4, form.Button5, form.Button1, form.Button2, form.Button4,
-          form.ComboBox1, form.Button3}},
-        {form.Panel2, {form.Edit1, form.Button15, form.Button16, form.Button17}},
-        {form.GroupBox8, {form.CheckBox5, form.CheckBox6, form.CheckBox7, form.CheckBox8}},
-        {form.ClientArea,
-         {form.FilterComboBox1, form.TabControl1, form.Button9, form.Button10,
-          form.DirectoryListBox1, form.ShellListView1}},
+        {FilePanelOf(form).timeGroups.created,
+         {FilePanelOf(form).useCurrent.created, FilePanelOf(form).times.created.date,
+          FilePanelOf(form).times.created.time}},
+        {FilePanelOf(form).attributeGroup,
+         {FilePanelOf(form).attributes.normal, FilePanelOf(form).attributes.readOnly,
+          FilePanelOf(form).attributes.system, FilePanelOf(form).attributes.hidden}},
+        {FilePanelOf(form).frame,
+         {FilePanelOf(form).name, FilePanelOf(form).extension, FilePanelOf(form).saveIcon,
+          FilePanelOf(form).apply, FilePanelOf(form).open, FilePanelOf(form).properties,
+          FilePanelOf(form).sizeUnit, FilePanelOf(form).selectAll}},
+        {FolderPanelOf(form).frame,
+         {FolderPanelOf(form).name, FolderPanelOf(form).apply, FolderPanelOf(form).properties,
+          FolderPanelOf(form).saveIcon}},
+        {FolderPanelOf(form).attributeGroup,
+         {FolderPanelOf(form).attributes.normal, FolderPanelOf(form).attributes.readOnly,
+          FolderPanelOf(form).attributes.system, FolderPanelOf(form).attributes.hidden}},
+        {WindowControlsOf(form).clientArea,
+         {WindowControlsOf(form).fileTypeFilter, WindowControlsOf(form).tabs,
+          WindowControlsOf(form).about, WindowControlsOf(form).exit,
+          WindowControlsOf(form).folderTree, WindowControlsOf(form).fileList}},
     };
     QHash<QWidget*, QList<QWidget*>> seen;
-    QWidget* start = form.FilterComboBox1;
+    QWidget* start = WindowControlsOf(form).fileTypeFilter;
     QWidget* widget = start;
     do {
         if (expected.contains(widget->parentWidget()) &&
@@ -211,33 +225,34 @@ void TestForm5::windowHasFixedOuterSizeAndNoMaximise() {
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(form.StatusBar1->isVisible());
-    QCOMPARE(form.StatusBar1->height(), 18);
+    QVERIFY(WindowControlsOf(form).statusBar->isVisible());
+    QCOMPARE(WindowControlsOf(form).statusBar->height(), 18);
 }
 
 void TestForm5::startUpFinishesWithTheListReady() {
     TForm5 form;
     // Before any hand-over has run.
-    QVERIFY(form.ShellListView1->isHidden());
-    QVERIFY(!form.ShellListView1->isEnabled());
-    QCOMPARE(form.StatusPanel0->text(), QStringLiteral("Initializing..."));
-    QVERIFY(form.StatusPanel1->text().isEmpty());
-    QVERIFY(!form.Image2->holdsIcon());
-    QVERIFY(form.Image2->bitmap().isNull());
-    QCOMPARE(form.Image3->bitmap().size(), QSize(16, 24)); // FormCreate's placeholder
+    QVERIFY(WindowControlsOf(form).fileList->isHidden());
+    QVERIFY(!WindowControlsOf(form).fileList->isEnabled());
+    QCOMPARE(WindowControlsOf(form).listState->text(), QStringLiteral("Initializing..."));
+    QVERIFY(WindowControlsOf(form).status->text().isEmpty());
+    QVERIFY(!FilePanelOf(form).icon->holdsIcon());
+    QVERIFY(FilePanelOf(form).icon->bitmap().isNull());
+    QCOMPARE(FolderPanelOf(form).icon->bitmap().size(), QSize(16, 24)); // FormCreate's placeholder
     QCOMPARE(form.StoredFileSize, 0);
 
     form.show();
-    QTRY_COMPARE(form.StatusPanel0->text(), QStringLiteral("Ready"));
-    QVERIFY(form.ShellListView1->isVisible());
-    QVERIFY(form.ShellListView1->isEnabled());
-    QCOMPARE(form.Image2->bitmap().size(), QSize(16, 24));
+    QTRY_COMPARE(WindowControlsOf(form).listState->text(), QStringLiteral("Ready"));
+    QVERIFY(WindowControlsOf(form).fileList->isVisible());
+    QVERIFY(WindowControlsOf(form).fileList->isEnabled());
+    QCOMPARE(FilePanelOf(form).icon->bitmap().size(), QSize(16, 24));
     QCOMPARE(form.windowTitle(), QStringLiteral("Quorvane"));
 }
 
 void TestForm5::activationRunsOnceAndStartUpHandsOverTwice() {
     TForm5 form;
-    QSignalSpy reads(form.ShellListView1->shellModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy reads(WindowControlsOf(form).fileList->shellModel(),
+                     &QAbstractItemModel::modelReset);
     QSignalSpy ends(&form, &TForm5::loadingFinished);
     form.show();
     // The Loaders of FormCreate and of the one activation each hand over once; both find the
@@ -247,7 +262,7 @@ void TestForm5::activationRunsOnceAndStartUpHandsOverTwice() {
     // Coming back from one of the program's boxes does not run the activation again.
     SeenBox about;
     AnswerMessageBox(about, QMessageBox::Ok);
-    form.Button9->click();
+    WindowControlsOf(form).about->click();
     form.activateWindow();
     // Nothing must come: longer than the activation takes to look again (200 ms).
     QTest::qWait(400);
@@ -267,21 +282,23 @@ void TestForm5::pickersStartAtNow() {
         QVERIFY2(local >= before.addMSecs(-1) && local <= after.addMSecs(1),
                  qPrintable(picker->objectName()));
     }
-    QCOMPARE(form.DateTimePicker1->kind(), TDateTimePicker::Kind::Time);
-    QCOMPARE(form.DateTimePicker4->kind(), TDateTimePicker::Kind::Date);
+    QCOMPARE(FilePanelOf(form).times.created.time->kind(), TDateTimePicker::Kind::Time);
+    QCOMPARE(FilePanelOf(form).times.created.date->kind(), TDateTimePicker::Kind::Date);
 }
 
 void TestForm5::filtersAreTheLayoutsOwn() {
     TForm5 form;
-    QCOMPARE(form.FilterComboBox1->count(), 16);
-    QCOMPARE(form.FilterComboBox1->currentText(), QStringLiteral("All files (*.*)"));
-    QCOMPARE(form.FilterComboBox1->selectedMask(), QStringLiteral("*.*"));
-    QCOMPARE(form.FilterComboBox1->itemText(2), QStringLiteral("Images"));
-    QCOMPARE(form.FilterComboBox1->itemData(7).toString(),
+    QCOMPARE(WindowControlsOf(form).fileTypeFilter->count(), 16);
+    QCOMPARE(WindowControlsOf(form).fileTypeFilter->currentText(),
+             QStringLiteral("All files (*.*)"));
+    QCOMPARE(WindowControlsOf(form).fileTypeFilter->selectedMask(), QStringLiteral("*.*"));
+    QCOMPARE(WindowControlsOf(form).fileTypeFilter->itemText(2), QStringLiteral("Images"));
+    QCOMPARE(WindowControlsOf(form).fileTypeFilter->itemData(7).toString(),
              QStringLiteral("*.cpp;*.h;*.pas;*.js;*.pl;*.java;"));
-    QCOMPARE(form.FilterComboBox1->itemText(15), QStringLiteral("Disk Images"));
-    QVERIFY(form.FilterComboBox1->filter().startsWith(QLatin1String("All files (*.*)|*.*|Office")));
-    QCOMPARE(form.SaveDialog1->filter(),
+    QCOMPARE(WindowControlsOf(form).fileTypeFilter->itemText(15), QStringLiteral("Disk Images"));
+    QVERIFY(WindowControlsOf(form).fileTypeFilter->filter().startsWith(
+        QLatin1String("All files (*.*)|*.*|Office")));
+    QCOMPARE(WindowControlsOf(form).saveIconDialog->filter(),
              QStringLiteral("Jpeg(*.jpg;*.jpeg;)|*.jpg;*.jpeg;|Icons(*.ico)|*.ico|Metafiles(*.emf;"
                             "*.wmf)|*.emf;*.wmf|Bitmap(*.bmp)|*.bmp|Gif(*.gif)|*.gif"));
 }
@@ -325,7 +342,7 @@ void TestForm5::exitAsksLikeTheCloseBox() {
     QSignalSpy terminated(&form, &TForm5::terminationRequested);
     SeenBox seen;
     AnswerMessageBox(seen, QMessageBox::Yes);
-    form.Button10->click();
+    WindowControlsOf(form).exit->click();
     QCOMPARE(seen.text, QStringLiteral("Are You Sure?"));
     QCOMPARE(terminated.count(), 1);
     // The window is not closed by the handler: termination ends the loop.
@@ -337,7 +354,7 @@ void TestForm5::aboutShowsTwoLines() {
     form.show();
     SeenBox seen;
     AnswerMessageBox(seen, QMessageBox::Ok);
-    form.Button9->click();
+    WindowControlsOf(form).about->click();
     QCOMPARE(seen.title, QStringLiteral("Quorvane"));
     QCOMPARE(seen.text, QStringLiteral("Quorvane\rV" QUORVANE_VERSION));
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
@@ -362,7 +379,7 @@ void TestForm5::errorInHandlerIsShownAndWindowCarriesOn() {
     // The window still answers: the About box comes as usual.
     SeenBox about;
     AnswerMessageBox(about, QMessageBox::Ok);
-    form.Button9->click();
+    WindowControlsOf(form).about->click();
     QCOMPARE(about.text, QStringLiteral("Quorvane\rV" QUORVANE_VERSION));
 }
 
@@ -412,7 +429,7 @@ protected:
 void TestForm5::answeredQuestionIsPaintedOverAtOnce() {
     TForm5 form;
     form.show();
-    QTRY_COMPARE(form.StatusPanel0->text(), QStringLiteral("Ready"));
+    QTRY_COMPARE(WindowControlsOf(form).listState->text(), QStringLiteral("Ready"));
     const PaintCounter paints(&form);
     int paintsWhenAnswered = -1;
     WhenModalBox([&](QWidget* box) {

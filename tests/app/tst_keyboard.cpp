@@ -1,4 +1,5 @@
 // The window from the keyboard: what Tab reaches, and the keys that move between fields and tabs.
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
 #include "controls/Controls.h"
 #include "controls/ShellListView.h"
@@ -18,8 +19,8 @@ std::unique_ptr<TForm5> formOnTab(int tab) {
     MakeFile(TheDesktop().path() + QStringLiteral("/keys/a.txt"));
     auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("keys"));
-    SelectRows(form->ShellListView1, {0});
-    form->TabControl1->setCurrentIndex(tab);
+    SelectRows(WindowControlsOf(*form).fileList, {0});
+    WindowControlsOf(*form).tabs->setCurrentIndex(tab);
     QApplication::setActiveWindow(form.get());
     return form;
 }
@@ -78,14 +79,14 @@ void TestKeyboard::onlyWhatIsShownTakesTheKeyboard_data() {
 void TestKeyboard::onlyWhatIsShownTakesTheKeyboard() {
     QFETCH(int, tab);
     const auto form = formOnTab(tab);
-    const QList<QWidget*> reached = tabWalk(form->Button10);
+    const QList<QWidget*> reached = tabWalk(WindowControlsOf(*form).exit);
     // Round the whole window and back, held nowhere.
-    QCOMPARE(reached.last(), form->Button10);
+    QCOMPARE(reached.last(), WindowControlsOf(*form).exit);
     for (QWidget* control : reached)
         QVERIFY2(onScreen(*form, control), qPrintable(control->objectName()));
 
     // A screen reader is told the same: the panel that is not shown is not showing.
-    QWidget* unseen = tab == 2 ? form->S : form->Panel2;
+    QWidget* unseen = tab == 2 ? FilePanelOf(*form).frame : FolderPanelOf(*form).frame;
     for (QWidget* control : unseen->findChildren<QWidget*>()) {
         QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
         QVERIFY2(!spoken || spoken->state().invisible, qPrintable(control->objectName()));
@@ -105,18 +106,18 @@ void TestKeyboard::folderNameLetsTheFocusGo() {
     QFETCH(Qt::KeyboardModifiers, modifiers);
     const auto form = formOnTab(2);
     // Entered from "Exit", as the user does.
-    form->Button10->setFocus();
-    QTest::keyClick(form->Button10, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form->Edit1);
+    WindowControlsOf(*form).exit->setFocus();
+    QTest::keyClick(WindowControlsOf(*form).exit, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), FolderPanelOf(*form).name);
 
-    QTest::keyClick(form->Edit1, Qt::Key(key), modifiers);
-    QVERIFY(QApplication::focusWidget() != form->Edit1);
+    QTest::keyClick(FolderPanelOf(*form).name, Qt::Key(key), modifiers);
+    QVERIFY(QApplication::focusWidget() != FolderPanelOf(*form).name);
     QVERIFY(onScreen(*form, QApplication::focusWidget()));
     // Typing there never changes the name shown.
-    form->Edit1->setFocus();
-    QTest::keyClicks(form->Edit1, QStringLiteral("typed"));
-    QTest::keyClick(form->Edit1, Qt::Key_Backspace);
-    QCOMPARE(form->Edit1->text(), QStringLiteral("keys"));
+    FolderPanelOf(*form).name->setFocus();
+    QTest::keyClicks(FolderPanelOf(*form).name, QStringLiteral("typed"));
+    QTest::keyClick(FolderPanelOf(*form).name, Qt::Key_Backspace);
+    QCOMPARE(FolderPanelOf(*form).name->text(), QStringLiteral("keys"));
 }
 
 void TestKeyboard::pickerIsLeftInOnePress_data() {
@@ -164,13 +165,13 @@ void TestKeyboard::ctrlKeysSwitchTabsFromEveryControl() {
     for (const int tab : {0, 1, 2}) {
         const auto form = formOnTab(tab);
         const int next = (tab + step + 3) % 3;
-        for (QWidget* control : tabWalk(form->Button10)) {
-            form->TabControl1->setCurrentIndex(tab);
+        for (QWidget* control : tabWalk(WindowControlsOf(*form).exit)) {
+            WindowControlsOf(*form).tabs->setCurrentIndex(tab);
             control->setFocus();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
-            QVERIFY2(form->TabControl1->currentIndex() == next,
+            QVERIFY2(WindowControlsOf(*form).tabs->currentIndex() == next,
                      qPrintable(QStringLiteral("tab %1, %2").arg(tab).arg(control->objectName())));
-            QCOMPARE(form->Panel2->isVisible(), next == 2);
+            QCOMPARE(FolderPanelOf(*form).frame->isVisible(), next == 2);
         }
     }
 }

@@ -54,15 +54,17 @@ enum class Choice { Normal, None, ReadOnly, Hidden, System };
 constexpr std::uint32_t keptAsItWas = ~0u;
 
 void choose(TForm5& form, Choice choice) {
-    form.CheckBox2->setChecked(choice == Choice::Normal);
+    FilePanelOf(form).attributes.normal->setChecked(choice == Choice::Normal);
     if (choice == Choice::ReadOnly)
-        form.CheckBox1->setChecked(true);
+        FilePanelOf(form).attributes.readOnly->setChecked(true);
     if (choice == Choice::Hidden)
-        form.CheckBox3->setChecked(true);
+        FilePanelOf(form).attributes.hidden->setChecked(true);
     if (choice == Choice::System)
-        form.CheckBox4->setChecked(true);
+        FilePanelOf(form).attributes.system->setChecked(true);
     if (choice == Choice::None) {
-        for (QRadioButton* radio : {form.CheckBox1, form.CheckBox3, form.CheckBox4}) {
+        for (QRadioButton* radio :
+             {FilePanelOf(form).attributes.readOnly, FilePanelOf(form).attributes.hidden,
+              FilePanelOf(form).attributes.system}) {
             radio->setAutoExclusive(false);
             radio->setChecked(false);
             radio->setAutoExclusive(true);
@@ -71,20 +73,22 @@ void choose(TForm5& form, Choice choice) {
 }
 
 void chooseFolder(TForm5& form, Choice choice) {
-    form.CheckBox5->setChecked(choice == Choice::Normal);
+    FolderPanelOf(form).attributes.normal->setChecked(choice == Choice::Normal);
     if (choice == Choice::None) {
-        for (QRadioButton* radio : {form.CheckBox6, form.CheckBox7, form.CheckBox8}) {
+        for (QRadioButton* radio :
+             {FolderPanelOf(form).attributes.readOnly, FolderPanelOf(form).attributes.system,
+              FolderPanelOf(form).attributes.hidden}) {
             radio->setAutoExclusive(false);
             radio->setChecked(false);
             radio->setAutoExclusive(true);
         }
     }
     if (choice == Choice::ReadOnly)
-        form.CheckBox6->setChecked(true);
+        FolderPanelOf(form).attributes.readOnly->setChecked(true);
     if (choice == Choice::Hidden)
-        form.CheckBox8->setChecked(true);
+        FolderPanelOf(form).attributes.hidden->setChecked(true);
     if (choice == Choice::System)
-        form.CheckBox7->setChecked(true);
+        FolderPanelOf(form).attributes.system->setChecked(true);
 }
 
 // Starts a file read-only and, where the file system keeps it, system too, so that every
@@ -196,8 +200,8 @@ void TestApply::singleFileWritesTimesAttributeAndName() {
     const PanelTimes times;
     SetPanelTimes(*form, times);
     choose(*form, hiddenWorks ? Choice::Hidden : Choice::ReadOnly);
-    form->Edit3->setText(QStringLiteral("renamed"));
-    form->Edit4->setText(QStringLiteral("md"));
+    FilePanelOf(*form).name->setText(QStringLiteral("renamed"));
+    FilePanelOf(*form).extension->setText(QStringLiteral("md"));
     const BoxCatcher boxes;
     PressApply(*form);
 
@@ -259,7 +263,7 @@ void TestApply::attributeOutcomes() {
         expected = settableBits(folder + QStringLiteral("/f1"));
     auto form = FormOn(QStringLiteral("outcomes"), multiple ? QList<int>{0, 1} : QList<int>{0});
     if (multiple)
-        form->TabControl1->setCurrentIndex(1);
+        WindowControlsOf(*form).tabs->setCurrentIndex(1);
     choose(*form, Choice(choice));
     SeenBox warning;
     if (multiple)
@@ -294,7 +298,7 @@ void TestApply::unchangedNameIsNotRenamed() {
 void TestApply::emptiedExtensionLeavesNoTrailingDot() {
     const QString folder = FolderWithFiles(QStringLiteral("noext"), {QStringLiteral("notes.txt")});
     auto form = FormOn(QStringLiteral("noext"), {0});
-    form->Edit4->clear();
+    FilePanelOf(*form).extension->clear();
     PressApply(*form);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("notes")});
 }
@@ -333,10 +337,10 @@ void TestApply::invalidNameChangesNothing() {
     auto form = FormOn(QStringLiteral("invalid"), {0});
     SetPanelTimes(*form, PanelTimes());
     // Hidden too, where a record would be written first.
-    form->CheckBox2->setChecked(false);
-    form->CheckBox3->setChecked(true);
-    form->Edit3->setText(name);
-    form->Edit4->setText(extension);
+    FilePanelOf(*form).attributes.normal->setChecked(false);
+    FilePanelOf(*form).attributes.hidden->setChecked(true);
+    FilePanelOf(*form).name->setText(name);
+    FilePanelOf(*form).extension->setText(extension);
     SeenBox refusal;
     AnswerMessageBox(refusal, QMessageBox::Ok);
     PressApply(*form);
@@ -362,7 +366,7 @@ void TestApply::nameThatIsNotUtf8KeepsItsBytes() {
     QVERIFY(made);
     fclose(made);
     auto form = FormOn(QStringLiteral("bytes"), {0});
-    form->Edit4->setText(QStringLiteral("md"));
+    FilePanelOf(*form).extension->setText(QStringLiteral("md"));
     PressApply(*form);
     const QByteArray expected = folderBytes + "/caf\xe9.md";
     struct stat info;
@@ -375,7 +379,7 @@ void TestApply::multipleFilesNoTouchesNothing() {
         FolderWithFiles(QStringLiteral("multino"), {QStringLiteral("m1"), QStringLiteral("m2")});
     const qint64 before = modifiedMs(folder + QStringLiteral("/m1"));
     auto form = FormOn(QStringLiteral("multino"), {0, 1});
-    form->TabControl1->setCurrentIndex(1);
+    WindowControlsOf(*form).tabs->setCurrentIndex(1);
     SetPanelTimes(*form, PanelTimes());
     choose(*form, Choice::ReadOnly);
     WhenModalBox([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
@@ -390,7 +394,7 @@ void TestApply::multipleFilesYesChangesEverySelectedFile() {
         FolderWithFiles(QStringLiteral("multiyes"),
                         {QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n3")});
     auto form = FormOn(QStringLiteral("multiyes"), {0, 2});
-    form->TabControl1->setCurrentIndex(1);
+    WindowControlsOf(*form).tabs->setCurrentIndex(1);
     const PanelTimes times;
     SetPanelTimes(*form, times);
     choose(*form, Choice::ReadOnly);
@@ -409,15 +413,15 @@ void TestApply::multipleFilesYesChangesEverySelectedFile() {
     QVERIFY(QFileInfo(folder + QStringLiteral("/n2")).lastModified().date() !=
             times.modified.date());
     // The list shows the same files, with the first of those changed selected.
-    QCOMPARE(ListedNames(form->ShellListView1), QStringList({"n1", "n2", "n3"}));
-    QCOMPARE(SelectedRows(form->ShellListView1), QList<int>{0});
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList({"n1", "n2", "n3"}));
+    QCOMPARE(SelectedRows(WindowControlsOf(*form).fileList), QList<int>{0});
 }
 
 void TestApply::vanishedFileIsReportedAndOthersStillChange() {
     const QString folder = FolderWithFiles(QStringLiteral("vanished"),
                                            {QStringLiteral("gone"), QStringLiteral("stays")});
     auto form = FormOn(QStringLiteral("vanished"), {0, 1});
-    form->TabControl1->setCurrentIndex(1);
+    WindowControlsOf(*form).tabs->setCurrentIndex(1);
     const PanelTimes times;
     SetPanelTimes(*form, times);
     QVERIFY(QFile::remove(folder + QStringLiteral("/gone")));
@@ -434,7 +438,7 @@ void TestApply::vanishedFileIsReportedAndOthersStillChange() {
     QCOMPARE(QFileInfo(folder + QStringLiteral("/stays")).lastModified().date(),
              times.modified.date());
     QVERIFY(!QFile::exists(folder + QStringLiteral("/gone")));
-    QTRY_COMPARE(ListedNames(form->ShellListView1), QStringList{"stays"});
+    QTRY_COMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList{"stays"});
 }
 
 void TestApply::folderOutcomes_data() {
@@ -469,14 +473,14 @@ void TestApply::folderOutcomes() {
     const qint64 insideBefore = modifiedMs(folder + QStringLiteral("/inside.txt"));
 
     auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     ClickNode(tree, NodeNamed(tree, NodeNamed(tree, DesktopNode(tree), QStringLiteral("folders")),
                               QStringLiteral("target")));
-    form->TabControl1->setCurrentIndex(2);
+    WindowControlsOf(*form).tabs->setCurrentIndex(2);
     chooseFolder(*form, Choice(choice));
     const BoxCatcher boxes;
-    QVERIFY(form->Button15->isEnabled());
-    form->Button15->click();
+    QVERIFY(FolderPanelOf(*form).apply->isEnabled());
+    FolderPanelOf(*form).apply->click();
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
 
     const std::uint32_t bits = ReadAttributes(NativePathOf(folder));
@@ -486,7 +490,8 @@ void TestApply::folderOutcomes() {
     QCOMPARE(modifiedMs(folder + QStringLiteral("/inside.txt")), insideBefore);
     QCOMPARE(settableBits(folder + QStringLiteral("/inside.txt")), 0u);
     if (changes)
-        QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 folder)"));
+        QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
+                 QStringLiteral("Undo Last Change (1 folder)"));
 }
 
 void TestApply::arrowsChooseTheRadioReached_data() {
@@ -511,12 +516,13 @@ void TestApply::arrowsChooseTheRadioReached() {
     std::unique_ptr<TForm5> form;
     if (tab == FoldersTab) {
         form = StartedForm();
-        ClickNode(form->DirectoryListBox1,
-                  NodeNamed(form->DirectoryListBox1, DesktopNode(form->DirectoryListBox1), name));
+        ClickNode(WindowControlsOf(*form).folderTree,
+                  NodeNamed(WindowControlsOf(*form).folderTree,
+                            DesktopNode(WindowControlsOf(*form).folderTree), name));
     } else {
         form = FormOn(name, tab == MultipleFilesTab ? QList<int>{0, 1} : QList<int>{0});
     }
-    form->TabControl1->setCurrentIndex(tab);
+    WindowControlsOf(*form).tabs->setCurrentIndex(tab);
     QApplication::setActiveWindow(form.get());
     const AttributeControls controls =
         tab == FoldersTab ? FolderAttributeControls(*form) : FileAttributeControls(*form);
@@ -544,7 +550,7 @@ void TestApply::arrowsChooseTheRadioReached() {
     if (tab == MultipleFilesTab)
         AnswerMessageBox(warning, QMessageBox::Yes);
     if (tab == FoldersTab)
-        form->Button15->click();
+        FolderPanelOf(*form).apply->click();
     else
         PressApply(*form);
     QTRY_COMPARE(settableBits(target), chosen);
@@ -570,12 +576,12 @@ void TestApply::dotNameStaysHiddenAndSaysWhy() {
     const QString entry =
         folder + (onFolder ? QStringLiteral("/.conf.d") : QStringLiteral("/.cfg"));
     auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     const QModelIndex dots = NodeNamed(tree, DesktopNode(tree), QStringLiteral("dots"));
     ClickNode(tree, onFolder ? NodeNamed(tree, dots, QStringLiteral(".conf.d")) : dots);
     if (!onFolder)
-        SelectRows(form->ShellListView1, {0});
-    form->TabControl1->setCurrentIndex(tab);
+        SelectRows(WindowControlsOf(*form).fileList, {0});
+    WindowControlsOf(*form).tabs->setCurrentIndex(tab);
     if (onFolder)
         chooseFolder(*form, Choice(choice));
     else
@@ -583,7 +589,7 @@ void TestApply::dotNameStaysHiddenAndSaysWhy() {
 
     SeenBox report;
     catchReport(report, tab == 1);
-    (onFolder ? form->Button15 : form->Button1)->click();
+    (onFolder ? FolderPanelOf(*form).apply : FilePanelOf(*form).apply)->click();
 
     QTRY_VERIFY(!report.text.isEmpty());
     QCOMPARE(report.text.section(QLatin1Char('\n'), 1),
@@ -615,7 +621,7 @@ void TestApply::skippedLocalTimesAreToldOncePerStamp() {
     const QString folder = FolderWithFiles(name, {QStringLiteral("g1"), QStringLiteral("g2")});
     const bool createdKept = UserXattrsWork(folder);
     auto form = FormOn(name, tab == 1 ? QList<int>{0, 1} : QList<int>{0});
-    form->TabControl1->setCurrentIndex(tab);
+    WindowControlsOf(*form).tabs->setCurrentIndex(tab);
     PanelTimes times;
     // The file's milliseconds, kept under a typed time and never quoted: the pickers show none.
     times.created = QDateTime(QDate(2026, 3, 29), QTime(2, 15, 30, 776), Qt::UTC);
@@ -695,11 +701,11 @@ void TestApply::longApplyShowsItsProgressInABar() {
         ::close(fd);
     }
     auto form = FormOn(QStringLiteral("many"), {0});
-    form->TabControl1->setCurrentIndex(1);
+    WindowControlsOf(*form).tabs->setCurrentIndex(1);
     form->SelectEveryItem();
     QCOMPARE(form->SelectedCount(), files);
-    const QString statusBefore = form->StatusPanel1->text();
-    const ProgressSeen seen(form->StatusPanel1);
+    const QString statusBefore = WindowControlsOf(*form).status->text();
+    const ProgressSeen seen(WindowControlsOf(*form).status);
     SeenBox warning;
     AnswerMessageBox(warning, QMessageBox::Yes);
     QElapsedTimer clock;
@@ -718,8 +724,8 @@ void TestApply::longApplyShowsItsProgressInABar() {
     }
     QVERIFY(seen.paints.front().value > 0 && seen.paints.back().value > seen.paints.front().value);
     // Afterwards the bar is gone and the status bar says what it said before.
-    QVERIFY(form->StatusBar1->findChildren<QProgressBar*>().isEmpty());
-    QCOMPARE(form->StatusPanel1->text(), statusBefore);
+    QVERIFY(WindowControlsOf(*form).statusBar->findChildren<QProgressBar*>().isEmpty());
+    QCOMPARE(WindowControlsOf(*form).status->text(), statusBefore);
     QDir(folder).removeRecursively();
 }
 
@@ -767,15 +773,16 @@ void TestApply::nothingChangedWritesNothing() {
     const Written before = Written::of(path);
 
     auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     const QModelIndex parent = NodeNamed(tree, DesktopNode(tree), parentName);
     if (tab == 2) {
         ClickNode(tree, NodeNamed(tree, parent, name));
     } else {
         ClickNode(tree, parent);
-        SelectRows(form->ShellListView1, {int(ListedNames(form->ShellListView1).indexOf(name))});
+        SelectRows(WindowControlsOf(*form).fileList,
+                   {int(ListedNames(WindowControlsOf(*form).fileList).indexOf(name))});
     }
-    form->TabControl1->setCurrentIndex(tab);
+    WindowControlsOf(*form).tabs->setCurrentIndex(tab);
     std::optional<BoxCatcher> boxes;
     if (tab == 1)
         WhenModalBox([&boxes](QWidget* question) {
@@ -784,7 +791,7 @@ void TestApply::nothingChangedWritesNothing() {
         });
     else
         boxes.emplace();
-    QPushButton* apply = tab == 2 ? form->Button15 : form->Button1;
+    QPushButton* apply = tab == 2 ? FolderPanelOf(*form).apply : FilePanelOf(*form).apply;
     QVERIFY(apply->isEnabled());
     apply->click();
     QTRY_VERIFY(boxes.has_value());
@@ -799,9 +806,9 @@ void TestApply::renameOutOfADotNameKeepsHiddenChosen() {
     if (!UserXattrsWork(folder))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     auto form = FormOn(QStringLiteral("undotted"), {0});
-    QVERIFY(form->CheckBox3->isChecked());
-    form->Edit3->setText(QStringLiteral("cfg"));
-    form->Edit4->clear();
+    QVERIFY(FilePanelOf(*form).attributes.hidden->isChecked());
+    FilePanelOf(*form).name->setText(QStringLiteral("cfg"));
+    FilePanelOf(*form).extension->clear();
     const BoxCatcher boxes;
     PressApply(*form);
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));

@@ -1,5 +1,6 @@
 // "Apply!" when the file system refuses, clamps or swaps what the user was shown: each scenario
 // checks what the user is told, that nothing else changed, and that the window stays usable.
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
 #include "controls/Controls.h"
 #include "controls/ShellListView.h"
@@ -51,8 +52,8 @@ mode_t modeOf(const QString& path) {
 }
 
 void chooseHidden(TForm5& form) {
-    form.CheckBox2->setChecked(false);
-    form.CheckBox3->setChecked(true);
+    FilePanelOf(form).attributes.normal->setChecked(false);
+    FilePanelOf(form).attributes.hidden->setChecked(true);
 }
 
 // The text of the report box shown after "Apply!", or empty when none came; its details into
@@ -92,7 +93,7 @@ QString applyAndReadReport(QPushButton* apply, const std::function<void()>& atWa
 void checkStillUsable(TForm5& form) {
     form.SelectEveryItem();
     QCoreApplication::processEvents();
-    QVERIFY(form.Panel1->isEnabled() || form.SelectedCount() == 0);
+    QVERIFY(FilePanelOf(form).heading->isEnabled() || form.SelectedCount() == 0);
     QVERIFY(form.isVisible());
 }
 
@@ -145,12 +146,12 @@ void TestApplyFaults::fileReplacedDuringTheWarningIsNotChanged() {
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     auto form = StartedForm();
     ShowDesktopFolder(*form, name);
-    SelectRows(form->ShellListView1, {0, 1});
-    form->TabControl1->setCurrentIndex(1);
+    SelectRows(WindowControlsOf(*form).fileList, {0, 1});
+    WindowControlsOf(*form).tabs->setCurrentIndex(1);
     chooseHidden(*form);
 
     const QString c = folder + QStringLiteral("/c.txt");
-    const QString report = applyAndReadReport(form->Button1, [&] {
+    const QString report = applyAndReadReport(FilePanelOf(*form).apply, [&] {
         QVERIFY(QFile::remove(c));
         if (byFolder)
             QVERIFY(QDir().mkdir(c));
@@ -171,18 +172,18 @@ void TestApplyFaults::folderReplacedByAFileIsNotChanged() {
     const QString target = parent + QStringLiteral("/target");
     QVERIFY(QDir().mkdir(target));
     auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     ClickNode(tree, NodeNamed(tree, NodeNamed(tree, DesktopNode(tree), QStringLiteral("replaced")),
                               QStringLiteral("target")));
-    form->TabControl1->setCurrentIndex(2);
-    form->CheckBox5->setChecked(false);
-    form->CheckBox8->setChecked(true);
+    WindowControlsOf(*form).tabs->setCurrentIndex(2);
+    FolderPanelOf(*form).attributes.normal->setChecked(false);
+    FolderPanelOf(*form).attributes.hidden->setChecked(true);
 
     // Another program puts a read-only file where the folder was.
     QVERIFY(QDir(target).removeRecursively());
     MakeFile(target);
     QVERIFY(chmod(native(target).constData(), 0444) == 0);
-    const QString report = applyAndReadReport(form->Button15);
+    const QString report = applyAndReadReport(FolderPanelOf(*form).apply);
     QCOMPARE(report,
              QStringLiteral(
                  "1 folder could not be fully changed:\ntarget: not changed: it is now a file"));
@@ -218,13 +219,14 @@ void TestApplyFaults::storedAttributesThatCannotBeRewrittenDisableApply() {
                      static_cast<std::size_t>(value.size()), 0) == 0);
     auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("unrewritable"));
-    SelectRows(form->ShellListView1, {0});
+    SelectRows(WindowControlsOf(*form).fileList, {0});
 
-    QVERIFY(!form->Button1->isEnabled());
-    QVERIFY2(
-        form->StatusPanel1->text().endsWith(QStringLiteral("\"Apply!\" is disabled: ") + reason),
-        qPrintable(form->StatusPanel1->text()));
-    QVERIFY(!form->CheckBox2->isChecked() && !form->CheckBox3->isChecked());
+    QVERIFY(!FilePanelOf(*form).apply->isEnabled());
+    QVERIFY2(WindowControlsOf(*form).status->text().endsWith(
+                 QStringLiteral("\"Apply!\" is disabled: ") + reason),
+             qPrintable(WindowControlsOf(*form).status->text()));
+    QVERIFY(!FilePanelOf(*form).attributes.normal->isChecked() &&
+            !FilePanelOf(*form).attributes.hidden->isChecked());
     QCOMPARE(storedValue(file), value);
 }
 
@@ -249,20 +251,20 @@ void TestApplyFaults::readOnlyVolumeDisablesApplyOnEveryTab() {
     auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("read-only volume"));
     for (const QList<int>& rows : {QList<int>{0}, QList<int>{0, 1}}) {
-        form->TabControl1->setCurrentIndex(rows.size() - 1);
-        SelectRows(form->ShellListView1, rows);
-        QTRY_VERIFY(form->StatusPanel1->text().endsWith(reason));
-        QVERIFY(!form->Button1->isEnabled());
+        WindowControlsOf(*form).tabs->setCurrentIndex(rows.size() - 1);
+        SelectRows(WindowControlsOf(*form).fileList, rows);
+        QTRY_VERIFY(WindowControlsOf(*form).status->text().endsWith(reason));
+        QVERIFY(!FilePanelOf(*form).apply->isEnabled());
     }
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     ClickNode(tree,
               NodeNamed(tree,
                         NodeNamed(tree, DesktopNode(tree), QStringLiteral("read-only volume")),
                         QStringLiteral("sub")));
-    form->TabControl1->setCurrentIndex(2);
-    QTRY_VERIFY2(form->StatusPanel1->text().endsWith(reason),
-                 qPrintable(form->StatusPanel1->text()));
-    QVERIFY(!form->Button15->isEnabled());
+    WindowControlsOf(*form).tabs->setCurrentIndex(2);
+    QTRY_VERIFY2(WindowControlsOf(*form).status->text().endsWith(reason),
+                 qPrintable(WindowControlsOf(*form).status->text()));
+    QVERIFY(!FolderPanelOf(*form).apply->isEnabled());
 }
 
 void TestApplyFaults::linkIsChangedAsItself() {
@@ -275,12 +277,12 @@ void TestApplyFaults::linkIsChangedAsItself() {
                     native(folder + QStringLiteral("/link.conf")).constData()) == 0);
     auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("links"));
-    SelectRows(form->ShellListView1, {0});
-    QVERIFY(form->Button1->isEnabled());
-    form->CheckBox2->setChecked(false);
-    form->CheckBox1->setChecked(true);
+    SelectRows(WindowControlsOf(*form).fileList, {0});
+    QVERIFY(FilePanelOf(*form).apply->isEnabled());
+    FilePanelOf(*form).attributes.normal->setChecked(false);
+    FilePanelOf(*form).attributes.readOnly->setChecked(true);
 
-    const QString report = applyAndReadReport(form->Button1);
+    const QString report = applyAndReadReport(FilePanelOf(*form).apply);
     QCOMPARE(report, QStringLiteral("1 file could not be fully changed:\nlink.conf: attributes "
                                     "(a symbolic link keeps no attributes of its own)"));
     QCOMPARE(modeOf(target), mode_t(0644));
@@ -327,12 +329,12 @@ void TestApplyFaults::everyRefusedFileIsInTheReport() {
     QVERIFY(madeAtOnce);
     auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("many links"));
-    SelectRows(form->ShellListView1, rows);
-    form->TabControl1->setCurrentIndex(1);
+    SelectRows(WindowControlsOf(*form).fileList, rows);
+    WindowControlsOf(*form).tabs->setCurrentIndex(1);
     chooseHidden(*form);
 
     QString details;
-    const QString report = applyAndReadReport(form->Button1, {}, &details);
+    const QString report = applyAndReadReport(FilePanelOf(*form).apply, {}, &details);
     QCOMPARE(report, QStringLiteral("25 files could not be fully changed:\n") +
                          lines.first(20).join(QLatin1Char('\n')) + QStringLiteral("\nand 5 more"));
     QCOMPARE(details, lines.join(QLatin1Char('\n')));
@@ -355,10 +357,12 @@ void TestApplyFaults::timeTheFileSystemClampsIsReported() {
     MakeFile(folder + QStringLiteral("/late.txt"));
     auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("clamped"));
-    SelectRows(form->ShellListView1, {0});
-    form->DateTimePicker6->setValue(QDateTime(QDate(2050, 1, 1), QTime(0, 0), Qt::UTC));
-    form->DateTimePicker3->setValue(QDateTime(QDate(2050, 1, 1), QTime(0, 0), Qt::UTC));
-    const QString report = applyAndReadReport(form->Button1);
+    SelectRows(WindowControlsOf(*form).fileList, {0});
+    FilePanelOf(*form).times.modified.date->setValue(
+        QDateTime(QDate(2050, 1, 1), QTime(0, 0), Qt::UTC));
+    FilePanelOf(*form).times.modified.time->setValue(
+        QDateTime(QDate(2050, 1, 1), QTime(0, 0), Qt::UTC));
+    const QString report = applyAndReadReport(FilePanelOf(*form).apply);
     form.reset();
     run(QStringLiteral("umount %1 && rm -f %2").arg(folder, image));
     QCOMPARE(report, QStringLiteral("1 file could not be fully changed:\nlate.txt: modified time "
@@ -397,12 +401,12 @@ void TestApplyFaults::filesOnFatAndExfatAreChanged() {
     ShowDesktopFolder(*form, QFileInfo(folder).fileName());
     const QDateTime wanted(QDate(2011, 5, 6), QTime(10, 20, 30));
     for (const bool multiple : {false, true}) {
-        SelectRows(form->ShellListView1, multiple ? QList<int>{0, 1} : QList<int>{0});
-        form->TabControl1->setCurrentIndex(multiple ? 1 : 0);
-        form->DateTimePicker6->setValue(wanted);
-        form->DateTimePicker3->setValue(wanted);
+        SelectRows(WindowControlsOf(*form).fileList, multiple ? QList<int>{0, 1} : QList<int>{0});
+        WindowControlsOf(*form).tabs->setCurrentIndex(multiple ? 1 : 0);
+        FilePanelOf(*form).times.modified.date->setValue(wanted);
+        FilePanelOf(*form).times.modified.time->setValue(wanted);
         // Neither volume has a place for a creation time, which each file's own may need.
-        const QString report = applyAndReadReport(form->Button1);
+        const QString report = applyAndReadReport(FilePanelOf(*form).apply);
         for (const char* step : {"not changed", "modified", "attributes"})
             QVERIFY2(!report.contains(QLatin1String(step)), qPrintable(report));
         for (const char* name : {"a.txt", "b.txt"}) {
@@ -440,21 +444,21 @@ void TestApplyFaults::entryChangedSinceThePanelShowedItIsNotChanged() {
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     QVERIFY(chmod(native(entry).constData(), folderTab ? 0755 : 0644) == 0);
     auto form = StartedForm();
-    QPushButton* apply = form->Button1;
+    QPushButton* apply = FilePanelOf(*form).apply;
     if (folderTab) {
-        TShellTreeView* tree = form->DirectoryListBox1;
+        TShellTreeView* tree = WindowControlsOf(*form).folderTree;
         ClickNode(tree,
                   NodeNamed(tree, NodeNamed(tree, DesktopNode(tree), QFileInfo(folder).fileName()),
                             QStringLiteral("c.txt")));
-        form->TabControl1->setCurrentIndex(2);
-        form->CheckBox5->setChecked(false);
-        form->CheckBox6->setChecked(true);
-        apply = form->Button15;
+        WindowControlsOf(*form).tabs->setCurrentIndex(2);
+        FolderPanelOf(*form).attributes.normal->setChecked(false);
+        FolderPanelOf(*form).attributes.readOnly->setChecked(true);
+        apply = FolderPanelOf(*form).apply;
     } else {
         ShowDesktopFolder(*form, QFileInfo(folder).fileName());
-        SelectRows(form->ShellListView1, {0});
+        SelectRows(WindowControlsOf(*form).fileList, {0});
         chooseHidden(*form);
-        form->Edit3->setText(QStringLiteral("renamed"));
+        FilePanelOf(*form).name->setText(QStringLiteral("renamed"));
     }
     // The change from outside must give the entry a change time other than the one shown: the
     // file system's clock moves on in steps of a few milliseconds.
@@ -480,9 +484,11 @@ void TestApplyFaults::entryChangedSinceThePanelShowedItIsNotChanged() {
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/renamed.txt")));
     // The panel shows the entry as it is now.
     if (folderTab)
-        QVERIFY(form->CheckBox5->isChecked() && !form->CheckBox6->isChecked());
+        QVERIFY(FolderPanelOf(*form).attributes.normal->isChecked() &&
+                !FolderPanelOf(*form).attributes.readOnly->isChecked());
     else
-        QVERIFY(!form->CheckBox3->isChecked() && form->Edit3->text() == QStringLiteral("c"));
+        QVERIFY(!FilePanelOf(*form).attributes.hidden->isChecked() &&
+                FilePanelOf(*form).name->text() == QStringLiteral("c"));
 }
 
 void TestApplyFaults::refusedFolderShowsWhatItIs_data() {
@@ -517,26 +523,26 @@ void TestApplyFaults::refusedFolderShowsWhatItIs() {
     if (asNobody)
         qputenv("XDG_STATE_HOME", native(nobodysState.path()));
     auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     ClickNode(tree,
               NodeNamed(tree, NodeNamed(tree, DesktopNode(tree), QStringLiteral("refused folders")),
                         QStringLiteral("rodir2")));
-    form->TabControl1->setCurrentIndex(2);
-    form->CheckBox5->setChecked(false);
-    form->CheckBox8->setChecked(true);
+    WindowControlsOf(*form).tabs->setCurrentIndex(2);
+    FolderPanelOf(*form).attributes.normal->setChecked(false);
+    FolderPanelOf(*form).attributes.hidden->setChecked(true);
 
     if (asNobody)
         QVERIFY(setegid(65534) == 0 && seteuid(65534) == 0);
-    const QString report = applyAndReadReport(form->Button15);
+    const QString report = applyAndReadReport(FolderPanelOf(*form).apply);
     if (asNobody)
         QVERIFY(seteuid(0) == 0 && setegid(0) == 0);
     QCOMPARE(report, QStringLiteral("1 folder could not be fully changed:\nrodir2: attributes (%1)")
                          .arg(reason));
     QVERIFY(storedValue(folder).isEmpty());
     // The panel shows the folder as it is, not the choice that was refused.
-    QVERIFY(form->CheckBox5->isChecked());
-    QVERIFY(!form->CheckBox8->isChecked());
-    QVERIFY(form->Button15->isEnabled());
+    QVERIFY(FolderPanelOf(*form).attributes.normal->isChecked());
+    QVERIFY(!FolderPanelOf(*form).attributes.hidden->isChecked());
+    QVERIFY(FolderPanelOf(*form).apply->isEnabled());
 }
 
 // Many files on a local disk are read and changed on several threads at once: a file refused,
@@ -561,10 +567,10 @@ void TestApplyFaults::faultsAmongFilesChangedSideBySideAreToldForThoseOnly() {
     ShowDesktopFolder(*form, QStringLiteral("side by side"));
     form->SelectEveryItem();
     QCOMPARE(form->SelectedCount(), count);
-    form->TabControl1->setCurrentIndex(1);
+    WindowControlsOf(*form).tabs->setCurrentIndex(1);
     chooseHidden(*form);
 
-    const QString report = applyAndReadReport(form->Button1, [&] {
+    const QString report = applyAndReadReport(FilePanelOf(*form).apply, [&] {
         QVERIFY(QFile::remove(replaced));
         MakeFile(replaced);
         QVERIFY(QFile::remove(gone));
@@ -588,9 +594,10 @@ void TestApplyFaults::faultsAmongFilesChangedSideBySideAreToldForThoseOnly() {
             QVERIFY2(ReadAttributes(native(path).toStdString()) & attr::Hidden, qPrintable(path));
     }
     // The refused file was tried, so it is in the change to undo; the other two are not.
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (%1 files)").arg(count - 2));
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
+             QStringLiteral("Undo Last Change (%1 files)").arg(count - 2));
     const BoxCatcher boxes;
-    form->Undo1->trigger();
+    WindowControlsOf(*form).listMenu.undo->trigger();
     for (int n = 0; n < count; ++n) {
         const QString path = folder + QLatin1Char('/') + nameOf(n);
         if (path != gone)
@@ -617,11 +624,11 @@ void TestApplyFaults::refusedFileAmongManyIsReportedAndLeftAsItWas() {
     QVERIFY(lstat(native(refusing).constData(), &before) == 0);
     auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("refusing"));
-    SelectRows(form->ShellListView1, {0, 1, 2});
-    form->TabControl1->setCurrentIndex(1);
+    SelectRows(WindowControlsOf(*form).fileList, {0, 1, 2});
+    WindowControlsOf(*form).tabs->setCurrentIndex(1);
     chooseHidden(*form);
 
-    const QString report = applyAndReadReport(form->Button1);
+    const QString report = applyAndReadReport(FilePanelOf(*form).apply);
     QCOMPARE(std::system(("chattr -i '" + native(refusing) + "'").constData()), 0);
     QVERIFY2(report.startsWith(QStringLiteral("1 file could not be fully changed:\nb.txt: ")),
              qPrintable(report));
@@ -637,6 +644,7 @@ void TestApplyFaults::refusedFileAmongManyIsReportedAndLeftAsItWas() {
             ReadAttributes(native(folder + QLatin1Char('/') + QLatin1String(name)).toStdString()) &
                 attr::Hidden,
             attr::Hidden);
-    QCOMPARE(ListedNames(form->ShellListView1), QStringList({"a.txt", "b.txt", "c.txt"}));
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList),
+             QStringList({"a.txt", "b.txt", "c.txt"}));
     checkStillUsable(*form);
 }

@@ -1,7 +1,8 @@
 // "Apply!" on an NTFS volume writes NTFS's own attribute bits and creation time: what Windows
 // reads after a reboot, checked on the unmounted image with ntfs-3g's own tools.
-#include "controls/Controls.h"
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/ShellListView.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
@@ -57,16 +58,16 @@ void TestApplyNtfs::hiddenAndCreationTimeLandInTheNtfsMetadata() {
 
     auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("windows"));
-    SelectRows(form->ShellListView1, {1});
+    SelectRows(WindowControlsOf(*form).fileList, {1});
     QCOMPARE(form->SelectedListItem()->displayName, QStringLiteral("report.doc"));
-    form->CheckBox2->setChecked(false);
-    form->CheckBox3->setChecked(true);
+    FilePanelOf(*form).attributes.normal->setChecked(false);
+    FilePanelOf(*form).attributes.hidden->setChecked(true);
     const QDateTime created(QDate(2001, 2, 3), QTime(4, 5, 6, 789), Qt::UTC);
-    form->DateTimePicker4->setValue(created);
-    form->DateTimePicker1->setValue(created);
+    FilePanelOf(*form).times.created.date->setValue(created);
+    FilePanelOf(*form).times.created.time->setValue(created);
     const BoxCatcher boxes;
-    QVERIFY(form->Button1->isEnabled());
-    form->Button1->click();
+    QVERIFY(FilePanelOf(*form).apply->isEnabled());
+    FilePanelOf(*form).apply->click();
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
     const bool noRecord =
         lgetxattr(QFile::encodeName(file.fileName()).constData(), "user.DOSATTRIB", nullptr, 0) < 0;

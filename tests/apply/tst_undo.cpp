@@ -1,5 +1,6 @@
 // "Undo Last Change" and the offer at start-up to put back a change that was cut short, on real
 // files: what ends up on disk, to the nanosecond, and what the user is told.
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
 #include "controls/Controls.h"
 #include "controls/ShellListModel.h"
@@ -71,13 +72,14 @@ QString folderWithOwnTimes(const QString& name, const QStringList& files) {
 
 // Hidden where the file system keeps it, otherwise read-only: either way every file changes.
 void chooseHiddenOrReadOnly(TForm5& form, bool hiddenWorks) {
-    form.CheckBox2->setChecked(false);
-    (hiddenWorks ? form.CheckBox3 : form.CheckBox1)->setChecked(true);
+    FilePanelOf(form).attributes.normal->setChecked(false);
+    (hiddenWorks ? FilePanelOf(form).attributes.hidden : FilePanelOf(form).attributes.readOnly)
+        ->setChecked(true);
 }
 
 void pressCtrlZ(TForm5& form) {
-    form.ShellListView1->setFocus();
-    QTest::keyClick(form.ShellListView1, Qt::Key_Z, Qt::ControlModifier);
+    WindowControlsOf(form).fileList->setFocus();
+    QTest::keyClick(WindowControlsOf(form).fileList, Qt::Key_Z, Qt::ControlModifier);
 }
 
 using FactsByName = QMap<QString, std::optional<Facts>>;
@@ -147,33 +149,34 @@ void TestUndo::undoAfterSingleFileGivesBackTimesAttributesAndName() {
     const FactsByName before = factsIn(folder);
     auto form = FormOn(QStringLiteral("undosingle"), {0});
     // Nothing to undo yet; the menu has it after its three items and a separator.
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change"));
-    QVERIFY(!form->Undo1->isEnabled());
-    const QList<QAction*> items = form->PopupMenu1->actions();
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(), QStringLiteral("Undo Last Change"));
+    QVERIFY(!WindowControlsOf(*form).listMenu.undo->isEnabled());
+    const QList<QAction*> items = WindowControlsOf(*form).listMenu.menu->actions();
     QCOMPARE(items.size(), 6);
-    QCOMPARE(items[0], form->Refresh1);
-    QCOMPARE(items[2], form->Properties1);
+    QCOMPARE(items[0], WindowControlsOf(*form).listMenu.refresh);
+    QCOMPARE(items[2], WindowControlsOf(*form).listMenu.properties);
     QVERIFY(items[3]->isSeparator());
-    QCOMPARE(items[4], form->Undo1);
+    QCOMPARE(items[4], WindowControlsOf(*form).listMenu.undo);
 
     SetPanelTimes(*form);
     chooseHiddenOrReadOnly(*form, hiddenWorks);
-    form->Edit3->setText(QStringLiteral("renamed"));
+    FilePanelOf(*form).name->setText(QStringLiteral("renamed"));
     const BoxCatcher boxes;
     PressApply(*form);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("renamed.txt")});
     QVERIFY(factsIn(folder).first() != before.first());
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
-    QVERIFY(form->Undo1->isEnabled());
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
+             QStringLiteral("Undo Last Change (1 file)"));
+    QVERIFY(WindowControlsOf(*form).listMenu.undo->isEnabled());
 
     pressCtrlZ(*form);
     QCOMPARE(factsIn(folder), before);
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
     // The list and the panel show what is on disk.
-    QCOMPARE(ListedNames(form->ShellListView1), QStringList{QStringLiteral("a.txt")});
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList{QStringLiteral("a.txt")});
     QCOMPARE(form->SelectedListItem()->path, NativePathOf(folder + QStringLiteral("/a.txt")));
-    QCOMPARE(form->Edit3->text(), QStringLiteral("a"));
-    QVERIFY(form->CheckBox1->isChecked());
+    QCOMPARE(FilePanelOf(*form).name->text(), QStringLiteral("a"));
+    QVERIFY(FilePanelOf(*form).attributes.readOnly->isChecked());
     QVERIFY(QDir(journalFolder()).isEmpty());
 }
 
@@ -183,7 +186,7 @@ void TestUndo::undoAfterMultipleFilesGivesBackEveryFile() {
     const bool hiddenWorks = UserXattrsWork(folder);
     const FactsByName before = factsIn(folder);
     auto form = FormOn(QStringLiteral("undomultiple"), {0, 1, 2});
-    form->TabControl1->setCurrentIndex(1);
+    WindowControlsOf(*form).tabs->setCurrentIndex(1);
     SetPanelTimes(*form);
     chooseHiddenOrReadOnly(*form, hiddenWorks);
     SeenBox warning;
@@ -191,16 +194,18 @@ void TestUndo::undoAfterMultipleFilesGivesBackEveryFile() {
     PressApply(*form);
     for (const QString& name : names)
         QVERIFY(factsIn(folder)[name] != before[name]);
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (3 files)"));
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
+             QStringLiteral("Undo Last Change (3 files)"));
 
     const BoxCatcher boxes;
     // No name is put back: the rows are what they were, and the list is not read again.
-    const QSignalSpy reads(form->ShellListView1->shellModel(), &QAbstractItemModel::modelReset);
-    form->Undo1->trigger();
+    const QSignalSpy reads(WindowControlsOf(*form).fileList->shellModel(),
+                           &QAbstractItemModel::modelReset);
+    WindowControlsOf(*form).listMenu.undo->trigger();
     QCOMPARE(factsIn(folder), before);
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
     QCOMPARE(reads.count(), 0);
-    QCOMPARE(ListedNames(form->ShellListView1), names);
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList), names);
 }
 
 void TestUndo::fileChangedSinceIsLeftAloneAndNamed() {
@@ -208,7 +213,7 @@ void TestUndo::fileChangedSinceIsLeftAloneAndNamed() {
                                               {QStringLiteral("kept"), QStringLiteral("touched")});
     const FactsByName before = factsIn(folder);
     auto form = FormOn(QStringLiteral("undochanged"), {0, 1});
-    form->TabControl1->setCurrentIndex(1);
+    WindowControlsOf(*form).tabs->setCurrentIndex(1);
     SetPanelTimes(*form);
     SeenBox warning;
     AnswerMessageBox(warning, QMessageBox::Yes);
@@ -221,7 +226,7 @@ void TestUndo::fileChangedSinceIsLeftAloneAndNamed() {
 
     SeenBox report;
     AnswerMessageBox(report, QMessageBox::Ok);
-    form->Undo1->trigger();
+    WindowControlsOf(*form).listMenu.undo->trigger();
     QTRY_VERIFY(!report.text.isEmpty());
     QCOMPARE(report.icon, QMessageBox::Warning);
     QCOMPARE(report.text, QStringLiteral("1 file put back:\nkept\n\n"
@@ -229,7 +234,8 @@ void TestUndo::fileChangedSinceIsLeftAloneAndNamed() {
     QCOMPARE(factsOf(folder + QStringLiteral("/kept")), before[QStringLiteral("kept")]);
     QCOMPARE(factsOf(touched), touchedFacts);
     // What was put back is the change to undo now.
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
+             QStringLiteral("Undo Last Change (1 file)"));
 }
 
 void TestUndo::undoIsItselfUndone() {
@@ -238,7 +244,7 @@ void TestUndo::undoIsItselfUndone() {
     const FactsByName before = factsIn(folder);
     auto form = FormOn(QStringLiteral("undoundo"), {0});
     SetPanelTimes(*form);
-    form->Edit4->setText(QStringLiteral("md"));
+    FilePanelOf(*form).extension->setText(QStringLiteral("md"));
     const BoxCatcher boxes;
     PressApply(*form);
     const FactsByName after = factsIn(folder);
@@ -246,7 +252,8 @@ void TestUndo::undoIsItselfUndone() {
 
     pressCtrlZ(*form);
     QCOMPARE(factsIn(folder), before);
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
+             QStringLiteral("Undo Last Change (1 file)"));
     pressCtrlZ(*form);
     QCOMPARE(factsIn(folder), after);
     QCOMPARE(form->SelectedListItem()->path, NativePathOf(folder + QStringLiteral("/u.md")));
@@ -267,10 +274,11 @@ void TestUndo::aChangeThatChangedNothingKeepsTheOneBeforeUndoable() {
         const BoxCatcher boxes;
         PressApply(*form);
     }
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
+             QStringLiteral("Undo Last Change (1 file)"));
 
     // b.txt is changed by another program while the panel shows it: its apply is refused.
-    SelectRows(form->ShellListView1, {1});
+    SelectRows(WindowControlsOf(*form).fileList, {1});
     const QString other = folder + QStringLiteral("/b.txt");
     const timespec times[2] = {{5, 5}, {6, 6}};
     QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0), 0);
@@ -285,9 +293,10 @@ void TestUndo::aChangeThatChangedNothingKeepsTheOneBeforeUndoable() {
     QCOMPARE(factsOf(other), otherFacts);
 
     // What can still be undone is the change of a.txt.
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
+             QStringLiteral("Undo Last Change (1 file)"));
     const BoxCatcher boxes;
-    form->Undo1->trigger();
+    WindowControlsOf(*form).listMenu.undo->trigger();
     QCOMPARE(factsOf(folder + QStringLiteral("/a.txt")), before[QStringLiteral("a.txt")]);
     QCOMPARE(factsOf(other), otherFacts);
 }
@@ -308,21 +317,22 @@ void TestUndo::theEntryActedOnStaysSelected() {
     const QString folder = folderWithOwnTimes(
         name, {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
     auto form = FormOn(name, {0});
-    form->Edit3->setText(QStringLiteral("z"));
+    FilePanelOf(*form).name->setText(QStringLiteral("z"));
     {
         const BoxCatcher boxes;
         PressApply(*form);
     }
-    QTRY_COMPARE(ListedNames(form->ShellListView1), QStringList({"b.txt", "c.txt", "z.txt"}));
-    SelectRows(form->ShellListView1, {0});
+    QTRY_COMPARE(ListedNames(WindowControlsOf(*form).fileList),
+                 QStringList({"b.txt", "c.txt", "z.txt"}));
+    SelectRows(WindowControlsOf(*form).fileList, {0});
     const QString b = folder + QStringLiteral("/b.txt");
     QCOMPARE(form->SelectedListItem()->path, NativePathOf(b));
 
     BoxCatcher boxes;
     if (second == QLatin1String("in place")) {
-        form->ShellListView1->setFocus();
-        QTest::keyClick(form->ShellListView1, Qt::Key_F2);
-        auto* editor = form->ShellListView1->findChild<QLineEdit*>();
+        WindowControlsOf(*form).fileList->setFocus();
+        QTest::keyClick(WindowControlsOf(*form).fileList, Qt::Key_F2);
+        auto* editor = WindowControlsOf(*form).fileList->findChild<QLineEdit*>();
         QVERIFY(editor);
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("c.txt"));
@@ -334,7 +344,7 @@ void TestUndo::theEntryActedOnStaysSelected() {
             QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(b).constData(), times, 0), 0);
         }
         if (second == QLatin1String("name taken"))
-            form->Edit3->setText(QStringLiteral("c"));
+            FilePanelOf(*form).name->setText(QStringLiteral("c"));
         PressApply(*form);
         if (second != QLatin1String("nothing"))
             QTRY_COMPARE(boxes.texts().size(), 1);
@@ -343,7 +353,7 @@ void TestUndo::theEntryActedOnStaysSelected() {
     QCOMPARE(form->SelectedListItem()->path, NativePathOf(b));
 
     // The last change that changed something is the rename of a.txt.
-    form->Undo1->trigger();
+    WindowControlsOf(*form).listMenu.undo->trigger();
     QVERIFY(QFile::exists(folder + QStringLiteral("/a.txt")));
     QVERIFY(!QFile::exists(folder + QStringLiteral("/z.txt")));
     QVERIFY(QFile::exists(b));
@@ -364,13 +374,13 @@ void TestUndo::journalThatCannotBeWrittenChangesNothing() {
         folderWithOwnTimes(QStringLiteral("nojournal"), {QStringLiteral("n.txt")});
     const FactsByName before = factsIn(folder);
     auto form = FormOn(QStringLiteral("nojournal"), {0});
-    const QString undoText = form->Undo1->text();
+    const QString undoText = WindowControlsOf(*form).listMenu.undo->text();
     // The journal's folder would be inside a file.
     const QString blocker = state_.path() + QStringLiteral("/blocker");
     MakeFile(blocker);
     qputenv("XDG_STATE_HOME", QFile::encodeName(blocker));
     SetPanelTimes(*form);
-    form->Edit3->setText(QStringLiteral("other"));
+    FilePanelOf(*form).name->setText(QStringLiteral("other"));
     SeenBox refusal;
     AnswerMessageBox(refusal, QMessageBox::Ok);
     PressApply(*form);
@@ -382,7 +392,7 @@ void TestUndo::journalThatCannotBeWrittenChangesNothing() {
              qPrintable(refusal.text));
     QVERIFY2(refusal.text.contains(QLatin1String("Not a directory")), qPrintable(refusal.text));
     QCOMPARE(factsIn(folder), before);
-    QCOMPARE(form->Undo1->text(), undoText);
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(), undoText);
 }
 
 void TestUndo::startUpOffer_data() {
@@ -474,7 +484,7 @@ void TestUndo::startUpOffer() {
                  touchedSince ? QStringLiteral("1 file finished:\nc1") + leftAlone
                               : QStringLiteral("1 file finished:\nc1\n\n"
                                                "1 file already as the change makes them:\nc2"));
-    QCOMPARE(form->Undo1->text(),
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
              putBack ? QStringLiteral("Undo Last Change (%1)")
                            .arg(touchedSince ? QStringLiteral("1 file") : QStringLiteral("2 files"))
                      : QStringLiteral("Undo Last Change"));

@@ -175,8 +175,8 @@ void TestAccessTimes::everyLookLeavesEveryStampAsItWas() {
         {QStringLiteral("starting on the desktop"),
          [&] {
              form = StartedForm();
-             tree = form->DirectoryListBox1;
-             list = form->ShellListView1;
+             tree = WindowControlsOf(*form).folderTree;
+             list = WindowControlsOf(*form).fileList;
              paint(*form);
          }},
         {QStringLiteral("clicking the folder in the tree"),
@@ -201,8 +201,8 @@ void TestAccessTimes::everyLookLeavesEveryStampAsItWas() {
          }},
         {QStringLiteral("showing them all on Multiple Files"),
          [&] {
-             form->TabControl1->setCurrentIndex(1);
-             form->Button3->click();
+             WindowControlsOf(*form).tabs->setCurrentIndex(1);
+             FilePanelOf(*form).selectAll->click();
              paint(*form);
          }},
         {QStringLiteral("F5 in the list"),
@@ -220,7 +220,7 @@ void TestAccessTimes::everyLookLeavesEveryStampAsItWas() {
          }},
         {QStringLiteral("showing the folders on Folders"),
          [&] {
-             form->TabControl1->setCurrentIndex(2);
+             WindowControlsOf(*form).tabs->setCurrentIndex(2);
              for (const QModelIndex& node :
                   {lookedAtNode(), NodeNamed(tree, lookedAtNode(), QStringLiteral("inner")),
                    DesktopNode(tree), lookedAtNode()}) {
@@ -232,22 +232,23 @@ void TestAccessTimes::everyLookLeavesEveryStampAsItWas() {
          }},
         {QStringLiteral("Apply! to another file"),
          [&] {
-             form->TabControl1->setCurrentIndex(0);
+             WindowControlsOf(*form).tabs->setCurrentIndex(0);
              SelectRows(list, {rowNamed(list, QStringLiteral("other.txt"))});
-             form->DateTimePicker6->setValue(QDateTime(QDate(2010, 5, 6), QTime(7, 8)));
+             FilePanelOf(*form).times.modified.date->setValue(
+                 QDateTime(QDate(2010, 5, 6), QTime(7, 8)));
              const BoxCatcher boxes;
-             form->Button1->click();
+             FilePanelOf(*form).apply->click();
              QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
              paint(*form);
          }},
         {QStringLiteral("Apply! to another folder"),
          [&] {
-             form->TabControl1->setCurrentIndex(2);
+             WindowControlsOf(*form).tabs->setCurrentIndex(2);
              ClickNode(tree, NodeNamed(tree, DesktopNode(tree), QStringLiteral("changed")));
-             form->CheckBox5->setChecked(false);
-             form->CheckBox7->setChecked(true);
+             FolderPanelOf(*form).attributes.normal->setChecked(false);
+             FolderPanelOf(*form).attributes.system->setChecked(true);
              const BoxCatcher boxes;
-             form->Button15->click();
+             FolderPanelOf(*form).apply->click();
              QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
              QCOMPARE(ReadAttributes(NativePathOf(changed)) & attr::System, attr::System);
              ClickNode(tree, lookedAtNode());
@@ -255,7 +256,7 @@ void TestAccessTimes::everyLookLeavesEveryStampAsItWas() {
          }},
         {QStringLiteral("showing the link on the desktop"),
          [&] {
-             form->TabControl1->setCurrentIndex(0);
+             WindowControlsOf(*form).tabs->setCurrentIndex(0);
              ClickNode(tree, DesktopNode(tree));
              SelectRows(list, {rowNamed(list, QStringLiteral("link on desktop"))});
              paint(*form);

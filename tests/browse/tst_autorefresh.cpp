@@ -1,5 +1,6 @@
 // The list and the tree re-read themselves when entries of their folder come or go, and only
 // then, never while a box is open, and keep the same file selected.
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
 #include "controls/AutoRefresh.h"
 #include "controls/FilterComboBox.h"
@@ -78,7 +79,7 @@ void TestAutoRefresh::entriesMadeOutsideAppearWithoutAction() {
     MakeFile(folder + QStringLiteral("/b"));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("outside"));
-    TShellListView* list = form->ShellListView1;
+    TShellListView* list = WindowControlsOf(*form).fileList;
 
     MakeFile(folder + QStringLiteral("/a"));
     QTRY_COMPARE(ListedNames(list), QStringList({"a", "b"}));
@@ -94,7 +95,8 @@ void TestAutoRefresh::changedTimesOrModeDoNotReread() {
     MakeFile(file);
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("quiet"));
-    QSignalSpy reads(form->ShellListView1->shellModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy reads(WindowControlsOf(*form).fileList->shellModel(),
+                     &QAbstractItemModel::modelReset);
 
     const QByteArray path = QFile::encodeName(file);
     QCOMPARE(utime(path.constData(), nullptr), 0);
@@ -114,7 +116,7 @@ void TestAutoRefresh::refreshKeepsTheSameFileSelected() {
         MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("same"));
-    TShellListView* list = form->ShellListView1;
+    TShellListView* list = WindowControlsOf(*form).fileList;
     SelectRows(list, {1});
     QCOMPARE(form->SelectedListItem()->displayName, QStringLiteral("c"));
 
@@ -136,22 +138,22 @@ void TestAutoRefresh::refreshKeepsEverySelectedFileAndTheUsersEdits() {
         MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("edits"));
-    TShellListView* list = form->ShellListView1;
+    TShellListView* list = WindowControlsOf(*form).fileList;
     SelectRows(list, {0, 2, 3});
-    form->Edit3->setText(QStringLiteral("renamed"));
+    FilePanelOf(*form).name->setText(QStringLiteral("renamed"));
 
     // Another program adds a file: the same three files stay selected, and the panel keeps
     // what the user typed, since nothing the panel shows was selected anew.
     MakeFile(folder + QStringLiteral("/a.doc"));
     QTRY_COMPARE(ListedNames(list), QStringList({"a.doc", "b.doc", "c.doc", "d.doc", "e.doc"}));
     QCOMPARE(SelectedRows(list), QList<int>({1, 3, 4}));
-    QCOMPARE(form->Edit3->text(), QStringLiteral("renamed"));
+    QCOMPARE(FilePanelOf(*form).name->text(), QStringLiteral("renamed"));
 
     // One of them goes: the panel follows the selection that is left.
     QVERIFY(QFile::remove(folder + QStringLiteral("/b.doc")));
     QTRY_COMPARE(ListedNames(list), QStringList({"a.doc", "c.doc", "d.doc", "e.doc"}));
     QCOMPARE(SelectedRows(list), QList<int>({2, 3}));
-    QCOMPARE(form->Edit3->text(), QStringLiteral("d"));
+    QCOMPARE(FilePanelOf(*form).name->text(), QStringLiteral("d"));
 }
 
 void TestAutoRefresh::aFileReplacedUnderItsNameIsNoLongerSelected() {
@@ -160,9 +162,9 @@ void TestAutoRefresh::aFileReplacedUnderItsNameIsNoLongerSelected() {
         MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("replacing"));
-    TShellListView* list = form->ShellListView1;
+    TShellListView* list = WindowControlsOf(*form).fileList;
     SelectRows(list, {0, 1});
-    form->Edit3->setText(QStringLiteral("typed"));
+    FilePanelOf(*form).name->setText(QStringLiteral("typed"));
 
     // Another program moves a different file over c.txt; then, in a second folder, deletes a
     // file and makes a new one under its name (ext4 hands out the freed index number again).
@@ -179,7 +181,7 @@ void TestAutoRefresh::aFileReplacedUnderItsNameIsNoLongerSelected() {
     // file not selected.
     QTRY_VERIFY(ListedNames(list) == QStringList({"c.txt", "d.txt"}) &&
                 SelectedRows(list).isEmpty());
-    QVERIFY(!form->Button1->isEnabled());
+    QVERIFY(!FilePanelOf(*form).apply->isEnabled());
 }
 
 void TestAutoRefresh::refreshKeepsRunsOfSelectedFilesAsRanges() {
@@ -212,7 +214,7 @@ void TestAutoRefresh::refreshKeepsRunsOfSelectedFilesAsRanges() {
             MakeFile(folder + QLatin1Char('/') + name);
     }
     const auto form = StartedForm();
-    TShellListView* list = form->ShellListView1;
+    TShellListView* list = WindowControlsOf(*form).fileList;
     for (const Case& c : cases) {
         const QString folder =
             TheDesktop().path() + QLatin1Char('/') + QString::fromLatin1(c.folder);
@@ -244,9 +246,9 @@ void TestAutoRefresh::refreshUnderAFilterKeepsTheSelectedFiles() {
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("filtered"));
     constexpr int images = 2;
-    form->FilterComboBox1->setCurrentIndex(images);
-    emit form->FilterComboBox1->activated(images);
-    TShellListView* list = form->ShellListView1;
+    WindowControlsOf(*form).fileTypeFilter->setCurrentIndex(images);
+    emit WindowControlsOf(*form).fileTypeFilter->activated(images);
+    TShellListView* list = WindowControlsOf(*form).fileList;
     QCOMPARE(ListedNames(list),
              QStringList({"i1.jpg", "i2.jpg", "i3.jpg", "i4.jpg", "i5.jpg", "i6.jpg"}));
     SelectRows(list, {1, 2, 4});
@@ -264,7 +266,7 @@ void TestAutoRefresh::refreshWaitsWhileABoxIsOpen() {
     const QString folder = TheDesktop().newFolder(QStringLiteral("boxed"));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("boxed"));
-    TShellListView* list = form->ShellListView1;
+    TShellListView* list = WindowControlsOf(*form).fileList;
 
     QStringList listedWhileOpen{QStringLiteral("not looked")};
     WhenModalBox([&](QWidget* box) {
@@ -283,7 +285,7 @@ void TestAutoRefresh::rereadUnlessUnchangedReadsOnlyWhenItWouldDiffer() {
     MakeFile(folder + QStringLiteral("/a"));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("handover"));
-    TShellListView* list = form->ShellListView1;
+    TShellListView* list = WindowControlsOf(*form).fileList;
     QSignalSpy reads(list->shellModel(), &QAbstractItemModel::modelReset);
 
     list->rereadUnlessUnchanged();
@@ -313,18 +315,19 @@ void TestAutoRefresh::vanishedFolderLeavesListEmptyAndSaysSo() {
     MakeFile(TheDesktop().newFolder(QStringLiteral("staying")) + QStringLiteral("/kept"));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("vanishing"));
-    SelectRows(form->ShellListView1, {0});
+    SelectRows(WindowControlsOf(*form).fileList, {0});
 
     QVERIFY(QDir(folder).removeRecursively());
-    QTRY_COMPARE(ListedNames(form->ShellListView1), QStringList{});
+    QTRY_COMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList{});
     QCOMPARE(form->SelectedCount(), 0);
-    QVERIFY(form->StatusPanel0->text() != QStringLiteral("Ready"));
-    QVERIFY(form->StatusPanel0->toolTip().contains(QStringLiteral("could not be read")));
+    QVERIFY(WindowControlsOf(*form).listState->text() != QStringLiteral("Ready"));
+    QVERIFY(
+        WindowControlsOf(*form).listState->toolTip().contains(QStringLiteral("could not be read")));
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
     ShowDesktopFolder(*form, QStringLiteral("staying"));
-    QCOMPARE(ListedNames(form->ShellListView1), QStringList{"kept"});
-    QCOMPARE(form->StatusPanel0->text(), QStringLiteral("Ready"));
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList{"kept"});
+    QCOMPARE(WindowControlsOf(*form).listState->text(), QStringLiteral("Ready"));
 }
 
 void TestAutoRefresh::unreadableFolderLeavesListEmpty() {
@@ -335,8 +338,8 @@ void TestAutoRefresh::unreadableFolderLeavesListEmpty() {
     QCOMPARE(chmod(QFile::encodeName(folder).constData(), 0), 0);
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("locked"));
-    QCOMPARE(ListedNames(form->ShellListView1), QStringList{});
-    QVERIFY(form->StatusPanel0->text() != QStringLiteral("Ready"));
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList{});
+    QVERIFY(WindowControlsOf(*form).listState->text() != QStringLiteral("Ready"));
     QCOMPARE(chmod(QFile::encodeName(folder).constData(), 0700), 0);
 }
 
@@ -344,7 +347,7 @@ void TestAutoRefresh::treeShowsSubFolderMadeOutside() {
     const QString folder = TheDesktop().newFolder(QStringLiteral("growing"));
     QDir().mkpath(folder + QStringLiteral("/first"));
     const auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("growing"));
     ClickNode(tree, node);
     tree->expand(node);
@@ -364,8 +367,8 @@ void TestAutoRefresh::aLookReadsTheFolderOnceForTreeAndList() {
     QDir().mkpath(folder + QStringLiteral("/inner"));
     MakeFile(folder + QStringLiteral("/a file"));
     const auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
-    TShellListView* list = form->ShellListView1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
+    TShellListView* list = WindowControlsOf(*form).fileList;
     OpenedInFolder opened(folder);
     const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("looked at"));
     ClickNode(tree, node);
@@ -394,7 +397,7 @@ void TestAutoRefresh::aLookReadsTheFolderOnceForTreeAndList() {
 
 void TestAutoRefresh::desktopIsWatchedFromTheStart() {
     const auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     QVERIFY(tree->isExpanded(DesktopNode(tree)));
     TheDesktop().newFolder(QStringLiteral("arrived after start-up"));
     QTRY_VERIFY(
@@ -418,7 +421,7 @@ protected:
 void TestAutoRefresh::subFolderMadeOutsideShowsTheNodesExpandButton() {
     const QString folder = TheDesktop().newFolder(QStringLiteral("sprouting"));
     const auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("sprouting"));
     ClickNode(tree, node);
     QVERIFY(!tree->model()->hasChildren(node));
@@ -442,15 +445,15 @@ void TestAutoRefresh::subFolderMadeOutsideShowsTheNodesExpandButton() {
 void TestAutoRefresh::fileComingAndGoingLeavesNoExpandButton() {
     const QString folder = TheDesktop().newFolder(QStringLiteral("leaf"));
     const auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("leaf"));
     ClickNode(tree, node);
     QVERIFY(!tree->model()->hasChildren(node));
 
     MakeFile(folder + QStringLiteral("/passing"));
-    QTRY_COMPARE(ListedNames(form->ShellListView1), QStringList{"passing"});
+    QTRY_COMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList{"passing"});
     QVERIFY(QFile::remove(folder + QStringLiteral("/passing")));
-    QTRY_COMPARE(ListedNames(form->ShellListView1), QStringList{});
+    QTRY_COMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList{});
     QTest::qWait(settleMilliseconds);
     QVERIFY(!tree->model()->hasChildren(node));
 }
@@ -467,7 +470,7 @@ void TestAutoRefresh::nodeShowsItsSubFoldersAsTheyAreNow() {
     QDir().mkpath(folder + QStringLiteral("/old"));
     TheDesktop().newFolder(QStringLiteral("elsewhere"));
     const auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("parent"));
     tree->expand(node);
     QVERIFY(NodeNamed(tree, node, QStringLiteral("old")).isValid());
@@ -491,13 +494,13 @@ void TestAutoRefresh::shownFolderMadeAgainIsReadAgain() {
     MakeFile(folder + QStringLiteral("/before"));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("phoenix"));
-    QCOMPARE(ListedNames(form->ShellListView1), QStringList{"before"});
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList{"before"});
 
     QVERIFY(QDir(folder).removeRecursively());
-    QTRY_VERIFY(form->StatusPanel0->text() != QStringLiteral("Ready"));
+    QTRY_VERIFY(WindowControlsOf(*form).listState->text() != QStringLiteral("Ready"));
     MakeFile(folder + QStringLiteral("/after"));
-    QTRY_COMPARE(ListedNames(form->ShellListView1), QStringList{"after"});
-    QCOMPARE(form->StatusPanel0->text(), QStringLiteral("Ready"));
+    QTRY_COMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList{"after"});
+    QCOMPARE(WindowControlsOf(*form).listState->text(), QStringLiteral("Ready"));
 }
 
 QUORVANE_TEST_MAIN(TestAutoRefresh)

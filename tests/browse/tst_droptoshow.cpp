@@ -1,7 +1,8 @@
 // Files and folders dropped on the window from a file manager are shown: the tree goes to their
 // folder and the list selects the files; the drop is never taken as a move.
-#include "controls/Controls.h"
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/FilterComboBox.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
@@ -103,32 +104,34 @@ void TestDropToShow::droppedEntriesAreShown() {
     for (const QString& path : dropped)
         paths << inOuter(path);
     const auto form = StartedForm();
-    form->Edit3->setText(QStringLiteral("typed"));
-    QWidget* on = target == QLatin1String("list")       ? form->ShellListView1->viewport()
-                  : target == QLatin1String("name box") ? form->Edit3
-                  : target == QLatin1String("tree")     ? form->DirectoryListBox1->viewport()
-                                                        : static_cast<QWidget*>(form->StatusBar1);
+    FilePanelOf(*form).name->setText(QStringLiteral("typed"));
+    QWidget* on = target == QLatin1String("list") ? WindowControlsOf(*form).fileList->viewport()
+                  : target == QLatin1String("name box") ? FilePanelOf(*form).name
+                  : target == QLatin1String("tree")
+                      ? WindowControlsOf(*form).folderTree->viewport()
+                      : static_cast<QWidget*>(WindowControlsOf(*form).statusBar);
 
     QCOMPARE(dropOn(on, paths, Qt::CopyAction | Qt::MoveAction), Qt::CopyAction);
     QCOMPARE(form->TreeFolder()->path, NativePathOf(inOuter(folder)));
-    QCOMPARE(selectedNames(form->ShellListView1), selected);
-    QCOMPARE(form->TabControl1->currentIndex(), 0);
+    QCOMPARE(selectedNames(WindowControlsOf(*form).fileList), selected);
+    QCOMPARE(WindowControlsOf(*form).tabs->currentIndex(), 0);
     // The panel shows what is selected; the name box took no dropped text.
-    QCOMPARE(form->Edit3->text(),
+    QCOMPARE(FilePanelOf(*form).name->text(),
              selected.isEmpty() ? QStringLiteral("typed") : QFileInfo(selected.first()).baseName());
 }
 
 void TestDropToShow::aMoveIsRefusedAndChangesNothing() {
     const auto form = StartedForm();
     const QString file = outer_ + QStringLiteral("/inner/a.txt");
-    QCOMPARE(dropOn(form->ShellListView1->viewport(), {file}, Qt::MoveAction), Qt::IgnoreAction);
+    QCOMPARE(dropOn(WindowControlsOf(*form).fileList->viewport(), {file}, Qt::MoveAction),
+             Qt::IgnoreAction);
     QCOMPARE(form->TreeFolder()->path, NativePathOf(TheDesktop().path()));
     QVERIFY(QFile::exists(file));
     // Dragged text is no file: the name box takes it as text, as before.
     QMimeData text;
     text.setText(QStringLiteral("words"));
     QDragEnterEvent enter({}, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(form->Edit3, &enter);
+    QApplication::sendEvent(FilePanelOf(*form).name, &enter);
     QCOMPARE(form->TreeFolder()->path, NativePathOf(TheDesktop().path()));
 }
 
@@ -150,14 +153,15 @@ void TestDropToShow::whatCannotBeShownIsTold() {
     for (const QString& path : dropped)
         paths << outer_ + QLatin1Char('/') + path;
     const auto form = StartedForm();
-    form->FilterComboBox1->setCurrentIndex(category);
-    emit form->FilterComboBox1->activated(category);
+    WindowControlsOf(*form).fileTypeFilter->setCurrentIndex(category);
+    emit WindowControlsOf(*form).fileTypeFilter->activated(category);
     QString text;
     WhenModalBox([&](QWidget* box) {
         text = static_cast<QMessageBox*>(box)->text();
         box->close();
     });
-    QCOMPARE(dropOn(form->ShellListView1->viewport(), paths, Qt::CopyAction), Qt::CopyAction);
+    QCOMPARE(dropOn(WindowControlsOf(*form).fileList->viewport(), paths, Qt::CopyAction),
+             Qt::CopyAction);
     QVERIFY2(text.contains(told), qPrintable(text));
 }
 

@@ -1,5 +1,6 @@
 // The file list as the user meets it: what a folder lists, the file-type filter, the re-read
 // rule, the selection queries, the menu, keys and in-place rename, on real temporary folders.
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
 #include "controls/Controls.h"
 #include "controls/FilterComboBox.h"
@@ -44,8 +45,8 @@ enum Category {
 };
 
 void chooseCategory(TForm5& form, int category) {
-    form.FilterComboBox1->setCurrentIndex(category);
-    emit form.FilterComboBox1->activated(category);
+    WindowControlsOf(form).fileTypeFilter->setCurrentIndex(category);
+    emit WindowControlsOf(form).fileTypeFilter->activated(category);
 }
 
 // The files of the filter's folder: the cases of every category side by side.
@@ -170,9 +171,9 @@ void TestFileList::listsFilesOnlyHiddenIncludedInNameOrder() {
     ShowDesktopFolder(*form, QStringLiteral("order"));
     // A link is listed as itself, wherever it leads.
     QCOMPARE(
-        ListedNames(form->ShellListView1),
+        ListedNames(WindowControlsOf(*form).fileList),
         QStringList({".hidden", "A.txt", "b.txt", "dangling", "file1", "File2", "file10", "link"}));
-    QVERIFY(SelectedRows(form->ShellListView1).isEmpty());
+    QVERIFY(SelectedRows(WindowControlsOf(*form).fileList).isEmpty());
 }
 
 void TestFileList::filterListsByExtension_data() {
@@ -205,16 +206,16 @@ void TestFileList::filterListsByExtension() {
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("filter"));
     chooseCategory(*form, category);
-    QCOMPARE(sorted(ListedNames(form->ShellListView1)), sorted(listed));
+    QCOMPARE(sorted(ListedNames(WindowControlsOf(*form).fileList)), sorted(listed));
 
     ShowDesktopFolder(*form, QStringLiteral("old.stuff"));
-    QCOMPARE(ListedNames(form->ShellListView1),
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList),
              category == AllFiles ? QStringList{"notes"} : QStringList{});
 
     // Back to every file, through the re-read of the category change.
     ShowDesktopFolder(*form, QStringLiteral("filter"));
     chooseCategory(*form, AllFiles);
-    QCOMPARE(sorted(ListedNames(form->ShellListView1)), sorted(all));
+    QCOMPARE(sorted(ListedNames(WindowControlsOf(*form).fileList)), sorted(all));
 }
 
 void TestFileList::rereadKeepsLowestSelectedPosition_data() {
@@ -237,17 +238,17 @@ void TestFileList::rereadKeepsLowestSelectedPosition() {
 
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("reread"));
-    SelectRows(form->ShellListView1, {2, 5, 7});
-    QCOMPARE(SelectedRows(form->ShellListView1), QList<int>({2, 5, 7}));
+    SelectRows(WindowControlsOf(*form).fileList, {2, 5, 7});
+    QCOMPARE(SelectedRows(WindowControlsOf(*form).fileList), QList<int>({2, 5, 7}));
     chooseCategory(*form, category);
-    QCOMPARE(SelectedRows(form->ShellListView1), selectedAfter);
+    QCOMPARE(SelectedRows(WindowControlsOf(*form).fileList), selectedAfter);
     QCOMPARE(form->SelectedCount(), selectedAfter.size());
 
     // The last row alone, re-read in the same folder, is the last row again.
-    const int last = form->ShellListView1->model()->rowCount() - 1;
-    SelectRows(form->ShellListView1, {last});
+    const int last = WindowControlsOf(*form).fileList->model()->rowCount() - 1;
+    SelectRows(WindowControlsOf(*form).fileList, {last});
     form->Refresh1Click();
-    QCOMPARE(SelectedRows(form->ShellListView1), QList<int>{last});
+    QCOMPARE(SelectedRows(WindowControlsOf(*form).fileList), QList<int>{last});
 }
 
 void TestFileList::selectedFilePathsFollowListOrder() {
@@ -259,7 +260,7 @@ void TestFileList::selectedFilePathsFollowListOrder() {
     QVERIFY(form->SelectedFilePaths().empty());
     QCOMPARE(form->SelectedListItem(), nullptr);
 
-    SelectRows(form->ShellListView1, {3, 0, 2});
+    SelectRows(WindowControlsOf(*form).fileList, {3, 0, 2});
     const NativePath base = QFile::encodeName(folder).toStdString();
     QCOMPARE(form->SelectedFilePaths(),
              (std::vector<NativePath>{base + "/a", base + "/c", base + "/d"}));
@@ -284,17 +285,17 @@ void TestFileList::menuEnablesOpenAndPropertiesWithSelection() {
     MakeFile(folder + QStringLiteral("/one"));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("menu"));
-    TShellListView* list = form->ShellListView1;
+    TShellListView* list = WindowControlsOf(*form).fileList;
 
     const auto enabledItems = [&] {
         QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(200, 400),
                                   list->viewport()->mapToGlobal(QPoint(200, 400)));
         QCoreApplication::sendEvent(list->viewport(), &request);
-        [&] { QTRY_VERIFY(form->PopupMenu1->isVisible()); }();
+        [&] { QTRY_VERIFY(WindowControlsOf(*form).listMenu.menu->isVisible()); }();
         QList<bool> enabled;
-        for (QAction* action : form->PopupMenu1->actions())
+        for (QAction* action : WindowControlsOf(*form).listMenu.menu->actions())
             enabled << action->isEnabled();
-        form->PopupMenu1->close();
+        WindowControlsOf(*form).listMenu.menu->close();
         return enabled;
     };
     // Refresh, Open, Properties, the separator, Undo Last Change with nothing to undo, and
@@ -309,7 +310,7 @@ void TestFileList::keysRereadAndAskForProperties() {
     MakeFile(folder + QStringLiteral("/file"));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("keys"));
-    TShellListView* list = form->ShellListView1;
+    TShellListView* list = WindowControlsOf(*form).fileList;
     list->setFocus();
 
     QSignalSpy reads(list->shellModel(), &QAbstractItemModel::modelReset);
@@ -361,7 +362,7 @@ void TestFileList::openingThatFailsSaysSo() {
     const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QFileInfo(folder).fileName());
-    TShellListView* list = form->ShellListView1;
+    TShellListView* list = WindowControlsOf(*form).fileList;
     SelectRows(list, {0});
 
     // From the key and from the button alike.
@@ -372,7 +373,7 @@ void TestFileList::openingThatFailsSaysSo() {
             list->setFocus();
             QTest::keyClick(list, Qt::Key_Return);
         } else {
-            form->Button2->click();
+            FilePanelOf(*form).open->click();
         }
         if (!opener.isEmpty())
             QTRY_VERIFY(QFile::exists(bin.path() + QStringLiteral("/asked")));
@@ -390,7 +391,7 @@ void TestFileList::renameInPlaceRenamesTheFile() {
         MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("rename"));
-    TShellListView* list = form->ShellListView1;
+    TShellListView* list = WindowControlsOf(*form).fileList;
     SelectRows(list, {2});
 
     list->setFocus();
@@ -408,8 +409,9 @@ void TestFileList::renameInPlaceRenamesTheFile() {
     QCOMPARE(SelectedRows(list), QList<int>{0});
 
     // The rename is the change to undo: it gives the file its name back.
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
-    form->Undo1->trigger();
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
+             QStringLiteral("Undo Last Change (1 file)"));
+    WindowControlsOf(*form).listMenu.undo->trigger();
     QTRY_COMPARE(ListedNames(list), QStringList({"b", "c", "d"}));
     QVERIFY(QFile::exists(folder + QStringLiteral("/d")));
     QVERIFY(!QFile::exists(folder + QStringLiteral("/a")));
@@ -422,7 +424,7 @@ void TestFileList::clickInASelectionSelectsThatFileAndRenamesOnlyOnTheNext() {
     const auto form = StartedForm();
     QApplication::setActiveWindow(form.get());
     ShowDesktopFolder(*form, QStringLiteral("reselect"));
-    TShellListView* list = form->ShellListView1;
+    TShellListView* list = WindowControlsOf(*form).fileList;
     SelectRows(list, {0, 1, 2});
     const QPoint f2 = list->visualRect(list->model()->index(1, 0)).center();
     const auto editorOpen = [list] {
@@ -438,7 +440,7 @@ void TestFileList::clickInASelectionSelectsThatFileAndRenamesOnlyOnTheNext() {
     QCOMPARE(SelectedRows(list), QList<int>({0, 1, 2}));
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, f2);
     QCOMPARE(SelectedRows(list), QList<int>{1});
-    QCOMPARE(form->Edit3->text(), QStringLiteral("f2"));
+    QCOMPARE(FilePanelOf(*form).name->text(), QStringLiteral("f2"));
     waitPastDoubleClick();
     QVERIFY(!editorOpen());
 
@@ -465,7 +467,7 @@ void TestFileList::refusedRenameSaysSoAndKeepsTheName() {
     QDir().mkpath(folder + QStringLiteral("/sub"));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("refused"));
-    ShellListModel* model = form->ShellListView1->shellModel();
+    ShellListModel* model = WindowControlsOf(*form).fileList->shellModel();
 
     SeenBox seen;
     AnswerMessageBox(seen, QMessageBox::Ok);
@@ -473,7 +475,7 @@ void TestFileList::refusedRenameSaysSoAndKeepsTheName() {
     QTRY_COMPARE(seen.text, QStringLiteral("Rename to %1 failed.").arg(newName));
     QCOMPARE(seen.title, QStringLiteral("Quorvane"));
     QCOMPARE(seen.icon, QMessageBox::Critical);
-    QCOMPARE(ListedNames(form->ShellListView1), QStringList({"mine", "taken"}));
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList({"mine", "taken"}));
     QVERIFY(QFile::exists(folder + QStringLiteral("/mine")));
     QVERIFY(!QFile::exists(folder + QStringLiteral("/sub/x")));
 }
@@ -489,31 +491,33 @@ void TestFileList::nameThatIsNotUtf8IsListedAndSelectable() {
     }
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("bytes"));
-    QCOMPARE(ListedNames(form->ShellListView1), QStringList{QStringLiteral("caf\uFFFD.txt")});
-    SelectRows(form->ShellListView1, {0});
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList),
+             QStringList{QStringLiteral("caf\uFFFD.txt")});
+    SelectRows(WindowControlsOf(*form).fileList, {0});
     QCOMPARE(form->SelectedFilePaths(), std::vector<NativePath>{odd});
     QCOMPARE(form->SelectedListItem()->path, odd);
     // Its type, and so its icon, comes from the extension, plain ASCII here.
-    QVERIFY(!form->ShellListView1->model()
+    QVERIFY(!WindowControlsOf(*form)
+                 .fileList->model()
                  ->index(0, 0)
                  .data(Qt::DecorationRole)
                  .value<QIcon>()
                  .isNull());
-    QVERIFY(!form->Image2->icon().isNull());
+    QVERIFY(!FilePanelOf(*form).icon->icon().isNull());
     // The filter reads the extension from the bytes.
     chooseCategory(*form, TextFiles);
-    QCOMPARE(ListedNames(form->ShellListView1).size(), 1);
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList).size(), 1);
     // Text cannot name this file, so the temporary folder's own clean-up could not remove it.
     QCOMPARE(unlink(odd.c_str()), 0);
 }
 
 void TestFileList::typingInFolderNameChangesNothing() {
     const auto form = StartedForm();
-    const QString before = form->Edit1->text();
-    form->Edit1->setEnabled(true);
-    QTest::keyClicks(form->Edit1, QStringLiteral("typed"));
-    QTest::keyClick(form->Edit1, Qt::Key_Backspace);
-    QCOMPARE(form->Edit1->text(), before);
+    const QString before = FolderPanelOf(*form).name->text();
+    FolderPanelOf(*form).name->setEnabled(true);
+    QTest::keyClicks(FolderPanelOf(*form).name, QStringLiteral("typed"));
+    QTest::keyClick(FolderPanelOf(*form).name, Qt::Key_Backspace);
+    QCOMPARE(FolderPanelOf(*form).name->text(), before);
 }
 
 void TestFileList::folderThatCannotBeReadIsToldUntilItCanAgain() {
@@ -521,25 +525,25 @@ void TestFileList::folderThatCannotBeReadIsToldUntilItCanAgain() {
     MakeFile(folder + QStringLiteral("/kept.txt"));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("vanishing"));
-    QLabel* status = form->StatusPanel0;
+    QLabel* status = WindowControlsOf(*form).listState;
     QCOMPARE(status->text(), QStringLiteral("Ready"));
 
     QVERIFY(QDir(folder).removeRecursively());
-    form->Refresh1->trigger();
+    WindowControlsOf(*form).listMenu.refresh->trigger();
     QCOMPARE(status->text(), QStringLiteral("Unreadable"));
     QCOMPARE(status->toolTip(),
              QStringLiteral("The folder could not be read: No such file or directory"));
-    QVERIFY(ListedNames(form->ShellListView1).isEmpty());
+    QVERIFY(ListedNames(WindowControlsOf(*form).fileList).isEmpty());
     // The end of start-up says "Ready" only over a list that could be read.
     form->FinishLoading();
     QCOMPARE(status->text(), QStringLiteral("Unreadable"));
 
     QVERIFY(QDir().mkpath(folder));
     MakeFile(folder + QStringLiteral("/back.txt"));
-    form->Refresh1->trigger();
+    WindowControlsOf(*form).listMenu.refresh->trigger();
     QCOMPARE(status->text(), QStringLiteral("Ready"));
     QVERIFY(status->toolTip().isEmpty());
-    QCOMPARE(ListedNames(form->ShellListView1), QStringList{"back.txt"});
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList{"back.txt"});
 }
 
 void TestFileList::namesAreDrawnWholeInColumns() {
@@ -553,7 +557,7 @@ void TestFileList::namesAreDrawnWholeInColumns() {
         MakeFile(folder + QLatin1Char('/') + name);
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("short names"));
-    TShellListView* list = form->ShellListView1;
+    TShellListView* list = WindowControlsOf(*form).fileList;
     const QSize grid = list->gridSize();
 
     for (const char* after : {"the first read", "a re-read", "an outside change"}) {
@@ -587,7 +591,7 @@ void TestFileList::namesListedAtStartUpAreDrawnWhole() {
             QFile::remove(TheDesktop().path() + QLatin1Char('/') + name);
     });
     const auto form = StartedForm();
-    TShellListView* list = form->ShellListView1;
+    TShellListView* list = WindowControlsOf(*form).fileList;
     QVERIFY(ListedNames(list).contains(names.first()));
     DrawnTexts drawn(*list->viewport());
     list->viewport()->render(&drawn);
@@ -602,7 +606,7 @@ void TestFileList::aCutNameIsShownWholeInATooltip() {
     MakeFile(folder + QLatin1Char('/') + longName);
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("cut name"));
-    TShellListView* list = form->ShellListView1;
+    TShellListView* list = WindowControlsOf(*form).fileList;
     QApplication::setActiveWindow(form.get());
     const auto tipOver = [list](int row) {
         const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
@@ -634,7 +638,7 @@ void TestFileList::keysWithNothingSelectedStartAtTheFirstFile() {
         MakeFile(folder + QLatin1String(name));
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QFileInfo(folder).fileName());
-    TShellListView* list = form->ShellListView1;
+    TShellListView* list = WindowControlsOf(*form).fileList;
     QApplication::setActiveWindow(form.get());
     list->setFocus();
     QTRY_VERIFY(list->hasFocus());
@@ -664,7 +668,7 @@ void TestFileList::renameInPlaceSelectsTheNameBeforeTheExtension() {
     MakeFile(folder + QLatin1Char('/') + name);
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QFileInfo(folder).fileName());
-    TShellListView* list = form->ShellListView1;
+    TShellListView* list = WindowControlsOf(*form).fileList;
     SelectRows(list, {0});
     QApplication::setActiveWindow(form.get());
     list->setFocus();

@@ -1,5 +1,6 @@
 // The folder tree as the user meets it: the namespace, clicks, keys, the menu, renaming, and
 // the list following the tree and the tree following the list.
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
 #include "controls/Controls.h"
 #include "controls/ShellListModel.h"
@@ -28,7 +29,7 @@
 namespace {
 
 void showFoldersTab(TForm5& form) {
-    form.TabControl1->setCurrentIndex(2);
+    WindowControlsOf(form).tabs->setCurrentIndex(2);
 }
 
 // The texts and states of the menu the tree shows, read and then closed.
@@ -88,7 +89,7 @@ void TestFolderTree::startsAtTheDesktopWithHomeAndComputer() {
     TheDesktop().newFolder(QStringLiteral(".a hidden folder"));
     MakeFile(TheDesktop().path() + QStringLiteral("/on the desktop.txt"));
     const auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     const QModelIndex root = DesktopNode(tree);
 
     QCOMPARE(root.data().toString(), QStringLiteral("Desktop"));
@@ -104,7 +105,8 @@ void TestFolderTree::startsAtTheDesktopWithHomeAndComputer() {
     QVERIFY(children.contains(QStringLiteral(".a hidden folder")));
     QVERIFY(children.contains(QStringLiteral("b folder")));
     // The list starts on the desktop folder's own files.
-    QVERIFY(ListedNames(form->ShellListView1).contains(QStringLiteral("on the desktop.txt")));
+    QVERIFY(ListedNames(WindowControlsOf(*form).fileList)
+                .contains(QStringLiteral("on the desktop.txt")));
     QVERIFY(NodeNamed(tree, NodeNamed(tree, root, QStringLiteral("Computer")), QStringLiteral("/"))
                 .isValid());
 }
@@ -114,10 +116,10 @@ void TestFolderTree::oneReadOfTheDesktopServesTreeAndList() {
     MakeFile(TheDesktop().path() + QStringLiteral("/read once.txt"));
     // Constructed only: no event has run, so the tree has not read anything on its own.
     TForm5 form;
-    TShellTreeView* tree = form.DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(form).folderTree;
     QVERIFY(!tree->shellModel()->canFetchMore(DesktopNode(tree)));
     QVERIFY(NodeNamed(tree, DesktopNode(tree), QStringLiteral("read once")).isValid());
-    QVERIFY(ListedNames(form.ShellListView1).contains(QStringLiteral("read once.txt")));
+    QVERIFY(ListedNames(WindowControlsOf(form).fileList).contains(QStringLiteral("read once.txt")));
 }
 
 void TestFolderTree::clickOnFolderShowsItWithNothingSelected() {
@@ -129,17 +131,18 @@ void TestFolderTree::clickOnFolderShowsItWithNothingSelected() {
     const auto form = StartedForm();
     showFoldersTab(*form);
     ShowDesktopFolder(*form, QStringLiteral("first"));
-    SelectRows(form->ShellListView1, {0});
+    SelectRows(WindowControlsOf(*form).fileList, {0});
 
-    QSignalSpy reads(form->ShellListView1->shellModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy reads(WindowControlsOf(*form).fileList->shellModel(),
+                     &QAbstractItemModel::modelReset);
     ShowDesktopFolder(*form, QStringLiteral("second"));
     QCOMPARE(form->TreeFolder()->path, NativePathOf(second));
-    QCOMPARE(ListedNames(form->ShellListView1), QStringList({"three", "two"}));
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList({"three", "two"}));
     QCOMPARE(form->SelectedCount(), 0);
-    QVERIFY(form->Image3->holdsIcon());
-    QCOMPARE(form->Image3->iconSize(), 32);
+    QVERIFY(FolderPanelOf(*form).icon->holdsIcon());
+    QCOMPARE(FolderPanelOf(*form).icon->iconSize(), 32);
     // The panel has followed.
-    QCOMPARE(form->Edit1->text(), QStringLiteral("second"));
+    QCOMPARE(FolderPanelOf(*form).name->text(), QStringLiteral("second"));
     // Reading again within the same click would give the same rows.
     QCOMPARE(reads.count(), 1);
 }
@@ -148,7 +151,7 @@ void TestFolderTree::doubleClickExpandsTheNode() {
     const QString outer = TheDesktop().newFolder(QStringLiteral("outer"));
     QDir().mkpath(outer + QStringLiteral("/inner"));
     const auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("outer"));
     QSignalSpy clicks(tree, &TShellTreeView::click);
     QSignalSpy doubleClicks(tree, &TShellTreeView::dblClick);
@@ -162,7 +165,7 @@ void TestFolderTree::doubleClickExpandsTheNode() {
     QVERIFY(tree->isExpanded(node));
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(form->TreeFolder()->path, NativePathOf(outer));
-    QVERIFY(form->Image3->holdsIcon());
+    QVERIFY(FolderPanelOf(*form).icon->holdsIcon());
 
     QTest::mouseDClick(window, Qt::LeftButton, {}, at);
     QVERIFY(!tree->isExpanded(node));
@@ -174,13 +177,13 @@ void TestFolderTree::downArrowMovesTheListToTheNextFolder() {
     const auto form = StartedForm();
     showFoldersTab(*form);
     ShowDesktopFolder(*form, QStringLiteral("p1"));
-    QCOMPARE(ListedNames(form->ShellListView1), QStringList{"in p1"});
-    form->DirectoryListBox1->setFocus();
-    QTest::keyClick(form->DirectoryListBox1, Qt::Key_Down);
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList{"in p1"});
+    WindowControlsOf(*form).folderTree->setFocus();
+    QTest::keyClick(WindowControlsOf(*form).folderTree, Qt::Key_Down);
     QCOMPARE(form->TreeFolder()->displayName, QStringLiteral("p2"));
-    QCOMPARE(ListedNames(form->ShellListView1), QStringList{"in p2"});
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList{"in p2"});
     // The panel shows the folder the key selected, which "Apply!" would change.
-    QCOMPARE(form->Edit1->text(), QStringLiteral("p2"));
+    QCOMPARE(FolderPanelOf(*form).name->text(), QStringLiteral("p2"));
 }
 
 void TestFolderTree::backspaceInListShowsParentAndTreeFollows() {
@@ -188,27 +191,27 @@ void TestFolderTree::backspaceInListShowsParentAndTreeFollows() {
     MakeFile(outer + QStringLiteral("/in up"));
     MakeFile(outer + QStringLiteral("/down/in down"));
     const auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     const QModelIndex up = NodeNamed(tree, DesktopNode(tree), QStringLiteral("up"));
     tree->expand(up);
     ClickNode(tree, NodeNamed(tree, up, QStringLiteral("down")));
-    QCOMPARE(ListedNames(form->ShellListView1), QStringList{"in down"});
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList{"in down"});
     showFoldersTab(*form);
-    QCOMPARE(form->Edit1->text(), QStringLiteral("down"));
+    QCOMPARE(FolderPanelOf(*form).name->text(), QStringLiteral("down"));
 
-    form->ShellListView1->setFocus();
-    QTest::keyClick(form->ShellListView1, Qt::Key_Backspace);
+    WindowControlsOf(*form).fileList->setFocus();
+    QTest::keyClick(WindowControlsOf(*form).fileList, Qt::Key_Backspace);
     QCOMPARE(form->TreeFolder()->path, NativePathOf(outer));
-    QCOMPARE(ListedNames(form->ShellListView1), QStringList{"in up"});
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList{"in up"});
     // The folder panel follows, so that its "Apply!" writes to the folder it shows.
-    QCOMPARE(form->Edit1->text(), QStringLiteral("up"));
+    QCOMPARE(FolderPanelOf(*form).name->text(), QStringLiteral("up"));
 }
 
 void TestFolderTree::rightClickOffersMenuAndKeepsSelection() {
     TheDesktop().newFolder(QStringLiteral("chosen"));
     TheDesktop().newFolder(QStringLiteral("other"));
     const auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     ShowDesktopFolder(*form, QStringLiteral("chosen"));
 
     const auto rightClick = [&](const QModelIndex& node) {
@@ -239,19 +242,19 @@ void TestFolderTree::renamingSelectedFolderKeepsListOnIt() {
     const QString after = TheDesktop().path() + QStringLiteral("/named after");
     QDir(after).removeRecursively();
     const auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     showFoldersTab(*form);
     ShowDesktopFolder(*form, QStringLiteral("named before"));
-    SelectRows(form->ShellListView1, {0});
+    SelectRows(WindowControlsOf(*form).fileList, {0});
 
     const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("named before"));
     QVERIFY(tree->model()->setData(node, QStringLiteral("named after"), Qt::EditRole));
     QVERIFY(QFile::exists(after + QStringLiteral("/inside")));
     QCOMPARE(form->TreeFolder()->path, NativePathOf(after));
-    QCOMPARE(form->ShellListView1->folder().path, NativePathOf(after));
-    QCOMPARE(ListedNames(form->ShellListView1), QStringList{"inside"});
+    QCOMPARE(WindowControlsOf(*form).fileList->folder().path, NativePathOf(after));
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList{"inside"});
     QCOMPARE(form->SelectedFilePaths(), std::vector<NativePath>{});
-    QCOMPARE(form->Edit1->text(), QStringLiteral("named after"));
+    QCOMPARE(FolderPanelOf(*form).name->text(), QStringLiteral("named after"));
 }
 
 void TestFolderTree::panelFollowsTheTreeWhenItsFolderIsGone() {
@@ -259,19 +262,19 @@ void TestFolderTree::panelFollowsTheTreeWhenItsFolderIsGone() {
     const auto form = StartedForm();
     showFoldersTab(*form);
     ShowDesktopFolder(*form, QStringLiteral("goes away"));
-    QVERIFY(form->Button15->isEnabled());
+    QVERIFY(FolderPanelOf(*form).apply->isEnabled());
 
     // Removed behind the window's back; the tree finds out when it reads the desktop again.
     QVERIFY(QDir(gone).removeRecursively());
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     tree->shellModel()->rereadChildren(DesktopNode(tree));
     QVERIFY(!NodeNamed(tree, DesktopNode(tree), QStringLiteral("goes away")).isValid());
     // The tree moves on to a neighbour, and the list and the panel go with it.
     const ShellItem* now = form->TreeFolder();
     QVERIFY(now);
-    QCOMPARE(form->ShellListView1->folder().displayName, now->displayName);
-    QCOMPARE(form->Edit1->text(), now->displayName);
-    QCOMPARE(form->Button15->isEnabled(), now->hasPath());
+    QCOMPARE(WindowControlsOf(*form).fileList->folder().displayName, now->displayName);
+    QCOMPARE(FolderPanelOf(*form).name->text(), now->displayName);
+    QCOMPARE(FolderPanelOf(*form).apply->isEnabled(), now->hasPath());
 }
 
 void TestFolderTree::panelNamesTheFolderTheEditorMovedTo() {
@@ -286,11 +289,11 @@ void TestFolderTree::panelNamesTheFolderTheEditorMovedTo() {
     const auto form = StartedForm();
     QApplication::setActiveWindow(form.get());
     showFoldersTab(*form);
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     const QModelIndex node = NodeNamed(tree, DesktopNode(tree), QStringLiteral("dst"));
     QCOMPARE(tree->indexBelow(node).data().toString(), QStringLiteral("emptydir"));
     ClickNode(tree, node);
-    QCOMPARE(form->DateTimePicker11->value().date(), old);
+    QCOMPARE(FolderPanelOf(*form).times.modified.date->value().date(), old);
 
     // A second click on the selected folder opens its caption editor; Tab leaves it for the
     // editor of the next folder, Esc closes that one.
@@ -303,10 +306,10 @@ void TestFolderTree::panelNamesTheFolderTheEditorMovedTo() {
     QTRY_VERIFY(!captionEditor(tree));
 
     QCOMPARE(form->TreeFolder()->displayName, QStringLiteral("emptydir"));
-    QCOMPARE(ListedNames(form->ShellListView1), QStringList{"in emptydir"});
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList{"in emptydir"});
     // The panel names the folder that its "Apply!" changes, with that folder's values.
-    QCOMPARE(form->Edit1->text(), QStringLiteral("emptydir"));
-    QCOMPARE(form->DateTimePicker11->value().date(), QDate::currentDate());
+    QCOMPARE(FolderPanelOf(*form).name->text(), QStringLiteral("emptydir"));
+    QCOMPARE(FolderPanelOf(*form).times.modified.date->value().date(), QDate::currentDate());
     QVERIFY(QFile::exists(dst));
 }
 
@@ -314,10 +317,10 @@ void TestFolderTree::computerHasNoPathAndListsNothing() {
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("Computer"));
     QVERIFY(!form->TreeFolder()->hasPath());
-    QCOMPARE(ListedNames(form->ShellListView1), QStringList{});
-    QCOMPARE(form->StatusPanel0->text(), QStringLiteral("Ready"));
-    QVERIFY(form->Image3->holdsIcon());
-    QVERIFY(form->Image3->icon().isNull());
+    QCOMPARE(ListedNames(WindowControlsOf(*form).fileList), QStringList{});
+    QCOMPARE(WindowControlsOf(*form).listState->text(), QStringLiteral("Ready"));
+    QVERIFY(FolderPanelOf(*form).icon->holdsIcon());
+    QVERIFY(FolderPanelOf(*form).icon->icon().isNull());
 }
 
 QUORVANE_TEST_MAIN(TestFolderTree)

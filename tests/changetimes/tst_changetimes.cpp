@@ -1,5 +1,6 @@
 // "Change Times..." on real files through the window: the menu item and its keys, the preview,
 // each way of working out new times, the journal and "Undo Last Change", Cancel half-way.
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
 #include "changetimes/ChangeTimesDialog.h"
 #include "controls/ShellListView.h"
@@ -123,7 +124,7 @@ QString localText(qint64 seconds) {
 
 // Opens the dialog on the list's selection with Ctrl+T and runs `act` on it while it is open.
 void withDialog(TForm5& form, const std::function<void(ChangeTimesDialog&)>& act) {
-    WithChangeTimesDialog(form, form.ShellListView1, act);
+    WithChangeTimesDialog(form, WindowControlsOf(form).fileList, act);
 }
 
 void pressEnter(ChangeTimesDialog& dialog, QWidget* focused) {
@@ -163,15 +164,16 @@ void TestChangeTimes::menuItemKeysAndNames() {
         MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
     auto form = FormOn(QStringLiteral("ctmenu"), {});
     // After the three items, the separator and "Undo Last Change".
-    const QList<QAction*> items = form->PopupMenu1->actions();
+    const QList<QAction*> items = WindowControlsOf(*form).listMenu.menu->actions();
     QCOMPARE(items.size(), 6);
     QVERIFY(items[3]->isSeparator());
-    QCOMPARE(items[4], form->Undo1);
-    QCOMPARE(items[5], form->ChangeTimes1);
-    QCOMPARE(form->ChangeTimes1->text(), QStringLiteral("Change Times..."));
-    QVERIFY(!form->ChangeTimes1->isEnabled());
-    SelectRows(form->ShellListView1, {0, 1});
-    QVERIFY(form->ChangeTimes1->isEnabled());
+    QCOMPARE(items[4], WindowControlsOf(*form).listMenu.undo);
+    QCOMPARE(items[5], WindowControlsOf(*form).listMenu.changeTimes);
+    QCOMPARE(WindowControlsOf(*form).listMenu.changeTimes->text(),
+             QStringLiteral("Change Times..."));
+    QVERIFY(!WindowControlsOf(*form).listMenu.changeTimes->isEnabled());
+    SelectRows(WindowControlsOf(*form).fileList, {0, 1});
+    QVERIFY(WindowControlsOf(*form).listMenu.changeTimes->isEnabled());
 
     const Stamps before = stampsOf(folder + QStringLiteral("/a"));
     withDialog(*form, [&](ChangeTimesDialog& dialog) {
@@ -235,7 +237,7 @@ void TestChangeTimes::menuItemKeysAndNames() {
         QVERIFY(!dialog.isVisible());
     });
     QCOMPARE(stampsOf(folder + QStringLiteral("/a")).modified, before.modified);
-    QVERIFY(!form->Undo1->isEnabled());
+    QVERIFY(!WindowControlsOf(*form).listMenu.undo->isEnabled());
 }
 
 void TestChangeTimes::shiftAcrossTheNightsTheClocksChangeThenUndo() {
@@ -286,8 +288,9 @@ void TestChangeTimes::shiftAcrossTheNightsTheClocksChangeThenUndo() {
         QCOMPARE(now.modified, at(starts[i] - 5400, 250'123'456));
         QCOMPARE(now.accessed, before[i].accessed);
     }
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (3 files)"));
-    form->Undo1->trigger();
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
+             QStringLiteral("Undo Last Change (3 files)"));
+    WindowControlsOf(*form).listMenu.undo->trigger();
     for (int i = 0; i < 3; ++i)
         QCOMPARE(stampsOf(paths[i]).modified, before[i].modified);
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
@@ -369,7 +372,8 @@ void TestChangeTimes::dateTakenSkipsFilesWithoutOne() {
              qPrintable(reports[0]));
     QVERIFY2(reports[0].contains(QStringLiteral("3 text.jpg: skipped: it is not an image")),
              qPrintable(reports[0]));
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
+             QStringLiteral("Undo Last Change (1 file)"));
 }
 
 // Reading the date taken, for the preview and for the change, marks no photo or video accessed,
@@ -416,7 +420,7 @@ void TestChangeTimes::dateTakenLeavesTheAccessTimeAlone() {
                  at(QDateTime(QDate(2023, 8, 1), QTime(9, 15, 30), Qt::UTC).toSecsSinceEpoch()));
         QCOMPARE(AccessTimeOf(encoded(paths[i]).toStdString()), accessed[i]);
     }
-    form->Undo1->trigger();
+    WindowControlsOf(*form).listMenu.undo->trigger();
     for (int i = 0; i < 2; ++i) {
         QCOMPARE(stampsOf(paths[i]).modified, modified[i]);
         QCOMPARE(AccessTimeOf(encoded(paths[i]).toStdString()), accessed[i]);
@@ -642,7 +646,8 @@ void TestChangeTimes::filesReplacedOrRefusedAreToldAndLeftAlone() {
     }
     // The change to undo holds what was changed or tried; the file put in another's place is
     // not in it.
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (2 files)"));
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
+             QStringLiteral("Undo Last Change (2 files)"));
     if (!lockable)
         QSKIP("this file system has no immutable flag: only the replaced file was tried");
 }
@@ -697,8 +702,9 @@ void TestChangeTimes::cancelHalfWayThenUndo() {
                                      "left as they are. \"Undo Last Change\" puts back the "
                                      "changed ones.")
                           .arg(changed));
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (%1 files)").arg(changed));
-    form->Undo1->trigger();
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
+             QStringLiteral("Undo Last Change (%1 files)").arg(changed));
+    WindowControlsOf(*form).listMenu.undo->trigger();
     for (const QString& name : QDir(folder).entryList(QDir::Files))
         QCOMPARE(stampsOf(folder + QLatin1Char('/') + name).modified, at(start.tv_sec));
 }
@@ -760,8 +766,9 @@ void TestChangeTimes::fromTheFileNameReadsItsDateOrSkipsIt() {
             QCOMPARE(now.modified.nanoseconds, row.after.right(3).toLongLong() * 1'000'000);
         }
     }
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (3 files)"));
-    form->Undo1->trigger();
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
+             QStringLiteral("Undo Last Change (3 files)"));
+    WindowControlsOf(*form).listMenu.undo->trigger();
     for (const QString& name : names)
         QCOMPARE(stampsOf(folder + QLatin1Char('/') + name).modified, at(1'500'000'000));
 }
@@ -830,8 +837,9 @@ void TestChangeTimes::fromMatchingFilesTakesTheirTimesOrSkips() {
         QCOMPARE(stampsOf(copies + QLatin1Char('/') + name).modified, at(1'700'000'000));
         QVERIFY2(reports[0].contains(name + QStringLiteral(": ") + note), qPrintable(reports[0]));
     }
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (1 file)"));
-    form->Undo1->trigger();
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
+             QStringLiteral("Undo Last Change (1 file)"));
+    WindowControlsOf(*form).listMenu.undo->trigger();
     QCOMPARE(stampsOf(copies + QStringLiteral("/a")).modified, at(1'700'000'000));
 }
 

@@ -1,6 +1,7 @@
 // "Change Times..." on a folder of the tree, through the window: its files and, when asked, those
 // below it and the folders themselves; links not followed, a folder that cannot be read or is
 // another volume told and left alone, a folder replaced while the change runs, Cancel half-way.
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
 #include "changetimes/ChangeTimesDialog.h"
 #include "controls/FilterComboBox.h"
@@ -52,7 +53,7 @@ constexpr qint64 hour = 3600'000'000'000LL;
 
 // Opens the dialog on the tree's selected folder with Ctrl+T in the tree and runs `act` on it.
 void withTreeDialog(TForm5& form, const std::function<void(ChangeTimesDialog&)>& act) {
-    WithChangeTimesDialog(form, form.DirectoryListBox1, act);
+    WithChangeTimesDialog(form, WindowControlsOf(form).folderTree, act);
 }
 
 // Waits for the walk of the tree to end, then applies; the report's text, or empty when every
@@ -103,9 +104,9 @@ void TestChangeTreeTimes::folderMenuAndKeyOpenTheFoldersDialog() {
     MakeFile(folder + QStringLiteral("/below/b"));
     auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("ttmenu"));
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     // The list has nothing selected: Ctrl+T in the tree is the folder's, not the list's.
-    QVERIFY(!form->ChangeTimes1->isEnabled());
+    QVERIFY(!WindowControlsOf(*form).listMenu.changeTimes->isEnabled());
     withTreeDialog(*form, [&](ChangeTimesDialog& dialog) {
         QVERIFY(dialog.includeSubfolders && !dialog.includeSubfolders->isChecked());
         QVERIFY(!dialog.foldersToo->isChecked() && !dialog.otherVolumes->isEnabled());
@@ -220,7 +221,7 @@ void TestChangeTreeTimes::treeOfLinksAndFoldersNotEntered() {
         before[file] = modifiedOf(base + QLatin1Char('/') + file);
 
     auto form = StartedForm();
-    form->FilterComboBox1->setCurrentIndex(filter);
+    WindowControlsOf(*form).fileTypeFilter->setCurrentIndex(filter);
     ShowDesktopFolder(*form, QStringLiteral("tttree"));
     QVERIFY(setegid(nobody) == 0 && seteuid(nobody) == 0);
     // Root again however the dialog ends.
@@ -247,13 +248,13 @@ void TestChangeTreeTimes::treeOfLinksAndFoldersNotEntered() {
     if (told.isEmpty())
         QVERIFY2(report.isEmpty() || !report.contains(QStringLiteral("skipped")),
                  qPrintable(report));
-    QCOMPARE(form->Undo1->text(),
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
              changed.size() == 1
                  ? QStringLiteral("Undo Last Change (1 file)")
                  : QStringLiteral("Undo Last Change (%1 files)").arg(changed.size()));
     // Root undoes it, journaled in its own folder: never in another user's.
     qputenv("XDG_STATE_HOME", stateBefore);
-    form->Undo1->trigger();
+    WindowControlsOf(*form).listMenu.undo->trigger();
     for (const QString& file : all)
         QCOMPARE(modifiedOf(base + QLatin1Char('/') + file), before[file]);
 }
@@ -310,8 +311,9 @@ void TestChangeTreeTimes::foldersFromTheNewestInsideDeepestFirst() {
     QVERIFY2(report.contains(QStringLiteral("empty: skipped: nothing inside it has a modified "
                                             "time to take")),
              qPrintable(report));
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (9 files)"));
-    form->Undo1->trigger();
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
+             QStringLiteral("Undo Last Change (9 files)"));
+    WindowControlsOf(*form).listMenu.undo->trigger();
     for (const auto& [file, seconds] : files)
         QCOMPARE(modifiedOf(base + QLatin1Char('/') + file), seconds * second);
     for (const auto& [folder, nanoseconds] : folders)
@@ -354,7 +356,8 @@ void TestChangeTreeTimes::folderReplacedWhileTheChangeRuns() {
         QCOMPARE(modifiedOf(base + QLatin1Char('/') + name), start * 1'000'000'000 + 2 * hour);
     QVERIFY2(report.contains(QStringLiteral("f00009: not changed: it is now another file")),
              qPrintable(report));
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (5000 files)"));
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
+             QStringLiteral("Undo Last Change (5000 files)"));
 }
 
 void TestChangeTreeTimes::cancelHalfWayThenUndo() {
@@ -406,8 +409,9 @@ void TestChangeTreeTimes::cancelHalfWayThenUndo() {
                                      "left as they are. \"Undo Last Change\" puts back the "
                                      "changed ones.")
                           .arg(changed));
-    QCOMPARE(form->Undo1->text(), QStringLiteral("Undo Last Change (%1 files)").arg(changed));
-    form->Undo1->trigger();
+    QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
+             QStringLiteral("Undo Last Change (%1 files)").arg(changed));
+    WindowControlsOf(*form).listMenu.undo->trigger();
     for (const QString& path : allFiles())
         QCOMPARE(modifiedOf(path), start * 1'000'000'000);
 }

@@ -1,9 +1,10 @@
 // The two "save icon" buttons as the user meets them: the shared save dialog, its questions
 // and the messages of the handlers.
 #include "TestIcons.h"
+#include "app/ControlRoles.h"
+#include "app/TForm5.h"
 #include "controls/Controls.h"
 #include "controls/MessageBoxes.h"
-#include "app/TForm5.h"
 #include "controls/SaveDialog.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/OpenedInFolder.h"
@@ -57,14 +58,14 @@ private:
 // activation of the window starts one more: the window stays hidden, so once "Ready" shows
 // no step is left to overwrite the icons a test puts in.
 void waitUntilReady(TForm5& form) {
-    QTRY_COMPARE(form.StatusPanel0->text(), QStringLiteral("Ready"));
+    QTRY_COMPARE(WindowControlsOf(form).listState->text(), QStringLiteral("Ready"));
 }
 
 // What the panel shows while a file is selected: its icon, and "Save To File" enabled.
 void showFileIcon(TForm5& form, const QIcon& icon) {
-    form.Image2->setIcon(icon, 32);
-    form.S->setEnabled(true);
-    form.Button5->setEnabled(true);
+    FilePanelOf(form).icon->setIcon(icon, 32);
+    FilePanelOf(form).frame->setEnabled(true);
+    FilePanelOf(form).saveIcon->setEnabled(true);
 }
 
 // Types over the name field as the user does, with the focus in it: the dialog then drops
@@ -189,7 +190,7 @@ void TestIconExport::dialogShowsTheFiveChoicesFirstOneSelected() {
     showFileIcon(form, DrawnIcon());
     SeenDialog seen;
     AnswerSaveDialog(seen, QString());
-    form.Button5->click();
+    FilePanelOf(form).saveIcon->click();
     QVERIFY(seen.shown);
     QCOMPARE(seen.choices, shownChoices);
     QCOMPARE(seen.choice, 0);
@@ -203,7 +204,7 @@ void TestIconExport::dialogListsOnlyFilesOfTheChoice() {
     TForm5 form;
     waitUntilReady(form);
     showFileIcon(form, DrawnIcon());
-    form.SaveDialog1->FileName = folder.filePath(QStringLiteral("start.ico"));
+    WindowControlsOf(form).saveIconDialog->FileName = folder.filePath(QStringLiteral("start.ico"));
     QStringList listed;
     QStringList listedAsGif;
     WhenModalBox([&](QWidget* widget) {
@@ -226,7 +227,7 @@ void TestIconExport::dialogListsOnlyFilesOfTheChoice() {
         QTRY_COMPARE(names().size(), 1);
         listedAsGif = names();
     });
-    form.Button5->click();
+    FilePanelOf(form).saveIcon->click();
     // Qt matches patterns without regard to letter case, as the file system of the origin.
     QCOMPARE(listed, QStringList({"a.jpg", "b.jpeg", "f.JPG"}));
     QCOMPARE(listedAsGif, QStringList({"d.gif"}));
@@ -236,14 +237,15 @@ void TestIconExport::cancelWritesNothing() {
     QTemporaryDir folder;
     TForm5 form;
     waitUntilReady(form);
-    form.Image3->setIcon(DrawnIcon(), 32);
-    form.SaveDialog1->FileName = folder.filePath(QStringLiteral("kept.ico"));
+    FolderPanelOf(form).icon->setIcon(DrawnIcon(), 32);
+    WindowControlsOf(form).saveIconDialog->FileName = folder.filePath(QStringLiteral("kept.ico"));
     SeenDialog seen;
     AnswerSaveDialog(seen, QString());
-    form.Button17->click();
+    FolderPanelOf(form).saveIcon->click();
     QVERIFY(seen.shown);
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
-    QCOMPARE(form.SaveDialog1->FileName, folder.filePath(QStringLiteral("kept.ico")));
+    QCOMPARE(WindowControlsOf(form).saveIconDialog->FileName,
+             folder.filePath(QStringLiteral("kept.ico")));
 }
 
 void TestIconExport::nameWithoutExtensionIsUsedAsTypedAndRemembered() {
@@ -251,12 +253,12 @@ void TestIconExport::nameWithoutExtensionIsUsedAsTypedAndRemembered() {
     TForm5 form;
     waitUntilReady(form);
     showFileIcon(form, DrawnIcon());
-    form.Image3->setIcon(DrawnIcon(), 32);
-    form.SaveDialog1->FileName = folder.filePath(QStringLiteral("start"));
+    FolderPanelOf(form).icon->setIcon(DrawnIcon(), 32);
+    WindowControlsOf(form).saveIconDialog->FileName = folder.filePath(QStringLiteral("start"));
 
     SeenDialog first;
     AnswerSaveDialog(first, QStringLiteral("myicon"));
-    form.Button5->click();
+    FilePanelOf(form).saveIcon->click();
     const QString saved = folder.filePath(QStringLiteral("myicon"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList("myicon"));
     QCOMPARE(contentFormat(saved), QByteArray("ico"));
@@ -264,14 +266,14 @@ void TestIconExport::nameWithoutExtensionIsUsedAsTypedAndRemembered() {
     // The other button opens the dialog at the name chosen by the first.
     SeenDialog second;
     AnswerSaveDialog(second, QStringLiteral("folder.gif"));
-    form.Button17->click();
+    FolderPanelOf(form).saveIcon->click();
     QCOMPARE(second.name, QStringLiteral("myicon"));
     QCOMPARE(second.directory, QDir(folder.path()).absolutePath());
     QCOMPARE(contentFormat(folder.filePath(QStringLiteral("folder.gif"))), QByteArray("gif"));
 
     SeenDialog third;
     AnswerSaveDialog(third, QString());
-    form.Button5->click();
+    FilePanelOf(form).saveIcon->click();
     QCOMPARE(third.name, QStringLiteral("folder.gif"));
 }
 
@@ -286,10 +288,10 @@ void TestIconExport::dialogNeverOpensTheFilesItLists() {
     TForm5 form;
     waitUntilReady(form);
     showFileIcon(form, DrawnIcon());
-    form.SaveDialog1->FileName = folder.filePath(QStringLiteral("start.jpg"));
+    WindowControlsOf(form).saveIconDialog->FileName = folder.filePath(QStringLiteral("start.jpg"));
     bool listed = false;
     CancelOnceListed(QStringLiteral("photo.jpg"), listed);
-    form.Button5->click();
+    FilePanelOf(form).saveIcon->click();
     QVERIFY(listed);
     QCOMPARE(opened.files(), QStringList());
 }
@@ -310,11 +312,11 @@ void TestIconExport::dialogDoesNotBlockOnSpecialFolders() {
     TForm5 form;
     waitUntilReady(form);
     showFileIcon(form, DrawnIcon());
-    form.SaveDialog1->FileName = folder + QStringLiteral("/icon.jpg");
+    WindowControlsOf(form).saveIconDialog->FileName = folder + QStringLiteral("/icon.jpg");
     bool listed = false;
     CancelOnceListed(entry, listed);
     // A dialog that read the entry would never close: the test would end by its time-out.
-    form.Button5->click();
+    FilePanelOf(form).saveIcon->click();
     QVERIFY(listed);
 }
 
@@ -333,14 +335,14 @@ void TestIconExport::dialogStartsInTheShownFolderNotWhereASaveFailed() {
     // sysfs lets nobody create a file in it.
     AnswerSaveDialog(first, QStringLiteral("/sys/test.ico"),
                      [&] { AnswerMessageBox(error, QMessageBox::Ok); });
-    form.Button5->click();
+    FilePanelOf(form).saveIcon->click();
     QDir::setCurrent(before);
     QCOMPARE(first.directory, shown);
     QVERIFY2(error.text.startsWith(QStringLiteral("Cannot create file")), qPrintable(error.text));
 
     SeenDialog second;
     AnswerSaveDialog(second, QString());
-    form.Button5->click();
+    FilePanelOf(form).saveIcon->click();
     QCOMPARE(second.directory, shown);
 }
 
@@ -355,7 +357,7 @@ void TestIconExport::typedNameWinsOverTheRememberedOneWithoutFocus() {
     TForm5 form;
     waitUntilReady(form);
     showFileIcon(form, DrawnIcon());
-    form.SaveDialog1->FileName = earlier;
+    WindowControlsOf(form).saveIconDialog->FileName = earlier;
 
     // Shared with the answers, which may outlive this test when no question comes.
     const auto questions = std::make_shared<QStringList>();
@@ -388,13 +390,14 @@ void TestIconExport::typedNameWinsOverTheRememberedOneWithoutFocus() {
         QTest::keyClicks(field, QStringLiteral("myicon"));
         QTest::keyClick(field, Qt::Key_Return);
     });
-    form.Button5->click();
+    FilePanelOf(form).saveIcon->click();
     QCOMPARE(questions->size(), 1);
     QVERIFY2(questions->first().startsWith(QStringLiteral("icon.jpg already exists")),
              qPrintable(questions->first()));
     QCOMPARE(readAll(earlier), QByteArray("the icon saved before"));
     QCOMPARE(contentFormat(folder.filePath(QStringLiteral("myicon"))), QByteArray("ico"));
-    QCOMPARE(form.SaveDialog1->FileName, folder.filePath(QStringLiteral("myicon")));
+    QCOMPARE(WindowControlsOf(form).saveIconDialog->FileName,
+             folder.filePath(QStringLiteral("myicon")));
 }
 
 void TestIconExport::savingLeavesNoSettingsBehind() {
@@ -402,10 +405,10 @@ void TestIconExport::savingLeavesNoSettingsBehind() {
     TForm5 form;
     waitUntilReady(form);
     showFileIcon(form, DrawnIcon());
-    form.SaveDialog1->FileName = folder.filePath(QStringLiteral("start"));
+    WindowControlsOf(form).saveIconDialog->FileName = folder.filePath(QStringLiteral("start"));
     SeenDialog seen;
     AnswerSaveDialog(seen, QStringLiteral("kept.ico"));
-    form.Button5->click();
+    FilePanelOf(form).saveIcon->click();
     QVERIFY(QFile::exists(folder.filePath(QStringLiteral("kept.ico"))));
     // Qt's dialogs keep their history in QtProject.conf, among the user's settings.
     const QDir settings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
@@ -432,7 +435,7 @@ void TestIconExport::existingFileIsReplacedOnlyAfterYes() {
     TForm5 form;
     waitUntilReady(form);
     showFileIcon(form, DrawnIcon());
-    form.SaveDialog1->FileName = photo;
+    WindowControlsOf(form).saveIconDialog->FileName = photo;
 
     SeenBox question;
     bool dialogStayedOpen = false;
@@ -455,7 +458,7 @@ void TestIconExport::existingFileIsReplacedOnlyAfterYes() {
         if (dialogStayedOpen)
             dialog->reject();
     });
-    form.Button5->click();
+    FilePanelOf(form).saveIcon->click();
 
     QCOMPARE(question.title, QStringLiteral("Confirm"));
     QVERIFY2(question.text.contains(QStringLiteral("photo.jpg")), qPrintable(question.text));
@@ -480,8 +483,8 @@ void TestIconExport::folderWithoutIconSaysNoIconToSave() {
     TForm5 form;
     waitUntilReady(form);
     if (emptyIcon)
-        form.Image3->setIcon(QIcon(), 32);
-    QVERIFY(!emptyIcon || form.Image3->holdsIcon());
+        FolderPanelOf(form).icon->setIcon(QIcon(), 32);
+    QVERIFY(!emptyIcon || FolderPanelOf(form).icon->holdsIcon());
     bool dialogShown = false;
     SeenBox seen;
     WhenModalBox([&](QWidget* widget) {
@@ -496,7 +499,7 @@ void TestIconExport::folderWithoutIconSaysNoIconToSave() {
             widget->close();
         }
     });
-    form.Button17->click();
+    FolderPanelOf(form).saveIcon->click();
     QVERIFY(!dialogShown);
     QCOMPARE(seen.title, QStringLiteral("Quorvane"));
     QCOMPARE(seen.text, QStringLiteral("No Icon To Save!"));
@@ -509,12 +512,12 @@ void TestIconExport::fileWithoutIconShowsIconImageNotValid() {
     TForm5 form;
     waitUntilReady(form);
     showFileIcon(form, QIcon()); // the shell gave no icon for the file
-    form.SaveDialog1->FileName = folder.filePath(QStringLiteral("start"));
+    WindowControlsOf(form).saveIconDialog->FileName = folder.filePath(QStringLiteral("start"));
     SeenDialog dialog;
     SeenBox error;
     AnswerSaveDialog(dialog, QStringLiteral("file.ico"),
                      [&] { AnswerMessageBox(error, QMessageBox::Ok); });
-    form.Button5->click();
+    FilePanelOf(form).saveIcon->click();
     QCOMPARE(error.text, QStringLiteral("Icon image is not valid."));
     QCOMPARE(error.title, QStringLiteral("Quorvane"));
     QCOMPARE(error.icon, QMessageBox::Critical);
@@ -528,13 +531,13 @@ void TestIconExport::unwritableFolderShowsCannotCreateFile() {
         QSKIP(qPrintable(locked.whyNot()));
     TForm5 form;
     waitUntilReady(form);
-    form.Image3->setIcon(DrawnIcon(), 32);
-    form.SaveDialog1->FileName = locked.filePath(QStringLiteral("start"));
+    FolderPanelOf(form).icon->setIcon(DrawnIcon(), 32);
+    WindowControlsOf(form).saveIconDialog->FileName = locked.filePath(QStringLiteral("start"));
     SeenDialog dialog;
     SeenBox error;
     AnswerSaveDialog(dialog, QStringLiteral("folder.ico"),
                      [&] { AnswerMessageBox(error, QMessageBox::Ok); });
-    form.Button17->click();
+    FolderPanelOf(form).saveIcon->click();
     const QString prefix = QStringLiteral("Cannot create file \"%1\". ")
                                .arg(locked.filePath(QStringLiteral("folder.ico")));
     QVERIFY2(error.text.startsWith(prefix), qPrintable(error.text));

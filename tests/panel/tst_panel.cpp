@@ -1,7 +1,8 @@
 // The properties panel without a selection: the size label, the tabs, the toggles and the
 // "Use Current" buttons.
-#include "controls/Controls.h"
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "tests/support/TestMain.h"
 
 #include <QCheckBox>
@@ -75,35 +76,36 @@ void TestPanel::sizeLabelFollowsTheUnit() {
     QFETCH(QString, unit);
     QFETCH(QString, shown);
     ReadyForm form;
-    form.Label4->setText(QStringLiteral("earlier"));
-    form.ComboBox1->setEditText(unit);
+    FilePanelOf(form).size->setText(QStringLiteral("earlier"));
+    FilePanelOf(form).sizeUnit->setEditText(unit);
     form.ShowFileSize(size);
-    QCOMPARE(form.Label4->text(), shown);
+    QCOMPARE(FilePanelOf(form).size->text(), shown);
     // The label sizes itself to its text.
-    QCOMPARE(form.Label4->width(), form.Label4->sizeHint().width());
+    QCOMPARE(FilePanelOf(form).size->width(), FilePanelOf(form).size->sizeHint().width());
 }
 
 void TestPanel::typingAUnitShowsItOnceComplete() {
     ReadyForm form;
     form.StoredFileSize = 0;
-    form.ComboBox1->setCurrentText(QStringLiteral("B"));
+    FilePanelOf(form).sizeUnit->setCurrentText(QStringLiteral("B"));
     form.ShowFileSize(form.StoredFileSize);
-    QCOMPARE(form.Label4->text(), QStringLiteral("<0"));
+    QCOMPARE(FilePanelOf(form).size->text(), QStringLiteral("<0"));
 
     form.StoredFileSize = 1500;
-    QLineEdit* typed = form.ComboBox1->lineEdit();
+    QLineEdit* typed = FilePanelOf(form).sizeUnit->lineEdit();
     typed->clear();
     QTest::keyClicks(typed, QStringLiteral("K"));
-    QCOMPARE(form.Label4->text(), QStringLiteral("<0"));
+    QCOMPARE(FilePanelOf(form).size->text(), QStringLiteral("<0"));
     QTest::keyClicks(typed, QStringLiteral("b"));
-    QCOMPARE(form.Label4->text(), QStringLiteral("2"));
+    QCOMPARE(FilePanelOf(form).size->text(), QStringLiteral("2"));
 
     typed->clear();
     QTest::keyClicks(typed, QStringLiteral("mb"));
-    QCOMPARE(form.Label4->text(), QStringLiteral("2"));
+    QCOMPARE(FilePanelOf(form).size->text(), QStringLiteral("2"));
 
-    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("B")));
-    QCOMPARE(form.Label4->text(), QStringLiteral("1500"));
+    FilePanelOf(form).sizeUnit->setCurrentIndex(
+        FilePanelOf(form).sizeUnit->findText(QStringLiteral("B")));
+    QCOMPARE(FilePanelOf(form).size->text(), QStringLiteral("1500"));
 }
 
 void TestPanel::unitBoxMatchesExactlyWhatIsTyped() {
@@ -112,28 +114,28 @@ void TestPanel::unitBoxMatchesExactlyWhatIsTyped() {
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
     // As while a file is selected.
-    form.S->setEnabled(true);
-    form.ComboBox1->setEnabled(true);
+    FilePanelOf(form).frame->setEnabled(true);
+    FilePanelOf(form).sizeUnit->setEnabled(true);
     form.StoredFileSize = 1500;
     form.ShowFileSize(form.StoredFileSize);
-    QCOMPARE(form.Label4->text(), QStringLiteral("1500"));
-    QLineEdit* typed = form.ComboBox1->lineEdit();
+    QCOMPARE(FilePanelOf(form).size->text(), QStringLiteral("1500"));
+    QLineEdit* typed = FilePanelOf(form).sizeUnit->lineEdit();
     typed->setFocus();
     QVERIFY(typed->hasFocus());
 
     typed->clear();
     QTest::keyClicks(typed, QStringLiteral("K"));
     QCOMPARE(typed->text(), QStringLiteral("K"));
-    QCOMPARE(form.Label4->text(), QStringLiteral("1500"));
+    QCOMPARE(FilePanelOf(form).size->text(), QStringLiteral("1500"));
 
     typed->clear();
     QTest::keyClicks(typed, QStringLiteral("kb"));
     QTest::keyClick(typed, Qt::Key_Return);
-    form.Button9->setFocus(); // the focus leaves the box
+    WindowControlsOf(form).about->setFocus(); // the focus leaves the box
     QVERIFY(!typed->hasFocus());
-    QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("kb"));
-    QCOMPARE(form.Label4->text(), QStringLiteral("1500"));
-    QCOMPARE(form.ComboBox1->count(), 7);
+    QCOMPARE(FilePanelOf(form).sizeUnit->currentText(), QStringLiteral("kb"));
+    QCOMPARE(FilePanelOf(form).size->text(), QStringLiteral("1500"));
+    QCOMPARE(FilePanelOf(form).sizeUnit->count(), 7);
 }
 
 namespace {
@@ -149,18 +151,18 @@ void expectPlace(const QPushButton* button, ButtonPlace place) {
 }
 
 void expectSingleFileLayout(const TForm5& form) {
-    expectPlace(form.Button1, {330, 26});
-    QVERIFY(form.Button3->isHidden());
-    expectPlace(form.Button2, {359, 26});
-    expectPlace(form.Button4, {387, 26});
+    expectPlace(FilePanelOf(form).apply, {330, 26});
+    QVERIFY(FilePanelOf(form).selectAll->isHidden());
+    expectPlace(FilePanelOf(form).open, {359, 26});
+    expectPlace(FilePanelOf(form).properties, {387, 26});
 }
 
 void expectMultipleFilesLayout(const TForm5& form) {
-    expectPlace(form.Button1, {330, 26});
-    QVERIFY(!form.Button3->isHidden());
-    expectPlace(form.Button3, {358, 20});
-    expectPlace(form.Button2, {380, 20});
-    expectPlace(form.Button4, {401, 20});
+    expectPlace(FilePanelOf(form).apply, {330, 26});
+    QVERIFY(!FilePanelOf(form).selectAll->isHidden());
+    expectPlace(FilePanelOf(form).selectAll, {358, 20});
+    expectPlace(FilePanelOf(form).open, {380, 20});
+    expectPlace(FilePanelOf(form).properties, {401, 20});
 }
 
 } // namespace
@@ -170,42 +172,42 @@ void TestPanel::tabsMoveTheFileButtons() {
     form.ApplySingleFileButtonLayout();
     expectSingleFileLayout(form);
 
-    form.TabControl1->setCurrentIndex(1);
+    WindowControlsOf(form).tabs->setCurrentIndex(1);
     expectMultipleFilesLayout(form);
-    QVERIFY(form.Panel2->isHidden());
+    QVERIFY(FolderPanelOf(form).frame->isHidden());
 
-    form.TabControl1->setCurrentIndex(0);
+    WindowControlsOf(form).tabs->setCurrentIndex(0);
     expectSingleFileLayout(form);
-    QVERIFY(form.Panel2->isHidden());
+    QVERIFY(FolderPanelOf(form).frame->isHidden());
 }
 
 void TestPanel::foldersTabCoversTheFilePanelAndKeepsTheLayout() {
     ReadyForm form;
-    form.TabControl1->setCurrentIndex(1);
-    form.TabControl1->setCurrentIndex(2);
-    QVERIFY(!form.Panel2->isHidden());
-    QVERIFY(!form.S->isHidden());
+    WindowControlsOf(form).tabs->setCurrentIndex(1);
+    WindowControlsOf(form).tabs->setCurrentIndex(2);
+    QVERIFY(!FolderPanelOf(form).frame->isHidden());
+    QVERIFY(!FilePanelOf(form).frame->isHidden());
     // Panel2 lies above S (later siblings are drawn above earlier ones) and covers all of it
     // but a thin margin.
-    const QObjectList stack = form.ClientArea->children();
-    QVERIFY(stack.indexOf(form.Panel2) > stack.indexOf(form.S));
-    const QRect file = form.S->geometry();
-    const QRect covered = form.Panel2->geometry().intersected(file);
+    const QObjectList stack = WindowControlsOf(form).clientArea->children();
+    QVERIFY(stack.indexOf(FolderPanelOf(form).frame) > stack.indexOf(FilePanelOf(form).frame));
+    const QRect file = FilePanelOf(form).frame->geometry();
+    const QRect covered = FolderPanelOf(form).frame->geometry().intersected(file);
     QVERIFY(covered.width() >= file.width() - 4 && covered.height() >= file.height() - 10);
-    expectPlace(form.Button3, {358, 20});
-    expectPlace(form.Button2, {380, 20});
+    expectPlace(FilePanelOf(form).selectAll, {358, 20});
+    expectPlace(FilePanelOf(form).open, {380, 20});
     // What is covered is hidden, so that no key and no screen reader reaches it.
-    for (QWidget* control : form.S->findChildren<QWidget*>())
-        QVERIFY2(!control->isVisibleTo(form.S), qPrintable(control->objectName()));
+    for (QWidget* control : FilePanelOf(form).frame->findChildren<QWidget*>())
+        QVERIFY2(!control->isVisibleTo(FilePanelOf(form).frame), qPrintable(control->objectName()));
 
-    form.TabControl1->setCurrentIndex(1);
-    QVERIFY(form.Panel2->isHidden());
+    WindowControlsOf(form).tabs->setCurrentIndex(1);
+    QVERIFY(FolderPanelOf(form).frame->isHidden());
     expectMultipleFilesLayout(form);
-    QVERIFY(!form.Edit3->isHidden() && !form.Button1->isHidden());
-    form.TabControl1->setCurrentIndex(2);
-    form.TabControl1->setCurrentIndex(0);
+    QVERIFY(!FilePanelOf(form).name->isHidden() && !FilePanelOf(form).apply->isHidden());
+    WindowControlsOf(form).tabs->setCurrentIndex(2);
+    WindowControlsOf(form).tabs->setCurrentIndex(0);
     expectSingleFileLayout(form);
-    QVERIFY(!form.Edit3->isHidden() && !form.Button1->isHidden());
+    QVERIFY(!FilePanelOf(form).name->isHidden() && !FilePanelOf(form).apply->isHidden());
 }
 
 void TestPanel::normalBoxClearsAndGreysItsRadios_data() {
@@ -217,10 +219,13 @@ void TestPanel::normalBoxClearsAndGreysItsRadios_data() {
 void TestPanel::normalBoxClearsAndGreysItsRadios() {
     QFETCH(bool, folder);
     ReadyForm form;
-    QCheckBox* normal = folder ? form.CheckBox5 : form.CheckBox2;
-    const QList<QRadioButton*> radios = folder
-                                            ? QList{form.CheckBox6, form.CheckBox7, form.CheckBox8}
-                                            : QList{form.CheckBox1, form.CheckBox3, form.CheckBox4};
+    QCheckBox* normal =
+        folder ? FolderPanelOf(form).attributes.normal : FilePanelOf(form).attributes.normal;
+    const QList<QRadioButton*> radios =
+        folder ? QList{FolderPanelOf(form).attributes.readOnly,
+                       FolderPanelOf(form).attributes.system, FolderPanelOf(form).attributes.hidden}
+               : QList{FilePanelOf(form).attributes.readOnly, FilePanelOf(form).attributes.hidden,
+                       FilePanelOf(form).attributes.system};
     normal->setChecked(false);
     for (QRadioButton* radio : radios)
         radio->setEnabled(true);

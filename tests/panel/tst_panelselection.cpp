@@ -1,5 +1,6 @@
 // The properties panel following a real selection: files and folders in temporary folders,
 // their times, attributes and sizes as the file system holds them.
+#include "app/ControlRoles.h"
 #include "app/TForm5.h"
 #include "controls/Controls.h"
 #include "controls/ShellListView.h"
@@ -69,7 +70,7 @@ void makeReadOnly(const QString& path) {
 }
 
 void selectOnly(TForm5& form, int row) {
-    SelectRows(form.ShellListView1, {row});
+    SelectRows(WindowControlsOf(form).fileList, {row});
 }
 
 // Closes every modal box that comes while it lives.
@@ -95,8 +96,11 @@ struct RadioStates {
 };
 
 RadioStates fileRadios(const TForm5& form) {
-    return {form.CheckBox2->isChecked(), form.CheckBox1->isChecked(), form.CheckBox3->isChecked(),
-            form.CheckBox4->isChecked(), form.CheckBox1->isEnabled()};
+    return {FilePanelOf(form).attributes.normal->isChecked(),
+            FilePanelOf(form).attributes.readOnly->isChecked(),
+            FilePanelOf(form).attributes.hidden->isChecked(),
+            FilePanelOf(form).attributes.system->isChecked(),
+            FilePanelOf(form).attributes.readOnly->isEnabled()};
 }
 
 } // namespace
@@ -133,11 +137,12 @@ void TestPanelSelection::initTestCase() {
 
 void TestPanelSelection::startUpRefreshesThePanelInTheSingleFileLayout() {
     const auto form = StartedForm();
-    QCOMPARE(form->Panel1->text(), QStringLiteral("Please Select A File From The List"));
-    QVERIFY(!form->S->isEnabled());
-    QVERIFY(form->Button3->isHidden());
-    QCOMPARE(form->Button2->geometry(), QRect(4, 359, 344, 26));
-    QCOMPARE(form->Button4->geometry(), QRect(4, 387, 344, 26));
+    QCOMPARE(FilePanelOf(*form).heading->text(),
+             QStringLiteral("Please Select A File From The List"));
+    QVERIFY(!FilePanelOf(*form).frame->isEnabled());
+    QVERIFY(FilePanelOf(*form).selectAll->isHidden());
+    QCOMPARE(FilePanelOf(*form).open->geometry(), QRect(4, 359, 344, 26));
+    QCOMPARE(FilePanelOf(*form).properties->geometry(), QRect(4, 387, 344, 26));
 }
 
 void TestPanelSelection::singleFileShowsWhatTheFileSystemHolds() {
@@ -152,33 +157,35 @@ void TestPanelSelection::singleFileShowsWhatTheFileSystemHolds() {
 
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("single"));
-    const QDate timePickerDate = form->DateTimePicker3->value().date();
+    const QDate timePickerDate = FilePanelOf(*form).times.modified.time->value().date();
     selectOnly(*form, 0);
 
-    QCOMPARE(form->Panel1->text(), QStringLiteral("report.doc Properties"));
-    QCOMPARE(form->Edit3->text(), QStringLiteral("report"));
-    QCOMPARE(form->Edit4->text(), QStringLiteral("doc"));
-    QVERIFY(form->Image2->holdsIcon());
-    QVERIFY(form->Image2->isEnabled() && form->Button5->isEnabled());
-    QCOMPARE(form->DateTimePicker6->value(), plain(modified));
+    QCOMPARE(FilePanelOf(*form).heading->text(), QStringLiteral("report.doc Properties"));
+    QCOMPARE(FilePanelOf(*form).name->text(), QStringLiteral("report"));
+    QCOMPARE(FilePanelOf(*form).extension->text(), QStringLiteral("doc"));
+    QVERIFY(FilePanelOf(*form).icon->holdsIcon());
+    QVERIFY(FilePanelOf(*form).icon->isEnabled() && FilePanelOf(*form).saveIcon->isEnabled());
+    QCOMPARE(FilePanelOf(*form).times.modified.date->value(), plain(modified));
     // The time picker takes the time of day and keeps its own date.
-    QCOMPARE(form->DateTimePicker3->value(), QDateTime(timePickerDate, modified.time(), Qt::UTC));
-    QCOMPARE(form->DateTimePicker5->value(), plain(accessed));
-    QCOMPARE(form->DateTimePicker2->value().time(), accessed.time());
+    QCOMPARE(FilePanelOf(*form).times.modified.time->value(),
+             QDateTime(timePickerDate, modified.time(), Qt::UTC));
+    QCOMPARE(FilePanelOf(*form).times.accessed.date->value(), plain(accessed));
+    QCOMPARE(FilePanelOf(*form).times.accessed.time->value().time(), accessed.time());
     if (createdStored) {
-        QCOMPARE(form->DateTimePicker4->value(), plain(created));
-        QCOMPARE(form->DateTimePicker1->value().time(), created.time());
+        QCOMPARE(FilePanelOf(*form).times.created.date->value(), plain(created));
+        QCOMPARE(FilePanelOf(*form).times.created.time->value().time(), created.time());
     }
     QCOMPARE(form->StoredFileSize, 1500);
-    QCOMPARE(form->Label4->text(), QStringLiteral("1500"));
-    QCOMPARE(form->StatusPanel1->text(), path);
-    QVERIFY(form->CheckBox2->isChecked());
-    QVERIFY(!form->CheckBox1->isEnabled());
-    QVERIFY(form->Button1->isEnabled());
+    QCOMPARE(FilePanelOf(*form).size->text(), QStringLiteral("1500"));
+    QCOMPARE(WindowControlsOf(*form).status->text(), path);
+    QVERIFY(FilePanelOf(*form).attributes.normal->isChecked());
+    QVERIFY(!FilePanelOf(*form).attributes.readOnly->isEnabled());
+    QVERIFY(FilePanelOf(*form).apply->isEnabled());
 
     // The unit picked later shows the same stored size again.
-    form->ComboBox1->setCurrentIndex(form->ComboBox1->findText(QStringLiteral("Kb")));
-    QCOMPARE(form->Label4->text(), QStringLiteral("2"));
+    FilePanelOf(*form).sizeUnit->setCurrentIndex(
+        FilePanelOf(*form).sizeUnit->findText(QStringLiteral("Kb")));
+    QCOMPARE(FilePanelOf(*form).size->text(), QStringLiteral("2"));
 }
 
 void TestPanelSelection::nameAndExtensionFollowTheName_data() {
@@ -220,12 +227,12 @@ void TestPanelSelection::nameAndExtensionFollowTheName() {
     const auto form = StartedForm();
     ShowDesktopFolder(*form, folder);
     selectOnly(*form, 0);
-    QCOMPARE(form->Edit3->text(), name);
-    QCOMPARE(form->Edit4->text(), extension);
-    QCOMPARE(form->Panel1->text(), file + QStringLiteral(" Properties"));
+    QCOMPARE(FilePanelOf(*form).name->text(), name);
+    QCOMPARE(FilePanelOf(*form).extension->text(), extension);
+    QCOMPARE(FilePanelOf(*form).heading->text(), file + QStringLiteral(" Properties"));
     // The icon comes from the name: the file's data is never read.
-    QVERIFY(form->Image2->holdsIcon());
-    QCOMPARE(form->DateTimePicker5->value(), plain(accessed));
+    QVERIFY(FilePanelOf(*form).icon->holdsIcon());
+    QCOMPARE(FilePanelOf(*form).times.accessed.date->value(), plain(accessed));
 }
 
 void TestPanelSelection::attributesShowByPrecedence_data() {
@@ -259,7 +266,7 @@ void TestPanelSelection::attributesShowByPrecedence() {
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("attributes"));
     // The previous state must not matter: start from the opposite of what is expected.
-    form->CheckBox2->setChecked(!normal);
+    FilePanelOf(*form).attributes.normal->setChecked(!normal);
     selectOnly(*form, 0);
 
     const RadioStates shown = fileRadios(*form);
@@ -268,33 +275,34 @@ void TestPanelSelection::attributesShowByPrecedence() {
     QCOMPARE(shown.hidden, hiddenShown);
     QCOMPARE(shown.system, systemShown);
     QCOMPARE(shown.radiosEnabled, !normal);
-    QVERIFY(form->CheckBox2->isEnabled());
-    QVERIFY(form->Button1->isEnabled());
+    QVERIFY(FilePanelOf(*form).attributes.normal->isEnabled());
+    QVERIFY(FilePanelOf(*form).apply->isEnabled());
 }
 
 void TestPanelSelection::multipleFilesShowCountAndPlaceholder() {
     FolderWithFiles(QStringLiteral("many"), {"a.txt", "b.doc", "c.png", "d.gz", "e.txt", "f.txt"});
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("many"));
-    form->TabControl1->setCurrentIndex(1);
+    WindowControlsOf(*form).tabs->setCurrentIndex(1);
 
-    SelectRows(form->ShellListView1, {1, 2, 3, 4, 5});
-    QCOMPARE(form->Panel1->text(), QStringLiteral("5 Items Selected"));
-    QVERIFY(!form->Image2->holdsIcon());
-    QCOMPARE(form->Image2->bitmap().cacheKey(), form->Image1->bitmap().cacheKey());
-    QVERIFY(!form->Image2->isEnabled() && !form->Label17->isEnabled() &&
-            !form->Button5->isEnabled());
+    SelectRows(WindowControlsOf(*form).fileList, {1, 2, 3, 4, 5});
+    QCOMPARE(FilePanelOf(*form).heading->text(), QStringLiteral("5 Items Selected"));
+    QVERIFY(!FilePanelOf(*form).icon->holdsIcon());
+    QCOMPARE(FilePanelOf(*form).icon->bitmap().cacheKey(),
+             WindowControlsOf(*form).placeholder->bitmap().cacheKey());
+    QVERIFY(!FilePanelOf(*form).icon->isEnabled() && !FilePanelOf(*form).iconCaption->isEnabled() &&
+            !FilePanelOf(*form).saveIcon->isEnabled());
     // The values are those of the selected item with the lowest position.
-    QCOMPARE(form->Edit3->text(), QStringLiteral("b"));
-    QCOMPARE(form->Edit4->text(), QStringLiteral("doc"));
+    QCOMPARE(FilePanelOf(*form).name->text(), QStringLiteral("b"));
+    QCOMPARE(FilePanelOf(*form).extension->text(), QStringLiteral("doc"));
 
-    SelectRows(form->ShellListView1, {4});
-    QCOMPARE(form->Panel1->text(), QStringLiteral("1 Item Selected"));
+    SelectRows(WindowControlsOf(*form).fileList, {4});
+    QCOMPARE(FilePanelOf(*form).heading->text(), QStringLiteral("1 Item Selected"));
 
-    form->TabControl1->setCurrentIndex(0);
-    QCOMPARE(form->Panel1->text(), QStringLiteral("e.txt Properties"));
-    QVERIFY(form->Image2->holdsIcon());
-    QVERIFY(form->Image2->isEnabled());
+    WindowControlsOf(*form).tabs->setCurrentIndex(0);
+    QCOMPARE(FilePanelOf(*form).heading->text(), QStringLiteral("e.txt Properties"));
+    QVERIFY(FilePanelOf(*form).icon->holdsIcon());
+    QVERIFY(FilePanelOf(*form).icon->isEnabled());
 }
 
 void TestPanelSelection::deselectionGreysAndKeepsTheValues() {
@@ -303,21 +311,24 @@ void TestPanelSelection::deselectionGreysAndKeepsTheValues() {
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("deselect"));
     selectOnly(*form, 0);
-    const QDateTime modified = form->DateTimePicker6->value();
-    const QString status = form->StatusPanel1->text();
+    const QDateTime modified = FilePanelOf(*form).times.modified.date->value();
+    const QString status = WindowControlsOf(*form).status->text();
 
-    form->ShellListView1->clearSelection();
-    QCOMPARE(form->Panel1->text(), QStringLiteral("Please Select A File From The List"));
+    WindowControlsOf(*form).fileList->clearSelection();
+    QCOMPARE(FilePanelOf(*form).heading->text(),
+             QStringLiteral("Please Select A File From The List"));
     for (QWidget* control : std::initializer_list<QWidget*>{
-             form->S, form->Button1, form->Button2, form->Button4, form->ComboBox1,
-             form->DateTimePicker6, form->CheckBox2, form->Button8, form->Label4})
+             FilePanelOf(*form).frame, FilePanelOf(*form).apply, FilePanelOf(*form).open,
+             FilePanelOf(*form).properties, FilePanelOf(*form).sizeUnit,
+             FilePanelOf(*form).times.modified.date, FilePanelOf(*form).attributes.normal,
+             FilePanelOf(*form).useCurrent.modified, FilePanelOf(*form).size})
         QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
-    QCOMPARE(form->Edit3->text(), QStringLiteral("kept"));
-    QCOMPARE(form->Edit4->text(), QStringLiteral("txt"));
-    QCOMPARE(form->DateTimePicker6->value(), modified);
-    QCOMPARE(form->Label4->text(), QStringLiteral("4321"));
+    QCOMPARE(FilePanelOf(*form).name->text(), QStringLiteral("kept"));
+    QCOMPARE(FilePanelOf(*form).extension->text(), QStringLiteral("txt"));
+    QCOMPARE(FilePanelOf(*form).times.modified.date->value(), modified);
+    QCOMPARE(FilePanelOf(*form).size->text(), QStringLiteral("4321"));
     QCOMPARE(form->StoredFileSize, 4321);
-    QCOMPARE(form->StatusPanel1->text(), status);
+    QCOMPARE(WindowControlsOf(*form).status->text(), status);
 }
 
 void TestPanelSelection::useCurrentLeavesTheFileAlone() {
@@ -329,9 +340,9 @@ void TestPanelSelection::useCurrentLeavesTheFileAlone() {
     ShowDesktopFolder(*form, QStringLiteral("usecurrent"));
     selectOnly(*form, 0);
 
-    QTest::mouseClick(form->Button8, Qt::LeftButton);
-    QCOMPARE(form->DateTimePicker6->value().date(), QDate::currentDate());
-    QCOMPARE(form->DateTimePicker5->value(), plain(modified));
+    QTest::mouseClick(FilePanelOf(*form).useCurrent.modified, Qt::LeftButton);
+    QCOMPARE(FilePanelOf(*form).times.modified.date->value().date(), QDate::currentDate());
+    QCOMPARE(FilePanelOf(*form).times.accessed.date->value(), plain(modified));
     QCOMPARE(QFileInfo(path).lastModified(), modified);
 }
 
@@ -340,32 +351,37 @@ void TestPanelSelection::vanishedFileShowsNothingAsReadAndDisablesApply() {
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("vanish"));
     selectOnly(*form, 0);
-    QVERIFY(form->Button1->isEnabled());
-    form->CheckBox2->setChecked(false);
-    form->CheckBox4->setChecked(true);
+    QVERIFY(FilePanelOf(*form).apply->isEnabled());
+    FilePanelOf(*form).attributes.normal->setChecked(false);
+    FilePanelOf(*form).attributes.system->setChecked(true);
 
     // Gone between the list's read and the panel's: the list still shows it selected.
     QVERIFY(QFile::remove(inFolder(folder, QStringLiteral("gone.txt"))));
     form->update();
 
     for (TDateTimePicker* picker :
-         {form->DateTimePicker1, form->DateTimePicker2, form->DateTimePicker3,
-          form->DateTimePicker4, form->DateTimePicker5, form->DateTimePicker6})
+         {FilePanelOf(*form).times.created.time, FilePanelOf(*form).times.accessed.time,
+          FilePanelOf(*form).times.modified.time, FilePanelOf(*form).times.created.date,
+          FilePanelOf(*form).times.accessed.date, FilePanelOf(*form).times.modified.date})
         QVERIFY2(picker->isNotRead(), qPrintable(picker->objectName()));
     const RadioStates shown = fileRadios(*form);
     QVERIFY(!shown.normal && !shown.readOnly && !shown.hidden && !shown.system);
-    QVERIFY(!form->CheckBox1->isEnabled() && !form->CheckBox2->isEnabled() &&
-            !form->CheckBox3->isEnabled() && !form->CheckBox4->isEnabled());
-    QVERIFY(!form->Button1->isEnabled());
-    QVERIFY(form->StatusPanel1->text().contains(QStringLiteral("could not be read")));
+    QVERIFY(!FilePanelOf(*form).attributes.readOnly->isEnabled() &&
+            !FilePanelOf(*form).attributes.normal->isEnabled() &&
+            !FilePanelOf(*form).attributes.hidden->isEnabled() &&
+            !FilePanelOf(*form).attributes.system->isEnabled());
+    QVERIFY(!FilePanelOf(*form).apply->isEnabled());
+    QVERIFY(WindowControlsOf(*form).status->text().contains(QStringLiteral("could not be read")));
 
     // The next file that reads well gets "Apply!" back.
-    QTRY_COMPARE(ListedNames(form->ShellListView1), QStringList{QStringLiteral("stays.txt")});
+    QTRY_COMPARE(ListedNames(WindowControlsOf(*form).fileList),
+                 QStringList{QStringLiteral("stays.txt")});
     selectOnly(*form, 0);
-    QVERIFY(form->Button1->isEnabled());
-    QVERIFY(form->CheckBox2->isEnabled() && form->CheckBox2->isChecked());
-    QVERIFY(!form->DateTimePicker6->isNotRead());
-    QCOMPARE(form->StatusPanel1->text(), inFolder(folder, QStringLiteral("stays.txt")));
+    QVERIFY(FilePanelOf(*form).apply->isEnabled());
+    QVERIFY(FilePanelOf(*form).attributes.normal->isEnabled() &&
+            FilePanelOf(*form).attributes.normal->isChecked());
+    QVERIFY(!FilePanelOf(*form).times.modified.date->isNotRead());
+    QCOMPARE(WindowControlsOf(*form).status->text(), inFolder(folder, QStringLiteral("stays.txt")));
 }
 
 void TestPanelSelection::timeAfterYear9999DisablesApplyAndSaysWhy() {
@@ -382,22 +398,24 @@ void TestPanelSelection::timeAfterYear9999DisablesApplyAndSaysWhy() {
 
     MakeFile(inFolder(memory.path(), QStringLiteral("a.txt")));
     const auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     ClickNode(tree, NodeOfPath(tree, memory.path()));
     selectOnly(*form, 0);
-    QVERIFY(form->Button1->isEnabled());
+    QVERIFY(FilePanelOf(*form).apply->isEnabled());
 
     // Selected without a click, so that one refresh runs and one error box comes.
     SeenBox seen;
     AnswerMessageBox(seen, QMessageBox::Ok);
-    form->ShellListView1->selectionModel()->select(form->ShellListView1->model()->index(1, 0),
-                                                   QItemSelectionModel::ClearAndSelect);
+    WindowControlsOf(*form).fileList->selectionModel()->select(
+        WindowControlsOf(*form).fileList->model()->index(1, 0),
+        QItemSelectionModel::ClearAndSelect);
     QTRY_VERIFY(!seen.title.isEmpty());
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QVERIFY(seen.text.contains(QStringLiteral("9999")));
     // What the panel shows is a.txt's, not b.txt's: it must not be written to b.txt.
-    QVERIFY(!form->Button1->isEnabled());
-    QVERIFY(form->StatusPanel1->text().contains(QStringLiteral("\"Apply!\" is disabled")));
+    QVERIFY(!FilePanelOf(*form).apply->isEnabled());
+    QVERIFY(
+        WindowControlsOf(*form).status->text().contains(QStringLiteral("\"Apply!\" is disabled")));
 }
 
 void TestPanelSelection::folderTimeAfterYear9999DisablesBothApplies() {
@@ -414,25 +432,26 @@ void TestPanelSelection::folderTimeAfterYear9999DisablesBothApplies() {
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("today"));
     selectOnly(*form, 0);
-    form->TabControl1->setCurrentIndex(2);
-    QVERIFY(form->Button15->isEnabled());
+    WindowControlsOf(*form).tabs->setCurrentIndex(2);
+    QVERIFY(FolderPanelOf(*form).apply->isEnabled());
 
     // Every refresh on this folder stops at its times; each one shows the error.
     BoxCloser boxes;
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     ClickNode(tree, NodeOfPath(tree, futureFolder));
     QTRY_VERIFY(boxes.closed > 0);
     // The folder panel still holds the earlier folder's attributes, the file panel the file of a
     // folder no longer shown: neither may be applied.
-    QVERIFY(!form->Button15->isEnabled());
-    QVERIFY(!form->Button1->isEnabled());
-    QVERIFY(form->StatusPanel1->text().contains(QStringLiteral("\"Apply!\" is disabled")));
+    QVERIFY(!FolderPanelOf(*form).apply->isEnabled());
+    QVERIFY(!FilePanelOf(*form).apply->isEnabled());
+    QVERIFY(
+        WindowControlsOf(*form).status->text().contains(QStringLiteral("\"Apply!\" is disabled")));
 
     // The tab strip and the panels stay together even when the refresh fails.
-    form->TabControl1->setCurrentIndex(1);
-    QVERIFY(form->Panel2->isHidden());
-    form->TabControl1->setCurrentIndex(2);
-    QVERIFY(!form->Panel2->isHidden());
+    WindowControlsOf(*form).tabs->setCurrentIndex(1);
+    QVERIFY(FolderPanelOf(*form).frame->isHidden());
+    WindowControlsOf(*form).tabs->setCurrentIndex(2);
+    QVERIFY(!FolderPanelOf(*form).frame->isHidden());
 }
 
 void TestPanelSelection::foldersTabShowsTheTreeFolder() {
@@ -442,37 +461,44 @@ void TestPanelSelection::foldersTabShowsTheTreeFolder() {
     setAccessedAndModified(folder, modified, modified);
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("shown folder"));
-    form->TabControl1->setCurrentIndex(2);
+    WindowControlsOf(*form).tabs->setCurrentIndex(2);
 
-    QVERIFY(!form->Panel2->isHidden());
-    QCOMPARE(form->Edit1->text(), QStringLiteral("shown folder"));
-    QVERIFY(form->Image3->holdsIcon() && !form->Image3->icon().isNull());
-    QCOMPARE(form->DateTimePicker11->value(), plain(modified));
-    QCOMPARE(form->DateTimePicker12->value().time(), modified.time());
-    QVERIFY(form->Button15->isEnabled() && form->Button16->isEnabled());
-    QVERIFY(!form->DateTimePicker11->isEnabled() && !form->Button13->isEnabled());
+    QVERIFY(!FolderPanelOf(*form).frame->isHidden());
+    QCOMPARE(FolderPanelOf(*form).name->text(), QStringLiteral("shown folder"));
+    QVERIFY(FolderPanelOf(*form).icon->holdsIcon() && !FolderPanelOf(*form).icon->icon().isNull());
+    QCOMPARE(FolderPanelOf(*form).times.modified.date->value(), plain(modified));
+    QCOMPARE(FolderPanelOf(*form).times.modified.time->value().time(), modified.time());
+    QVERIFY(FolderPanelOf(*form).apply->isEnabled() &&
+            FolderPanelOf(*form).properties->isEnabled());
+    QVERIFY(!FolderPanelOf(*form).times.modified.date->isEnabled() &&
+            !FolderPanelOf(*form).useCurrent.modified->isEnabled());
     if (hidden) {
-        QVERIFY(form->CheckBox8->isChecked());
-        QVERIFY(!form->CheckBox5->isChecked());
-        QVERIFY(form->CheckBox6->isEnabled());
+        QVERIFY(FolderPanelOf(*form).attributes.hidden->isChecked());
+        QVERIFY(!FolderPanelOf(*form).attributes.normal->isChecked());
+        QVERIFY(FolderPanelOf(*form).attributes.readOnly->isEnabled());
     } else {
-        QVERIFY(form->CheckBox5->isChecked());
-        QVERIFY(!form->CheckBox6->isEnabled());
+        QVERIFY(FolderPanelOf(*form).attributes.normal->isChecked());
+        QVERIFY(!FolderPanelOf(*form).attributes.readOnly->isEnabled());
     }
 }
 
 void TestPanelSelection::virtualFolderShowsNoAttributes() {
     const auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
-    form->TabControl1->setCurrentIndex(2);
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
+    WindowControlsOf(*form).tabs->setCurrentIndex(2);
     ClickNode(tree, NodeNamed(tree, DesktopNode(tree), QStringLiteral("Computer")));
 
-    QCOMPARE(form->Edit1->text(), QStringLiteral("Computer"));
-    QVERIFY(!form->CheckBox5->isChecked() && !form->CheckBox6->isChecked() &&
-            !form->CheckBox7->isChecked() && !form->CheckBox8->isChecked());
-    QVERIFY(!form->CheckBox5->isEnabled() && !form->CheckBox7->isEnabled());
-    QVERIFY(!form->Button15->isEnabled() && !form->Button16->isEnabled());
-    QVERIFY(form->DateTimePicker7->isNotRead() && form->DateTimePicker12->isNotRead());
+    QCOMPARE(FolderPanelOf(*form).name->text(), QStringLiteral("Computer"));
+    QVERIFY(!FolderPanelOf(*form).attributes.normal->isChecked() &&
+            !FolderPanelOf(*form).attributes.readOnly->isChecked() &&
+            !FolderPanelOf(*form).attributes.system->isChecked() &&
+            !FolderPanelOf(*form).attributes.hidden->isChecked());
+    QVERIFY(!FolderPanelOf(*form).attributes.normal->isEnabled() &&
+            !FolderPanelOf(*form).attributes.system->isEnabled());
+    QVERIFY(!FolderPanelOf(*form).apply->isEnabled() &&
+            !FolderPanelOf(*form).properties->isEnabled());
+    QVERIFY(FolderPanelOf(*form).times.created.date->isNotRead() &&
+            FolderPanelOf(*form).times.modified.time->isNotRead());
 }
 
 void TestPanelSelection::foldersTabSaysWhyApplyIsDisabled_data() {
@@ -499,16 +525,16 @@ void TestPanelSelection::foldersTabSaysWhyApplyIsDisabled() {
     // The status bar shows the path of a file first.
     ShowDesktopFolder(*form, QStringLiteral("last file"));
     selectOnly(*form, 0);
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     const QModelIndex shown = NodeNamed(tree, DesktopNode(tree), node);
     ClickNode(tree, shown);
     if (deleted)
         QVERIFY(QDir(folder).removeRecursively());
-    form->TabControl1->setCurrentIndex(2);
+    WindowControlsOf(*form).tabs->setCurrentIndex(2);
 
-    QVERIFY(!form->Button15->isEnabled());
+    QVERIFY(!FolderPanelOf(*form).apply->isEnabled());
     const QString expected = deleted ? folder + said : said;
-    QCOMPARE(form->StatusPanel1->text(), expected);
+    QCOMPARE(WindowControlsOf(*form).status->text(), expected);
 }
 
 void TestPanelSelection::statusSpeaksOfWhatTheTabApplies() {
@@ -517,22 +543,22 @@ void TestPanelSelection::statusSpeaksOfWhatTheTabApplies() {
     ShowDesktopFolder(*form, QStringLiteral("status file"));
     selectOnly(*form, 0);
     const QString file = inFolder(folder, QStringLiteral("status.txt"));
-    QCOMPARE(form->StatusPanel1->text(), file);
+    QCOMPARE(WindowControlsOf(*form).status->text(), file);
 
-    form->TabControl1->setCurrentIndex(2);
-    TShellTreeView* tree = form->DirectoryListBox1;
+    WindowControlsOf(*form).tabs->setCurrentIndex(2);
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     ClickNode(tree, NodeNamed(tree, DesktopNode(tree), QStringLiteral("Computer")));
-    QCOMPARE(form->StatusPanel1->text(),
+    QCOMPARE(WindowControlsOf(*form).status->text(),
              QStringLiteral("Computer - \"Apply!\" is disabled: it is not a folder on disk"));
     // A folder that "Apply!" can change: the status names it, nothing is left of Computer.
     ClickNode(tree, NodeNamed(tree, DesktopNode(tree), QStringLiteral("Home")));
-    QVERIFY(form->Button15->isEnabled());
-    QCOMPARE(form->StatusPanel1->text(), QDir::homePath());
+    QVERIFY(FolderPanelOf(*form).apply->isEnabled());
+    QCOMPARE(WindowControlsOf(*form).status->text(), QDir::homePath());
 
     // The file tabs speak of the file their panel still shows, greyed.
-    form->TabControl1->setCurrentIndex(0);
-    QCOMPARE(form->Edit3->text(), QStringLiteral("status"));
-    QCOMPARE(form->StatusPanel1->text(), file);
+    WindowControlsOf(*form).tabs->setCurrentIndex(0);
+    QCOMPARE(FilePanelOf(*form).name->text(), QStringLiteral("status"));
+    QCOMPARE(WindowControlsOf(*form).status->text(), file);
 }
 
 void TestPanelSelection::propertiesButtonSaysWhenThereIsNoDialog() {
@@ -545,7 +571,7 @@ void TestPanelSelection::propertiesButtonSaysWhenThereIsNoDialog() {
 
     SeenBox seen;
     AnswerMessageBox(seen, QMessageBox::Ok);
-    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    QTest::mouseClick(FilePanelOf(*form).properties, Qt::LeftButton);
     QTRY_VERIFY(!seen.text.isEmpty());
     QCOMPARE(seen.text, QStringLiteral("No Properties dialog is available."));
     QCOMPARE(seen.title, QStringLiteral("Quorvane"));
@@ -558,16 +584,16 @@ void TestPanelSelection::applyKeepsTheKeyboardFocus() {
     ShowDesktopFolder(*form, QStringLiteral("focus"));
     selectOnly(*form, 0);
     QApplication::setActiveWindow(form.get());
-    form->Button1->setFocus();
-    QVERIFY(form->Button1->hasFocus());
+    FilePanelOf(*form).apply->setFocus();
+    QVERIFY(FilePanelOf(*form).apply->hasFocus());
     const BoxCloser boxes;
     // Space on the focused "Apply!": the panel is filled again from the file just written.
-    QTest::keyClick(form->Button1, Qt::Key_Space);
+    QTest::keyClick(FilePanelOf(*form).apply, Qt::Key_Space);
     QCOMPARE(boxes.closed, 0);
-    QCOMPARE(form->StatusPanel1->text(),
+    QCOMPARE(WindowControlsOf(*form).status->text(),
              inFolder(TheDesktop().path() + QStringLiteral("/focus"), QStringLiteral("kept.txt")));
-    QVERIFY(form->Button1->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), form->Button1);
+    QVERIFY(FilePanelOf(*form).apply->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), FilePanelOf(*form).apply);
 }
 
 QUORVANE_TEST_MAIN(TestPanelSelection)

@@ -1,5 +1,6 @@
 #include "tests/support/ChangeFixture.h"
 
+#include "app/ControlRoles.h"
 #include "changetimes/ChangeTimesDialog.h"
 #include "controls/Controls.h"
 #include "tests/support/ModalBox.h"
@@ -26,14 +27,16 @@ void SetPanelTimes(TForm5& form, const PanelTimes& times) {
         date->setValue(QDateTime(value.date(), QTime(12, 0), Qt::UTC));
         time->setValue(QDateTime(QDate(1999, 1, 1), value.time(), Qt::UTC));
     };
-    set(form.DateTimePicker4, form.DateTimePicker1, times.created);
-    set(form.DateTimePicker5, form.DateTimePicker2, times.accessed);
-    set(form.DateTimePicker6, form.DateTimePicker3, times.modified);
+    const TimeControls pickers = FilePanelOf(form).times;
+    set(pickers.created.date, pickers.created.time, times.created);
+    set(pickers.accessed.date, pickers.accessed.time, times.accessed);
+    set(pickers.modified.date, pickers.modified.time, times.modified);
 }
 
 void PressApply(TForm5& form) {
-    QVERIFY(form.Button1->isEnabled());
-    form.Button1->click();
+    QPushButton* apply = FilePanelOf(form).apply;
+    QVERIFY(apply->isEnabled());
+    apply->click();
 }
 
 void WithChangeTimesDialog(TForm5& form, QWidget* pressedIn,

@@ -1,5 +1,6 @@
 #include "tests/support/WindowFixture.h"
 
+#include "app/ControlRoles.h"
 #include "controls/Controls.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"
@@ -69,7 +70,7 @@ std::unique_ptr<TForm5> StartedForm() {
     form->show();
     [&] {
         QTRY_COMPARE(ends.count(), 2);
-        QCOMPARE(form->StatusPanel0->text(), QStringLiteral("Ready"));
+        QCOMPARE(WindowControlsOf(*form).listState->text(), QStringLiteral("Ready"));
     }();
     return form;
 }
@@ -121,7 +122,7 @@ void ClickNode(TShellTreeView* tree, const QModelIndex& node) {
 }
 
 void ShowDesktopFolder(TForm5& form, const QString& name) {
-    TShellTreeView* tree = form.DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(form).folderTree;
     ClickNode(tree, NodeNamed(tree, DesktopNode(tree), name));
 }
 
@@ -152,6 +153,6 @@ void SelectRows(TShellListView* list, const QList<int>& rows) {
 std::unique_ptr<TForm5> FormOn(const QString& name, const QList<int>& rows) {
     auto form = StartedForm();
     ShowDesktopFolder(*form, name);
-    SelectRows(form->ShellListView1, rows);
+    SelectRows(WindowControlsOf(*form).fileList, rows);
     return form;
 }

@@ -5,8 +5,8 @@
 #include "KernelVolumes.h"
 
 #include "app/ControlRoles.h"
-#include "controls/Controls.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
 #include "services/FileAttributes.h"
@@ -128,18 +128,18 @@ void TestApplyVolumes::eachTabWritesTheVolumesOwnBits() {
     MakeFolderAt(path + "/sub");
 
     auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     const QString shown = QString::fromStdString(tab == 2 ? path + "/sub" : path);
     ClickNode(tree, NodeOfPath(tree, shown));
-    form->TabControl1->setCurrentIndex(tab);
+    WindowControlsOf(*form).tabs->setCurrentIndex(tab);
     if (tab == 0)
-        SelectRows(form->ShellListView1, {0});
+        SelectRows(WindowControlsOf(*form).fileList, {0});
     if (tab == 1)
-        SelectRows(form->ShellListView1, {0, 1});
+        SelectRows(WindowControlsOf(*form).fileList, {0, 1});
     const AttributeControls controls =
         tab == 2 ? FolderAttributeControls(*form) : FileAttributeControls(*form);
-    QPushButton* apply = tab == 2 ? form->Button15 : form->Button1;
-    QTRY_VERIFY2(apply->isEnabled(), qPrintable(form->StatusPanel1->text()));
+    QPushButton* apply = tab == 2 ? FolderPanelOf(*form).apply : FilePanelOf(*form).apply;
+    QTRY_VERIFY2(apply->isEnabled(), qPrintable(WindowControlsOf(*form).status->text()));
     controls.normal->setChecked(false);
     choiceOn(controls, bit)->setChecked(true);
     // Multiple Files gives every file the creation time shown, which only SMB sets from Linux:
@@ -189,15 +189,16 @@ void TestApplyVolumes::creationTimeIsSetOrRefusedNamingTheVolume() {
     const std::int64_t birth = BirthOf(path + "/file.txt");
 
     auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     ClickNode(tree, NodeOfPath(tree, QString::fromStdString(path)));
-    SelectRows(form->ShellListView1, {0});
-    QTRY_VERIFY2(form->Button1->isEnabled(), qPrintable(form->StatusPanel1->text()));
+    SelectRows(WindowControlsOf(*form).fileList, {0});
+    QTRY_VERIFY2(FilePanelOf(*form).apply->isEnabled(),
+                 qPrintable(WindowControlsOf(*form).status->text()));
     // 04:05:06 in Berlin's winter is 03:05:06 UTC.
     const QDateTime created(QDate(2001, 2, 3), QTime(4, 5, 6));
-    form->DateTimePicker4->setValue(created);
-    form->DateTimePicker1->setValue(created);
-    QCOMPARE(applyAndReport(form->Button1), report);
+    FilePanelOf(*form).times.created.date->setValue(created);
+    FilePanelOf(*form).times.created.time->setValue(created);
+    QCOMPARE(applyAndReport(FilePanelOf(*form).apply), report);
     form.reset();
 
     const std::int64_t expected = report.isEmpty() ? 981'169'506 : birth / 1000;
@@ -230,11 +231,11 @@ void TestApplyVolumes::bitsSetElsewhereAreShown() {
             QTest::qWait(1100); // the client's cache of the server's bits lasts a second
         }
         auto form = StartedForm();
-        TShellTreeView* tree = form->DirectoryListBox1;
+        TShellTreeView* tree = WindowControlsOf(*form).folderTree;
         ClickNode(tree, NodeOfPath(tree, QString::fromStdString(path)));
-        SelectRows(form->ShellListView1, {0});
+        SelectRows(WindowControlsOf(*form).fileList, {0});
         const AttributeControls controls = FileAttributeControls(*form);
-        QTRY_VERIFY(form->Button1->isEnabled());
+        QTRY_VERIFY(FilePanelOf(*form).apply->isEnabled());
         QVERIFY2(!controls.normal->isChecked(), volume);
         // One choice shows at a time: system wins over hidden, as on Windows's panel.
         QVERIFY2(controls.hidden->isChecked() || controls.system->isChecked(), volume);
@@ -258,14 +259,15 @@ void TestApplyVolumes::dotNameIsNotHiddenWhereTheVolumeKeepsItsBits() {
     const std::string path = FreshFolder(name, "dot");
     MakeFileAt(path + "/.profile");
     auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     ClickNode(tree, NodeOfPath(tree, QString::fromStdString(path)));
-    SelectRows(form->ShellListView1, {0});
+    SelectRows(WindowControlsOf(*form).fileList, {0});
     const AttributeControls controls = FileAttributeControls(*form);
-    QTRY_VERIFY2(form->Button1->isEnabled(), qPrintable(form->StatusPanel1->text()));
+    QTRY_VERIFY2(FilePanelOf(*form).apply->isEnabled(),
+                 qPrintable(WindowControlsOf(*form).status->text()));
     QVERIFY(!controls.hidden->isChecked());
     controls.normal->setChecked(true);
-    const QString report = applyAndReport(form->Button1);
+    const QString report = applyAndReport(FilePanelOf(*form).apply);
     QVERIFY2(report.isEmpty(), qPrintable(report));
 }
 
@@ -283,19 +285,21 @@ void TestApplyVolumes::discIsShownReadOnlyWithApplyDisabled() {
     const QString reason =
         QStringLiteral("\"Apply!\" is disabled: it is on a CD or DVD, which cannot be changed");
     auto form = StartedForm();
-    TShellTreeView* tree = form->DirectoryListBox1;
+    TShellTreeView* tree = WindowControlsOf(*form).folderTree;
     ClickNode(tree, NodeOfPath(tree, disc));
-    SelectRows(form->ShellListView1, {0});
+    SelectRows(WindowControlsOf(*form).fileList, {0});
     const AttributeControls file = FileAttributeControls(*form);
     QTRY_VERIFY(file.readOnly->isChecked());
-    QVERIFY(!form->Button1->isEnabled());
-    QVERIFY2(form->StatusPanel1->text().endsWith(reason), qPrintable(form->StatusPanel1->text()));
+    QVERIFY(!FilePanelOf(*form).apply->isEnabled());
+    QVERIFY2(WindowControlsOf(*form).status->text().endsWith(reason),
+             qPrintable(WindowControlsOf(*form).status->text()));
 
     ClickNode(tree, NodeOfPath(tree, disc + QStringLiteral("/folder")));
-    form->TabControl1->setCurrentIndex(2);
+    WindowControlsOf(*form).tabs->setCurrentIndex(2);
     QTRY_VERIFY(FolderAttributeControls(*form).readOnly->isChecked());
-    QVERIFY(!form->Button15->isEnabled());
-    QVERIFY2(form->StatusPanel1->text().endsWith(reason), qPrintable(form->StatusPanel1->text()));
+    QVERIFY(!FolderPanelOf(*form).apply->isEnabled());
+    QVERIFY2(WindowControlsOf(*form).status->text().endsWith(reason),
+             qPrintable(WindowControlsOf(*form).status->text()));
 }
 
 QUORVANE_TEST_MAIN(TestApplyVolumes)

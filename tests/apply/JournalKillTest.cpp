@@ -378,6 +378,8 @@ void PrintTo(const KillPart& part, std::ostream* out) {
     *out << "kills " << part.first << " to " << part.end - 1;
 }
 
+// Two halves: each keeps a dozen kills, so that some still come in the middle of the change and
+// of the undo (about half of them do).
 constexpr KillPart KillParts[] = {{0, Kills / 2 + 1}, {Kills / 2 + 1, Kills}};
 
 class JournalKillPart : public KilledChange,

@@ -1,8 +1,8 @@
 // Keyboard order and the names a screen reader speaks for every control.
 #include "app/Accessibility.h"
 #include "app/ControlRoles.h"
-#include "controls/Controls.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/FilterComboBox.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"

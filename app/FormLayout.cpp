@@ -1,11 +1,11 @@
 // The window's controls, in the layout's order, at the layout's pixels.
-#include "controls/Controls.h"
 #include "app/Fonts.h"
 #include "app/TForm5.h"
+#include "controls/Controls.h"
 #include "controls/FilterComboBox.h"
+#include "controls/SaveDialog.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
-#include "controls/SaveDialog.h"
 
 #include <QAction>
 #include <QCheckBox>

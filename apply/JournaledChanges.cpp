@@ -2,8 +2,8 @@
 
 #include "apply/ParallelSteps.h"
 
-#include "controls/MessageBoxes.h"
 #include "app/TForm5.h"
+#include "controls/MessageBoxes.h"
 #include "services/PutBack.h"
 #include "services/Rename.h"
 #include "services/shell/PathText.h"
@@ -42,9 +42,10 @@ bool finishChange(const PlannedChange& change, const ChangeOutcome& outcome, Jou
     if (!left)
         return false;
     entry.after = std::move(*left);
-    done.push_back(std::move(entry));
     // Where the volume keeps what it is given, a whole change leaves what the journal expects.
-    return whole && entry.before.keepsWhatItIsGiven && renamedAsJournaled;
+    const bool asJournaled = whole && entry.before.keepsWhatItIsGiven && renamedAsJournaled;
+    done.push_back(std::move(entry));
+    return asJournaled;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "apply/PutBackReport.h"
 
-#include "controls/MessageBoxes.h"
 #include "apply/FileEdits.h"
+#include "controls/MessageBoxes.h"
 #include "services/EntryError.h"
 #include "services/shell/PathText.h"
 

@@ -31,12 +31,17 @@ const std::array<Category, 15> categories{{
     {"*.iso", {".iso"}},
 }};
 
+// Whether the name that holds the dot at `dot` ends before the path does.
+bool nameEndsAfter(const NativePath& path, std::size_t dot) {
+    if (path.find_first_of(PathSeparators, dot) != NativePath::npos)
+        return true;
 #ifdef _WIN32
-constexpr std::wstring_view separators = L"\\:";
+    // A drive's or a stream's ":" ends a name as a separator does.
+    return path.find(L':', dot) != NativePath::npos;
 #else
-// ":" is an ordinary character of a name here.
-constexpr std::string_view separators = "/";
+    return false;
 #endif
+}
 
 template <class C> C upperAscii(C c) {
     return c >= 'a' && c <= 'z' ? static_cast<C>(c - 'a' + 'A') : c;
@@ -52,7 +57,7 @@ template <class A, class B> bool equalNoCase(const A& a, const B& b) {
 
 NativePath ExtensionOf(const NativePath& path) {
     const auto dot = path.find_last_of('.');
-    if (dot == NativePath::npos || path.find_first_of(separators, dot) != NativePath::npos)
+    if (dot == NativePath::npos || nameEndsAfter(path, dot))
         return {};
     return path.substr(dot);
 }

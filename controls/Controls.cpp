@@ -127,8 +127,8 @@ void TDateTimePicker::mousePressEvent(QMouseEvent* event) {
 }
 
 bool TDateTimePicker::focusNextPrevChild(bool next) {
-    // Qt's date field spends Tab on its own parts first.
-    return QWidget::focusNextPrevChild(next);
+    // Qt's date field spends Tab on its own parts first, so its override is passed over.
+    return QWidget::focusNextPrevChild(next); // NOLINT(bugprone-parent-virtual-call)
 }
 
 void TDateTimePicker::keyPressEvent(QKeyEvent* event) {

@@ -37,7 +37,10 @@ package=(dpkg-dev file desktop-file-utils appstream lintian)
 # exFAT, NTFS, SMB and CD drivers that this machine's kernel lacks
 volumes=(qemu-system-x86 qemu-utils debootstrap)
 testing=(
-    "${display[@]}" "${package[@]}" clang-format
+    "${display[@]}" "${package[@]}"
+    # the checks of the C++ sources: their layout, and clang-tidy (with run-clang-tidy) over the
+    # clang build
+    clang-format clang-tidy
     # tests and benchmarks
     googletest libgtest-dev libbenchmark-dev attr dbus
     # writes the photos' metadata that the date-taken tests read, and HEIF/AVIF photos
@@ -54,7 +57,8 @@ testing=(
     fusefat exfat-fuse dosfstools exfatprogs ntfs-3g
     # a pass-through FUSE file system of the tests' own that fails a chosen call
     libfuse3-dev fuse3
-    # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
+    # the build with warnings as errors and the fuzz targets: clang, with libFuzzer and the
+    # sanitizer runtimes
     clang libclang-rt-14-dev
     # a window manager that frames the window, for the checks of its outer size
     openbox

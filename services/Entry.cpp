@@ -1,6 +1,7 @@
 #include "Entry.h"
 
 #include "EntryError.h"
+#include "EntrySystem.h"
 
 #include <tuple>
 
@@ -171,6 +172,31 @@ bool EachPartAs(const EntryState& now, const EntryState& before, const EntryStat
            as(now.mode, before.mode, after.mode) &&
            as(now.storedRecord, before.storedRecord, after.storedRecord) &&
            as(now.storedBits, before.storedBits, after.storedBits);
+}
+
+namespace {
+
+// The time asked for, kept to the system's step.
+void Take(const std::optional<UtcMilliseconds>& asked, std::int32_t finer, UtcMilliseconds& shown,
+          ExactTime& exact) {
+    if (!asked)
+        return;
+    shown = *asked;
+    exact = ExactTimeOf(*asked, finer / TimeStepNanoseconds * TimeStepNanoseconds);
+}
+
+} // namespace
+
+EntryState ExpectedAfter(const EntryState& before, const EntryChange& change) {
+    EntryState after = before;
+    // Every change gives the entry a metadata change time of its own.
+    after.metadataChanged = {};
+    if (before.unchangeable)
+        return after;
+    Take(change.modified, change.finer.modified, after.modified, after.modifiedExact);
+    Take(change.accessed, change.finer.accessed, after.accessed, after.accessedExact);
+    ExpectStoredAfter(before, change, after);
+    return after;
 }
 
 bool EachPartAsEither(const EntryState& now, const EntryState& before, const EntryState& after) {

@@ -2,6 +2,7 @@
 
 #include "DosAttrib.h"
 #include "EntryError.h"
+#include "EntrySystem.h"
 #include "FatAttributes_unix.h"
 #include "FileAttributes.h"
 #include "NtfsMetadata_unix.h"
@@ -436,18 +437,52 @@ void NoteWhatIsLeft(const NativePath& path, const EntryState& seen, PutBackFailu
 
 namespace {
 
-// Makes the change through the entry opened, which is the one `seen` describes.
-ChangeOutcome ChangeOpened(const OpenEntry& entry, const NativePath& path, const EntryState& seen,
-                           const EntryChange& change) {
-    ChangeOutcome outcome;
-    if (seen.unchangeable) {
-        outcome.refused = seen.unchangeable;
-        return outcome;
+// The attributes and the creation time a change still tries once the checks that need no call
+// have refused theirs.
+struct StoredAsk {
+    std::optional<std::uint32_t> attributes;
+    std::optional<UtcMilliseconds> created;
+    bool any() const { return attributes || created; }
+};
+
+// Whether a time asked for is one every Linux volume keeps as given.
+bool KeptEverywhere(const std::optional<UtcMilliseconds>& stamp) {
+    return !stamp || WithinKeptRange(*stamp);
+}
+
+// How far a time read back may be from the one written before it counts as not kept. On the
+// kernel's FAT and exFAT, whose steps are known, every rounding is what the volume did not keep;
+// elsewhere a difference within FAT's steps may be a driver's own conversion.
+UtcMilliseconds RoundingAllowedOn(VolumeKind volume) {
+    const bool fat = volume == VolumeKind::Vfat || volume == VolumeKind::Exfat;
+    return fat ? 1 : StampGranularity;
+}
+
+// One change made through the entry opened, which is the one `seen` describes: the times, the
+// checks of what is asked for, the stored attributes, then what the file system kept.
+class OpenedChange {
+public:
+    OpenedChange(const OpenEntry& entry, const NativePath& path, const EntryState& seen,
+                 const EntryChange& change)
+        : entry(entry), path(path), seen(seen), change(change), stored(entry, seen) {}
+
+    // Made once: the outcome is handed over.
+    ChangeOutcome Make() && {
+        if (seen.unchangeable) {
+            outcome.refused = seen.unchangeable;
+            return std::move(outcome);
+        }
+        WriteTimes();
+        if (const StoredAsk ask = TriableStoredAsk(); ask.any())
+            WriteStored(ask);
+        ReadBack();
+        return std::move(outcome);
     }
 
-    const bool link = seen.kind == EntryKind::Link;
-    bool stampsWritten = false;
-    if (change.modified || change.accessed) {
+private:
+    void WriteTimes() {
+        if (!change.modified && !change.accessed)
+            return;
         timespec times[2] = {TimespecOf(change.accessed, change.finer.accessed),
                              TimespecOf(change.modified, change.finer.modified)};
         // Some FUSE drivers (FAT's) take a time left out as "now": there the other one is
@@ -463,68 +498,51 @@ ChangeOutcome ChangeOpened(const OpenEntry& entry, const NativePath& path, const
             outcome.times = LastSystemError();
     }
 
-    std::optional<UtcMilliseconds> created = change.created;
-    if (created && link)
-        outcome.created = EntryError::LinkKeepsNoCreationTime;
-    else if (created && !FitsRecord(*created))
-        outcome.created = EntryError::CreationTimeOutOfRange;
-    else if (created)
-        outcome.created = CreationTimeFixedOn(seen.volume);
-    if (outcome.created)
-        created.reset();
-    std::optional<std::uint32_t> attributes = change.attributes;
-    // A link can only be normal, which it is already.
-    if (attributes && link && (*attributes & attr::Settable))
-        outcome.attributes = EntryError::LinkKeepsNoAttributes;
-    if (link)
-        attributes.reset();
-
-    StoredTarget target =
-        seen.keptIn == KeptIn::Record && (attributes || created) && !seen.storedProblem
-            ? PlanStored(seen, attributes, created)
-            : StoredTarget{};
-    StoredChange stored(entry, seen);
-    if ((attributes || created) && seen.storedProblem) {
+    // What of the stored parts asked for may be written; the refusals are in the outcome.
+    StoredAsk TriableStoredAsk() {
+        const bool link = seen.kind == EntryKind::Link;
+        StoredAsk ask{change.attributes, change.created};
+        if (ask.created && link)
+            outcome.created = EntryError::LinkKeepsNoCreationTime;
+        else if (ask.created && !FitsRecord(*ask.created))
+            outcome.created = EntryError::CreationTimeOutOfRange;
+        else if (ask.created)
+            outcome.created = CreationTimeFixedOn(seen.volume);
+        if (outcome.created)
+            ask.created.reset();
+        // A link can only be normal, which it is already.
+        if (ask.attributes && link && (*ask.attributes & attr::Settable))
+            outcome.attributes = EntryError::LinkKeepsNoAttributes;
+        if (link)
+            ask.attributes.reset();
         // What is stored could not be read, so it is never written back.
-        if (attributes)
-            outcome.attributes = seen.storedProblem;
-        if (created)
-            outcome.created = seen.storedProblem;
-    } else if (attributes || created) {
-        std::error_code error;
-        switch (seen.keptIn) {
-        case KeptIn::Ntfs:
-            error = WriteNtfsMetadata(entry, seen, attributes, created);
-            break;
-        case KeptIn::Fat:
-            error = WriteFat(entry, seen, attributes);
-            break;
-        case KeptIn::Smb: {
-            const std::uint32_t old = seen.storedBits.value_or(0);
-            error = WriteSmbMetadata(
-                entry, seen, attributes ? SettableBitsAfter(old, *attributes) : old, created);
-            break;
+        if (ask.any() && seen.storedProblem) {
+            if (ask.attributes)
+                outcome.attributes = seen.storedProblem;
+            if (ask.created)
+                outcome.created = seen.storedProblem;
+            return {};
         }
-        case KeptIn::Record:
-            error = stored.Make(target);
-            break;
-        }
+        return ask;
+    }
+
+    void WriteStored(StoredAsk ask) {
+        std::error_code error = WriteWhereKept(ask);
         // Where no record can be stored, the attributes may still be made without the creation
         // time (a file's read-only lives in its permissions).
-        if (error == std::errc::not_supported && created && attributes &&
+        if (error == std::errc::not_supported && ask.created && ask.attributes &&
             seen.keptIn == KeptIn::Record && !stored.PutBack()) {
             outcome.created = error;
-            created.reset();
-            target = PlanStored(seen, attributes, created);
-            error = stored.Make(target);
+            ask.created.reset();
+            error = MakeRecord(ask);
         }
         // An exFAT driver without attribute calls has no place for the record either.
         if (error == std::errc::not_supported && seen.volume == VolumeKind::Exfat)
             error = EntryError::ExfatKeepsOnlyReadOnly;
         if (error) {
-            if (attributes)
+            if (ask.attributes)
                 outcome.attributes = error;
-            if (created)
+            if (ask.created)
                 outcome.created = error;
         }
         if (stored.PutBack()) {
@@ -533,35 +551,74 @@ ChangeOutcome ChangeOpened(const OpenEntry& entry, const NativePath& path, const
         }
     }
 
-    // What the file system kept is read back where it may clamp, round or ignore what it took.
-    const bool modeAsked = target.mode && !outcome.attributes;
-    const auto kept = [](const std::optional<UtcMilliseconds>& stamp) {
-        return !stamp || WithinKeptRange(*stamp);
-    };
-    if ((!stampsWritten && !modeAsked) ||
-        (seen.keepsWhatItIsGiven && kept(change.modified) && kept(change.accessed)))
-        return outcome;
-    struct statx status;
-    if (entry.Statx(STATX_MODE | STATX_ATIME | STATX_MTIME, status) != 0)
-        return outcome;
-    // On the kernel's FAT and exFAT, whose steps are known, every rounding is what the volume did
-    // not keep; elsewhere a difference within FAT's steps may be a driver's own conversion.
-    const bool fat = seen.volume == VolumeKind::Vfat || seen.volume == VolumeKind::Exfat;
-    const UtcMilliseconds granularity = fat ? 1 : StampGranularity;
-    const auto check = [&](StampKind kind, const std::optional<UtcMilliseconds>& asked,
-                           const struct statx_timestamp& stamp) {
-        if (asked && stampsWritten && std::llabs(MillisecondsOf(stamp) - *asked) >= granularity)
-            outcome.notKept.push_back({kind, *asked, MillisecondsOf(stamp)});
-    };
-    check(StampKind::Modified, change.modified, status.stx_mtime);
-    check(StampKind::Accessed, change.accessed, status.stx_atime);
-    if (modeAsked && (status.stx_mode & 07777) != *target.mode) {
-        outcome.attributes = EntryError::ReadOnlyNotKept;
-        outcome.putBack = stored.Undo();
-        if (outcome.putBack)
-            NoteWhatIsLeft(path, seen, *outcome.putBack);
+    // Writes the stored parts where the entry's volume keeps them.
+    std::error_code WriteWhereKept(const StoredAsk& ask) {
+        switch (seen.keptIn) {
+        case KeptIn::Ntfs:
+            return WriteNtfsMetadata(entry, seen, ask.attributes, ask.created);
+        case KeptIn::Fat:
+            return WriteFat(entry, seen, ask.attributes);
+        case KeptIn::Smb: {
+            const std::uint32_t old = seen.storedBits.value_or(0);
+            return WriteSmbMetadata(entry, seen,
+                                    ask.attributes ? SettableBitsAfter(old, *ask.attributes) : old,
+                                    ask.created);
+        }
+        case KeptIn::Record:
+            return MakeRecord(ask);
+        }
+        return {};
     }
-    return outcome;
+
+    std::error_code MakeRecord(const StoredAsk& ask) {
+        target = PlanStored(seen, ask.attributes, ask.created);
+        return stored.Make(target);
+    }
+
+    // What the file system kept is read back where it may clamp, round or ignore what it took.
+    void ReadBack() {
+        const bool modeAsked = target.mode && !outcome.attributes;
+        if ((!stampsWritten && !modeAsked) ||
+            (seen.keepsWhatItIsGiven && KeptEverywhere(change.modified) &&
+             KeptEverywhere(change.accessed)))
+            return;
+        struct statx status;
+        if (entry.Statx(STATX_MODE | STATX_ATIME | STATX_MTIME, status) != 0)
+            return;
+        if (stampsWritten) {
+            NoteStampKept(StampKind::Modified, change.modified, status.stx_mtime);
+            NoteStampKept(StampKind::Accessed, change.accessed, status.stx_atime);
+        }
+        if (modeAsked && (status.stx_mode & 07777) != *target.mode) {
+            outcome.attributes = EntryError::ReadOnlyNotKept;
+            outcome.putBack = stored.Undo();
+            if (outcome.putBack)
+                NoteWhatIsLeft(path, seen, *outcome.putBack);
+        }
+    }
+
+    void NoteStampKept(StampKind kind, const std::optional<UtcMilliseconds>& asked,
+                       const struct statx_timestamp& stamp) {
+        const UtcMilliseconds kept = MillisecondsOf(stamp);
+        if (asked && std::llabs(kept - *asked) >= RoundingAllowedOn(seen.volume))
+            outcome.notKept.push_back({kind, *asked, kept});
+    }
+
+    const OpenEntry& entry;
+    const NativePath& path;
+    const EntryState& seen;
+    const EntryChange& change;
+    StoredChange stored;
+    // What the record and the permissions were to become, where the record path was taken.
+    StoredTarget target;
+    bool stampsWritten = false;
+    ChangeOutcome outcome;
+};
+
+// Makes the change through the entry opened, which is the one `seen` describes.
+ChangeOutcome ChangeOpened(const OpenEntry& entry, const NativePath& path, const EntryState& seen,
+                           const EntryChange& change) {
+    return OpenedChange(entry, path, seen, change).Make();
 }
 
 } // namespace
@@ -747,31 +804,21 @@ std::error_code RestoreEntry(const NativePath& path, const EntryState& now,
     return error;
 }
 
-EntryState ExpectedAfter(const EntryState& before, const EntryChange& change) {
-    EntryState after = before;
-    after.metadataChanged = {};
-    if (before.unchangeable)
-        return after;
-    if (change.modified) {
-        after.modified = *change.modified;
-        after.modifiedExact = ExactTimeOf(*change.modified, change.finer.modified);
-    }
-    if (change.accessed) {
-        after.accessed = *change.accessed;
-        after.accessedExact = ExactTimeOf(*change.accessed, change.finer.accessed);
-    }
+const std::int32_t TimeStepNanoseconds = 1;
+
+void ExpectStoredAfter(const EntryState& before, const EntryChange& change, EntryState& after) {
     const std::optional<UtcMilliseconds> created =
         change.created && FitsRecord(*change.created) && !CreationTimeFixedOn(before.volume)
             ? change.created
             : std::nullopt;
     if (before.kind == EntryKind::Link || before.storedProblem || (!change.attributes && !created))
-        return after;
+        return;
     if (created)
         after.created = created;
     if (before.keptIn != KeptIn::Record) {
         if (change.attributes && before.storedBits)
             after.storedBits = SettableBitsAfter(*before.storedBits, *change.attributes);
-        return after;
+        return;
     }
     const StoredTarget target = PlanStored(before, change.attributes, created);
     if (target.record) {
@@ -781,5 +828,4 @@ EntryState ExpectedAfter(const EntryState& before, const EntryChange& change) {
     }
     if (target.mode)
         after.mode = *target.mode;
-    return after;
 }

@@ -1,6 +1,7 @@
 #include "Entry.h"
 
 #include "EntryError.h"
+#include "EntrySystem.h"
 #include "FileAttributes.h"
 #include "WinHandle_win.h"
 #include "WinPath_win.h"
@@ -233,22 +234,14 @@ ChangeOutcome ChangeEntry(const NativePath& path, const EntryState& seen,
     return outcome;
 }
 
-EntryState ExpectedAfter(const EntryState& before, const EntryChange& change) {
-    EntryState after = before;
-    after.metadataChanged = {};
-    // The system keeps a time to 100 nanoseconds.
-    const auto take = [](const std::optional<UtcMilliseconds>& asked, std::int32_t finer,
-                         UtcMilliseconds& shown, ExactTime& exact) {
-        if (asked) {
-            shown = *asked;
-            exact = ExactTimeOf(*asked, finer / 100 * 100);
-        }
-    };
-    take(change.modified, change.finer.modified, after.modified, after.modifiedExact);
-    take(change.accessed, change.finer.accessed, after.accessed, after.accessedExact);
+// The system keeps a time to 100 nanoseconds.
+const std::int32_t TimeStepNanoseconds = 100;
+
+void ExpectStoredAfter(const EntryState& before, const EntryChange& change, EntryState& after) {
     if (change.created) {
         after.created = change.created;
-        after.createdExact = ExactTimeOf(*change.created, change.finer.created / 100 * 100);
+        after.createdExact = ExactTimeOf(
+            *change.created, change.finer.created / TimeStepNanoseconds * TimeStepNanoseconds);
     }
     if (change.attributes && before.attributes) {
         const DWORD written = AttributesToWrite(*change.attributes, *before.attributes);
@@ -258,7 +251,6 @@ EntryState ExpectedAfter(const EntryState& before, const EntryChange& change) {
         after.attributes = bits ? bits : attr::Normal;
         after.storedBits = after.attributes;
     }
-    return after;
 }
 
 std::error_code RestoreEntry(const NativePath& path, const EntryState& now,

@@ -12,6 +12,10 @@ constexpr std::uint32_t System = 0x04;
 constexpr std::uint32_t Directory = 0x10;
 constexpr std::uint32_t Archive = 0x20;
 constexpr std::uint32_t Normal = 0x80; // only on its own: no other bit is set
+// Bits that NTFS and Samba keep and that a change leaves as they are.
+constexpr std::uint32_t Temporary = 0x100;
+constexpr std::uint32_t Offline = 0x1000;
+constexpr std::uint32_t NotContentIndexed = 0x2000;
 constexpr std::uint32_t Invalid = 0xFFFFFFFF;
 // The bits that a replace sets or clears; everything else is the system's.
 constexpr std::uint32_t Settable = ReadOnly | Hidden | System | Archive;

@@ -3,27 +3,24 @@
 namespace {
 
 #ifdef _WIN32
-// Windows takes either slash; a drive's root keeps its separator ("C:\").
-constexpr wchar_t separators[] = L"\\/";
+// A drive's root keeps its separator ("C:\").
 bool isRoot(const NativePath& folder) {
     return folder.empty() || folder.back() == L':';
 }
 #else
-// On Linux "/" is the only separator; ":" and "\" are ordinary characters of a name.
-constexpr char separators[] = "/";
 bool isRoot(const NativePath& folder) {
     return folder.empty();
 }
 #endif
 
 bool endsInSeparator(const NativePath& path) {
-    return !path.empty() && NativePath(separators).find(path.back()) != NativePath::npos;
+    return !path.empty() && PathSeparators.find(path.back()) != NativePath::npos;
 }
 
 } // namespace
 
 NativePath FolderOf(const NativePath& path) {
-    const auto separator = path.find_last_of(separators);
+    const auto separator = path.find_last_of(PathSeparators);
     if (separator == NativePath::npos)
         return {};
     const NativePath folder = path.substr(0, separator);
@@ -38,13 +35,13 @@ NativePath ChildOf(const NativePath& folder, const NativePath& name) {
     child.reserve(folder.size() + (separatorNeeded ? 1 : 0) + name.size());
     child += folder;
     if (separatorNeeded)
-        child += separators[0];
+        child += PathSeparators.front();
     child += name;
     return child;
 }
 
 NativePath FileNameOf(const NativePath& path) {
-    return path.substr(path.find_last_of(separators) + 1);
+    return path.substr(path.find_last_of(PathSeparators) + 1);
 }
 
 NativeNameParts SplitName(const NativePath& fileName) {

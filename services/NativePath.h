@@ -3,13 +3,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Raw bytes on Linux (names that are not UTF-8 work too), UTF-16 on Windows (names outside any
 // 8-bit code page work too).
 #ifdef _WIN32
 using NativePath = std::wstring;
+// Windows takes either slash; the first is the one it writes.
+inline constexpr std::wstring_view PathSeparators = L"\\/";
 #else
 using NativePath = std::string;
+// On Linux ":" and "\" are ordinary characters of a name.
+inline constexpr std::string_view PathSeparators = "/";
 #endif
 
 // The folder that holds `path`'s last component: the root itself for an entry right under it,

@@ -28,11 +28,17 @@ std::string textOf(const Exiv2::ExifData& exif, const char* key) {
 // The image of the kind the file's first bytes tell, or none. The library tells the kind by
 // reading the first bytes of each kind in turn and throws where a file is shorter than some
 // kind's signature: such a file is not one either.
-Exiv2::Image::AutoPtr imageIn(std::unique_ptr<ExivFileIo> file) {
+std::unique_ptr<Exiv2::Image> imageIn(std::unique_ptr<ExivFileIo> file) {
     try {
-        return Exiv2::ImageFactory::open(Exiv2::BasicIo::AutoPtr(file.release()));
+        // libexiv2 0.27 takes the file it reads only as a std::auto_ptr, which C++11 deprecated
+        // and offers no other owner for; the image it returns is held as a std::unique_ptr.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        Exiv2::BasicIo::AutoPtr io(file.release());
+#pragma GCC diagnostic pop
+        return Exiv2::ImageFactory::open(io);
     } catch (const Exiv2::AnyError&) {
-        return Exiv2::Image::AutoPtr();
+        return nullptr;
     }
 }
 
@@ -62,8 +68,8 @@ DateTaken ReadDateTaken(const NativePath& path) {
         return taken;
     if (isVideoName(path))
         return ReadVideoDate(file->nativeFile(), static_cast<long long>(file->size()));
-    const Exiv2::Image::AutoPtr image = imageIn(std::move(file));
-    if (!image.get()) {
+    const std::unique_ptr<Exiv2::Image> image = imageIn(std::move(file));
+    if (!image) {
         taken.whyNone = "it is not an image of a kind that holds a date taken";
         return taken;
     }

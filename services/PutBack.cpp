@@ -124,37 +124,57 @@ NativePath WhereNow(const JournalEntry& done) {
     return done.renamedTo.empty() ? done.path : done.renamedTo;
 }
 
-} // namespace
+// One put-back of a change's entries, a round at a time: each round is planned, journaled, put
+// back and told.
+class PutBackRun {
+public:
+    PutBackRun(PutBackRule rule, ChangeJournal* journal, PutBackOutcome& outcome,
+               const RunEach& runEach)
+        : rule(rule), journal(journal), outcome(outcome), runEach(runEach) {}
 
-std::error_code PutBackAll(const CompactEntries& changed, PutBackRule rule, ChangeJournal* journal,
-                           PutBackOutcome& outcome, const RunEach& runEach) {
-    outcome = PutBackOutcome();
-    bool journaled = false;
-    std::error_code notJournaled;
-    std::size_t next = 0;
-    for (std::vector<JournalEntry> round = NextRound(changed, next); !round.empty();
-         round = NextRound(changed, next)) {
+    // Why nothing may be put back: the first round could not be journaled.
+    std::error_code Round(std::vector<JournalEntry> round) {
         if (notJournaled) {
             for (const JournalEntry& done : round)
                 outcome.failed.push_back({WhereNow(done), notJournaled, {}});
-            continue;
+            return {};
         }
-        const bool together = std::all_of(round.begin(), round.end(), [](const JournalEntry& done) {
+        together = std::all_of(round.begin(), round.end(), [](const JournalEntry& done) {
             return done.before.keepsWhatItIsGiven;
         });
-        const auto each = [&](std::size_t count, const std::function<void(std::size_t)>& step) {
-            if (runEach)
-                runEach(count, together, step);
-            else
-                for (std::size_t index = 0; index < count; ++index)
-                    step(index);
-        };
-        // Each put-back is planned in the place of its entry, and the round closed up over
-        // those left alone: no second copy of the round. Flags are a byte each: the steps set
-        // them side by side.
+        Plan(round);
+        if (journal && !round.empty()) {
+            notJournaled = journaled ? journal->Append(round) : journal->Write(round);
+            if (notJournaled && !journaled)
+                return notJournaled;
+            journaled = true;
+            if (notJournaled) {
+                for (const JournalEntry& planned : round)
+                    outcome.failed.push_back({planned.path, notJournaled, {}});
+                return {};
+            }
+        }
+        PutBack(round);
+        outcome.done.Append(round);
+        return {};
+    }
+
+private:
+    void Each(std::size_t count, const std::function<void(std::size_t)>& step) const {
+        if (runEach)
+            runEach(count, together, step);
+        else
+            for (std::size_t index = 0; index < count; ++index)
+                step(index);
+    }
+
+    // Each put-back is planned in the place of its entry, and the round closed up over those
+    // left alone: no second copy of the round. Flags are a byte each: the steps set them side
+    // by side.
+    void Plan(std::vector<JournalEntry>& round) {
         std::vector<std::error_code> why(round.size());
         std::vector<char> allowed(round.size(), 0);
-        each(round.size(), [&](std::size_t at) {
+        Each(round.size(), [&](std::size_t at) {
             if (std::optional<JournalEntry> putBack = PlanPutBack(round[at], rule, why[at])) {
                 round[at] = std::move(*putBack);
                 allowed[at] = 1;
@@ -168,23 +188,17 @@ std::error_code PutBackAll(const CompactEntries& changed, PutBackRule rule, Chan
                 round[kept - 1] = std::move(round[at]);
         }
         round.resize(kept);
-        if (journal && !round.empty()) {
-            notJournaled = journaled ? journal->Append(round) : journal->Write(round);
-            if (notJournaled && !journaled)
-                return notJournaled;
-            journaled = true;
-            if (notJournaled) {
-                for (const JournalEntry& planned : round)
-                    outcome.failed.push_back({planned.path, notJournaled, {}});
-                continue;
-            }
-        }
+    }
+
+    // The metadata of every entry, then in turn the names; the round keeps those put back
+    // whose state now is known.
+    void PutBack(std::vector<JournalEntry>& round) {
         // An entry found as it was (its change was refused, or never reached it) needs nothing
         // written, and may well refuse it again.
         std::vector<char> asItWas(round.size(), 0);
         std::vector<std::error_code> errors(round.size());
         std::vector<std::optional<PutBackFailure>> halfLeft(round.size());
-        each(round.size(), [&](std::size_t at) {
+        Each(round.size(), [&](std::size_t at) {
             const JournalEntry& entry = round[at];
             asItWas[at] = UnchangedSince(entry.after, entry.before);
             if (!asItWas[at])
@@ -197,29 +211,59 @@ std::error_code PutBackAll(const CompactEntries& changed, PutBackRule rule, Chan
                 outcome.untouched.push_back(entry.path);
                 continue;
             }
-            std::error_code& error = errors[at];
-            NativePath where = entry.path;
-            if (!error && !entry.renamedTo.empty() &&
-                RenameWithoutReplacing(entry.path, entry.before.identity, entry.renamedTo, error))
-                where = entry.renamedTo;
-            else if (error && !asItWas[at] && !halfLeft[at] && !entry.renamedTo.empty())
-                ReturnAsFound(entry, halfLeft[at]);
-            if (where != entry.renamedTo)
-                entry.renamedTo.clear();
-            else
-                outcome.namesGivenBack.push_back({entry.path, entry.renamedTo});
-            if (error)
-                outcome.failed.push_back({entry.path, error, std::move(halfLeft[at])});
-            if (std::optional<EntryState> state = StateLeft(entry, where, !error)) {
-                entry.after = std::move(*state);
-                if (left != at)
-                    round[left] = std::move(entry);
-                ++left;
-            }
+            if (!Finish(entry, asItWas[at], errors[at], halfLeft[at]))
+                continue;
+            if (left != at)
+                round[left] = std::move(entry);
+            ++left;
         }
         round.resize(left);
-        outcome.done.Append(round);
     }
+
+    // Gives the entry its old name back, tells what failed and reads what the entry is left as;
+    // false when that cannot be read.
+    bool Finish(JournalEntry& entry, bool asItWas, std::error_code& error,
+                std::optional<PutBackFailure>& halfLeft) {
+        NativePath where = entry.path;
+        if (!error && !entry.renamedTo.empty() &&
+            RenameWithoutReplacing(entry.path, entry.before.identity, entry.renamedTo, error))
+            where = entry.renamedTo;
+        else if (error && !asItWas && !halfLeft && !entry.renamedTo.empty())
+            ReturnAsFound(entry, halfLeft);
+        if (where != entry.renamedTo)
+            entry.renamedTo.clear();
+        else
+            outcome.namesGivenBack.push_back({entry.path, entry.renamedTo});
+        if (error)
+            outcome.failed.push_back({entry.path, error, std::move(halfLeft)});
+        std::optional<EntryState> state = StateLeft(entry, where, !error);
+        if (!state)
+            return false;
+        entry.after = std::move(*state);
+        return true;
+    }
+
+    const PutBackRule rule;
+    ChangeJournal* const journal;
+    PutBackOutcome& outcome;
+    const RunEach& runEach;
+    // Every entry of the round is on a volume of the kernel's own.
+    bool together = false;
+    bool journaled = false;
+    std::error_code notJournaled;
+};
+
+} // namespace
+
+std::error_code PutBackAll(const CompactEntries& changed, PutBackRule rule, ChangeJournal* journal,
+                           PutBackOutcome& outcome, const RunEach& runEach) {
+    outcome = PutBackOutcome();
+    PutBackRun run(rule, journal, outcome, runEach);
+    std::size_t next = 0;
+    for (std::vector<JournalEntry> round = NextRound(changed, next); !round.empty();
+         round = NextRound(changed, next))
+        if (const std::error_code refused = run.Round(std::move(round)))
+            return refused;
     if (journal)
         journal->Remove();
     return {};

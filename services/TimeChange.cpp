@@ -100,85 +100,103 @@ bool InTimeRange(UtcMilliseconds instant) {
     }
 }
 
+namespace {
+
+// Why the rule gives this file no new time at all, before any of its stamps is looked at; empty
+// when it may give one.
+std::string WhyNoSource(const TimeRule& rule, const StampTimes& now, const DateTaken& taken,
+                        const OtherTimes& matched) {
+    if (!rule.unusable.empty())
+        return rule.unusable;
+    const bool fromTaken =
+        rule.source == TimeSource::DateTaken || rule.source == TimeSource::FileName;
+    if (fromTaken && !taken.instant)
+        return !taken.whyNone.empty()                 ? taken.whyNone
+               : rule.source == TimeSource::DateTaken ? "no date taken"
+                                                      : "its name holds no date";
+    if (rule.source == TimeSource::Matching && !matched.times)
+        return matched.whyNone.empty() ? "it has no match" : matched.whyNone;
+    if (rule.source == TimeSource::Copy && !StampOf(now, rule.copyFrom))
+        return unreadable(now, rule.copyFrom);
+    return {};
+}
+
+// Where one stamp's new value comes from: an instant, its part past the millisecond and what is
+// added to it; no instant, and why, where the stamp it comes from could not be read.
+struct Source {
+    std::optional<UtcMilliseconds> from;
+    std::int32_t finer = 0;
+    std::int64_t offset = 0;
+    std::string whyNone;
+};
+
+Source SourceOf(const TimeRule& rule, const StampTimes& now, const DateTaken& taken,
+                const OtherTimes& matched, StampKind stamp) {
+    // The same stamp, or the one the rule names, of another set of times.
+    const auto stampOf = [](const StampTimes& times, StampKind kind, const char* whose) {
+        Source source{StampOf(times, kind), FinerOf(times.finer, kind), 0, {}};
+        if (!source.from && whose)
+            source.whyNone = unreadable(times, kind, whose);
+        return source;
+    };
+    Source source;
+    switch (rule.source) {
+    case TimeSource::Shift:
+        source = stampOf(now, stamp, "its");
+        source.offset = rule.offsetMilliseconds;
+        break;
+    case TimeSource::Copy:
+        source = stampOf(now, rule.copyFrom, nullptr);
+        break;
+    case TimeSource::DateTaken:
+        source.from = taken.instant;
+        source.offset = rule.offsetMilliseconds;
+        break;
+    case TimeSource::FileName:
+        source.from = taken.instant;
+        break;
+    case TimeSource::Matching:
+        source = stampOf(*matched.times, stamp, "its matching file's");
+        break;
+    case TimeSource::Reference:
+        source =
+            stampOf(rule.reference, rule.referenceAllFrom.value_or(stamp), "the reference file's");
+        break;
+    }
+    return source;
+}
+
+// The new value of one stamp, or empty with `skipped` set.
+std::optional<UtcMilliseconds> NewValue(const Source& source, StampKind stamp,
+                                        std::string& skipped) {
+    if (!source.from) {
+        skipped = source.whyNone;
+        return std::nullopt;
+    }
+    UtcMilliseconds result = 0;
+    if (__builtin_add_overflow(*source.from, source.offset, &result) || !InTimeRange(result)) {
+        skipped = std::string("its new ") + nameOf(stamp) +
+                  " time would lie outside the years 1601 to 9999";
+        return std::nullopt;
+    }
+    return result;
+}
+
+} // namespace
+
 TimesAfter NewTimes(const TimeRule& rule, const StampTimes& now, const DateTaken& taken,
                     const OtherTimes& matched) {
     TimesAfter after;
-    if (!rule.unusable.empty()) {
-        after.skipped = rule.unusable;
+    after.skipped = WhyNoSource(rule, now, taken, matched);
+    if (!after.skipped.empty())
         return after;
-    }
-    const bool fromTaken =
-        rule.source == TimeSource::DateTaken || rule.source == TimeSource::FileName;
-    if (fromTaken && !taken.instant) {
-        after.skipped = !taken.whyNone.empty()                 ? taken.whyNone
-                        : rule.source == TimeSource::DateTaken ? "no date taken"
-                                                               : "its name holds no date";
-        return after;
-    }
-    if (rule.source == TimeSource::Matching && !matched.times) {
-        after.skipped = matched.whyNone.empty() ? "it has no match" : matched.whyNone;
-        return after;
-    }
-    if (rule.source == TimeSource::Copy && !StampOf(now, rule.copyFrom)) {
-        after.skipped = unreadable(now, rule.copyFrom);
-        return after;
-    }
-    // The new value of one stamp and its part past the millisecond, or empty with
-    // `after.skipped` set.
-    const auto newValue = [&](StampKind stamp,
-                              std::int32_t& finer) -> std::optional<UtcMilliseconds> {
-        std::optional<UtcMilliseconds> from;
-        std::int64_t offset = 0;
-        finer = 0;
-        switch (rule.source) {
-        case TimeSource::Shift:
-            from = StampOf(now, stamp);
-            finer = FinerOf(now.finer, stamp);
-            offset = rule.offsetMilliseconds;
-            if (!from)
-                after.skipped = unreadable(now, stamp);
-            break;
-        case TimeSource::Copy:
-            from = StampOf(now, rule.copyFrom);
-            finer = FinerOf(now.finer, rule.copyFrom);
-            break;
-        case TimeSource::DateTaken:
-            from = taken.instant;
-            offset = rule.offsetMilliseconds;
-            break;
-        case TimeSource::FileName:
-            from = taken.instant;
-            break;
-        case TimeSource::Matching:
-            from = StampOf(*matched.times, stamp);
-            finer = FinerOf(matched.times->finer, stamp);
-            if (!from)
-                after.skipped = unreadable(*matched.times, stamp, "its matching file's");
-            break;
-        case TimeSource::Reference: {
-            const StampKind source = rule.referenceAllFrom.value_or(stamp);
-            from = StampOf(rule.reference, source);
-            finer = FinerOf(rule.reference.finer, source);
-            if (!from)
-                after.skipped = unreadable(rule.reference, source, "the reference file's");
-            break;
-        }
-        }
-        if (!from)
-            return std::nullopt;
-        UtcMilliseconds result = 0;
-        if (__builtin_add_overflow(*from, offset, &result) || !InTimeRange(result)) {
-            after.skipped = std::string("its new ") + nameOf(stamp) +
-                            " time would lie outside the years 1601 to 9999";
-            return std::nullopt;
-        }
-        return result;
-    };
     const auto take = [&](bool chosen, StampKind stamp, std::optional<UtcMilliseconds>& out,
                           std::int32_t& finer) {
         if (!chosen || !after.skipped.empty())
             return;
-        out = newValue(stamp, finer);
+        const Source source = SourceOf(rule, now, taken, matched, stamp);
+        finer = source.finer;
+        out = NewValue(source, stamp, after.skipped);
         if (out && out == StampOf(now, stamp) && finer == FinerOf(now.finer, stamp)) {
             out.reset();
             finer = 0;

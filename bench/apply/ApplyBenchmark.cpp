@@ -325,7 +325,6 @@ int main(int argc, char** argv) {
                          : files >= 10'000  ? 7
                                             : 5);
     BenchDesktop made;
-    desktop = &made;
     QDir().mkpath(made.path());
     if (!userXattrsWork(made.path())) {
         std::fprintf(stderr,
@@ -334,6 +333,7 @@ int main(int argc, char** argv) {
                      qPrintable(made.path()));
         return 1;
     }
+    desktop = &made;
     for (int files : counts)
         made.makeFolder(files);
     UseHomeForBenchmark(made.home.path());

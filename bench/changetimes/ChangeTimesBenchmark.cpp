@@ -49,6 +49,7 @@ extern "C" {
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -407,7 +408,7 @@ void PutBackAtStartUp(benchmark::State& state) {
 void dateTakenBarely(const std::vector<NativePath>& paths, long extraSeconds) {
     const Exiv2::ExifKey key("Exif.Photo.DateTimeOriginal");
     for (const NativePath& path : paths) {
-        const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
+        const std::unique_ptr<Exiv2::Image> image = Exiv2::ImageFactory::open(path);
         image->readMetadata();
         const auto found = image->exifData().findKey(key);
         if (found == image->exifData().end())

@@ -65,8 +65,9 @@ void WriteOneFile(benchmark::State& state) {
     const std::uint32_t values[2] = {attr::Hidden, attr::Normal};
     const timespec times[2][2] = {{{1577930645, 6'000'000}, {1577930645, 6'000'000}},
                                   {{1625728211, 12'000'000}, {1625728211, 12'000'000}}};
-    const std::string stored[2] = {FormatDosAttrib(0x2, NtTimeFromUtcMilliseconds(days[0])),
-                                   FormatDosAttrib(0x0, NtTimeFromUtcMilliseconds(days[1]))};
+    const std::string stored[2] = {
+        FormatDosAttrib(attr::Hidden, NtTimeFromUtcMilliseconds(days[0])),
+        FormatDosAttrib(0, NtTimeFromUtcMilliseconds(days[1]))};
     Turns turns;
     for (auto _ : state) {
         turns.programMs.push_back(msPerCall([&](int i) {

@@ -121,7 +121,8 @@ template <class Action> double MsUntilAnswering(Action action) {
     });
     clock.start();
     action();
-    while (!answered)
+    // The timer's functor, run by processEvents(), sets it.
+    while (!answered) // NOLINT(bugprone-infinite-loop)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return ms;
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-inline std::vector<int> FileCountsFrom(int& argc, char** argv, std::vector<int> defaults) {
+inline std::vector<int> FileCountsFrom(int& argc, char** argv, const std::vector<int>& defaults) {
     constexpr const char* option = "--files=";
     std::vector<int> counts;
     int kept = 1;

@@ -18,16 +18,11 @@ FileNameParts SplitFileName(const QString& path) {
 }
 
 bool IsPlainName(const QString& name) {
-#ifdef _WIN32
-    const QString separators = QStringLiteral("\\/");
-#else
-    const QString separators = QStringLiteral("/");
-#endif
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
         name.contains(QChar(u'\0')))
         return false;
-    for (const QChar separator : separators)
-        if (name.contains(separator))
+    for (const auto separator : PathSeparators)
+        if (name.contains(QChar(static_cast<char16_t>(separator))))
             return false;
     return true;
 }

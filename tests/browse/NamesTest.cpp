@@ -1,4 +1,6 @@
-// The name order of the list and the tree, and the check of a name typed over a caption.
+// The name order of the list and the tree, the check of a name typed over a caption, and the
+// file-type filter's reading of a path.
+#include "browse/FileTypeFilter.h"
 #include "controls/NaturalOrder.h"
 #include "controls/ShellListModel.h"
 #include "services/shell/PathText.h"
@@ -92,4 +94,73 @@ TEST(InPlaceRename, AcceptsNamesOnly) {
          {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"),
           QStringLiteral("/"), QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")})
         EXPECT_FALSE(IsPlainName(name)) << name.toStdString();
+}
+
+namespace {
+
+#ifdef _WIN32
+#define NATIVE(text) L##text
+#else
+#define NATIVE(text) text
+#endif
+
+} // namespace
+
+// The extension is the file's own: a dot in a folder's name is none, whichever separator
+// follows it.
+TEST(FileTypeFilter, TakesTheExtensionOfTheFileNameOnly) {
+    struct Case {
+        NativePath path;
+        NativePath extension;
+    };
+    const Case cases[] = {
+        {NATIVE("report.doc"), NATIVE(".doc")},
+        {NATIVE("/home/u/archive.tar.gz"), NATIVE(".gz")},
+        {NATIVE("/home/u/README"), NATIVE("")},
+        {NATIVE("/home/u/docs.old/notes"), NATIVE("")},
+        {NATIVE("/home/u/trailing."), NATIVE(".")},
+#ifdef _WIN32
+        {NATIVE("C:\\docs.old\\notes"), NATIVE("")},
+        {NATIVE("C:\\docs.old/notes"), NATIVE("")},
+        {NATIVE("C:/Users/u/Photo.JPG"), NATIVE(".JPG")},
+        {NATIVE("C:\\u\\notes.txt:stream"), NATIVE("")},
+#else
+        // A backslash and a colon are ordinary characters of a Linux name.
+        {NATIVE("/home/u/docs.old\\notes"), NATIVE(".old\\notes")},
+        {NATIVE("/home/u/a.b:c"), NATIVE(".b:c")},
+#endif
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExtensionOf(c.path), c.extension) << c.path;
+}
+
+TEST(FileTypeFilter, AdmitsByTheFilesExtensionInAnyLetterCase) {
+    struct Case {
+        const char* mask;
+        NativePath path;
+        bool admitted;
+    };
+    const Case cases[] = {
+        {"*.jpeg;*.jpg", NATIVE("/home/u/Photo.JPG"), true},
+        {"*.jpeg;*.jpg", NATIVE("/home/u/photo.png"), true},
+        {"*.jpeg;*.jpg", NATIVE("/home/u/notes.txt"), false},
+        {"*.txt", NATIVE("/home/u/notes.txt.bak"), false},
+        {"*.txt", NATIVE("/home/u/notes.txt/inside"), false},
+#ifdef _WIN32
+        {"*.txt", NATIVE("C:\\u\\NOTES.TXT"), true},
+#endif
+    };
+    for (const Case& c : cases) {
+        for (const bool before : {false, true}) {
+            bool canAdd = before;
+            FilterByCategory(QString::fromLatin1(c.mask), c.path, canAdd);
+            EXPECT_EQ(canAdd, c.admitted) << c.mask << " " << c.path << " " << before;
+        }
+    }
+    // A mask of no category leaves the answer as it was.
+    for (const bool before : {false, true}) {
+        bool canAdd = before;
+        FilterByCategory(QStringLiteral("*.*"), NATIVE("/home/u/notes.txt"), canAdd);
+        EXPECT_EQ(canAdd, before);
+    }
 }

@@ -6,6 +6,7 @@
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
 #include "services/DosAttrib.h"
+#include "services/FileAttributes.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
 
@@ -242,11 +243,12 @@ void TestPanelSelection::attributesShowByPrecedence_data() {
     QTest::addColumn<bool>("readOnlyShown");
     QTest::addColumn<bool>("hiddenShown");
     QTest::addColumn<bool>("systemShown");
-    QTest::newRow("read-only + hidden") << 0x02u << true << false << false << true << false;
-    QTest::newRow("all three") << 0x06u << true << false << false << false << true;
-    QTest::newRow("read-only") << 0x00u << true << false << true << false << false;
-    QTest::newRow("archive only") << 0x20u << false << true << false << false << false;
-    QTest::newRow("none") << 0x00u << false << true << false << false << false;
+    QTest::newRow("read-only + hidden") << attr::Hidden << true << false << false << true << false;
+    QTest::newRow("all three") << (attr::Hidden | attr::System) << true << false << false << false
+                               << true;
+    QTest::newRow("read-only") << 0u << true << false << true << false << false;
+    QTest::newRow("archive only") << attr::Archive << false << true << false << false << false;
+    QTest::newRow("none") << 0u << false << true << false << false << false;
 }
 
 void TestPanelSelection::attributesShowByPrecedence() {

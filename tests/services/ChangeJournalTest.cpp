@@ -1,4 +1,5 @@
 #include "ChangeJournal.h"
+#include "FileAttributes.h"
 #include "TempFolder.h"
 
 #include <filesystem>
@@ -40,7 +41,7 @@ EntryState ReadOnlyFile(std::int64_t n) {
     state.metadataChanged = {1'700'000'000, 5};
     state.mode = 0444;
     state.created = 981'173'106'789;
-    state.attributes = 1;
+    state.attributes = attr::ReadOnly;
     state.keepsWhatItIsGiven = true;
     return state;
 }
@@ -49,9 +50,9 @@ EntryState ReadOnlyFile(std::int64_t n) {
 EntryState HiddenFile(std::int64_t n) {
     EntryState state = ReadOnlyFile(n);
     state.mode = 0644;
-    state.storedRecord = std::string("0x2\0\0\3\0\3\0\0\0\x11\0\0\0\2\0\0\0", 20);
-    state.storedBits = 2;
-    state.attributes = 2;
+    state.storedRecord = std::string("0x2\0\0\3\0\3\0\0\0\x11\0\0\0\2\0\0\0\0", 20);
+    state.storedBits = attr::Hidden;
+    state.attributes = attr::Hidden;
     return state;
 }
 
@@ -83,7 +84,7 @@ std::vector<JournalEntry> VariedEntries() {
     old.accessed = -11'644'473'600'000;
     old.identity = {0, 0, -5};
     EntryState oldAfter = old;
-    oldAfter.storedBits = 0x20;
+    oldAfter.storedBits = attr::Archive;
     oldAfter.created = -11'644'473'600'000;
     // Windows: the creation time to its 100 nanoseconds.
     oldAfter.createdExact = {-11'644'473'600, 100};

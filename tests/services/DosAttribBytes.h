@@ -2,6 +2,8 @@
 // in every field that this program never changes, so that a field lost or moved shows.
 #pragma once
 
+#include "FileAttributes.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,7 +17,7 @@ constexpr std::uint64_t AllocSize = 0x0088'99AA'BBCC'DDEE;
 constexpr std::int64_t ChangeTime = 0x01D9'8765'4321'0FED;
 constexpr std::int64_t ITime = 0x01D8'1111'2222'3333;
 // Temporary, offline and not content indexed: NTFS and Samba keep them, this program sets none.
-constexpr std::uint32_t Foreign = 0x100 | 0x1000 | 0x2000;
+constexpr std::uint32_t Foreign = attr::Temporary | attr::Offline | attr::NotContentIndexed;
 // valid_flags: ATTRIB and CREATE_TIME; EA_SIZE, SIZE, ALLOC_SIZE and CHANGE_TIME; ITIME.
 constexpr std::uint32_t ValidAttribAndCreateTime = 0x11;
 constexpr std::uint32_t ValidVersion3Fields = 0x2E;

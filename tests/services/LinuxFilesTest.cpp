@@ -188,7 +188,7 @@ TEST_F(LinuxFiles, AChangeRewritesOnlyWhatItChanges) {
              .Zeros(2)
              .Header(5)
              .Zeros(2)
-             .Version5(ValidAttribAndCreateTime, Foreign | 0x20, CreateTime)
+             .Version5(ValidAttribAndCreateTime, Foreign | attr::Archive, CreateTime)
              .Text(Trailing)
              .value,
          created, attr::Hidden | attr::System,
@@ -196,7 +196,7 @@ TEST_F(LinuxFiles, AChangeRewritesOnlyWhatItChanges) {
              .Zeros(2)
              .Header(5)
              .Zeros(2)
-             .Version5(ValidAttribAndCreateTime, Foreign | 0x6, createdNt)
+             .Version5(ValidAttribAndCreateTime, Foreign | attr::Hidden | attr::System, createdNt)
              .Text(Trailing)
              .value,
          attr::Hidden | attr::System},

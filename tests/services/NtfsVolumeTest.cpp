@@ -76,22 +76,23 @@ TEST_F(NtfsVolume, AttributeReplacesSetTheNtfsBitsAndKeepTheOthers) {
         std::uint32_t raw;
     };
     // Starting from archive + not-content-indexed: the latter is kept, archive is cleared.
-    const Case cases[] = {{attr::ReadOnly, 0x2001},
-                          {attr::Hidden, 0x2002},
-                          {attr::System, 0x2004},
-                          {attr::Normal, 0x2000}};
+    constexpr std::uint32_t kept = attr::NotContentIndexed;
+    const Case cases[] = {{attr::ReadOnly, kept | attr::ReadOnly},
+                          {attr::Hidden, kept | attr::Hidden},
+                          {attr::System, kept | attr::System},
+                          {attr::Normal, kept}};
     const NativePath file = AddFile("file.txt");
     const NativePath folder = ntfs.Path("folder");
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     for (const Case& row : cases) {
         SCOPED_TRACE(row.value);
-        SetRawBits(file, 0x2020);
+        SetRawBits(file, kept | attr::Archive);
         std::error_code error;
         ASSERT_TRUE(ReplaceAttributes(file, row.value, error)) << error.message();
         EXPECT_EQ(RawBits(file), row.raw);
         EXPECT_EQ(ReadAttributes(file), row.raw);
         ASSERT_TRUE(ReplaceAttributes(folder, row.value, error)) << error.message();
-        EXPECT_EQ(RawBits(folder) & ~0x2000u, (row.raw & ~0x2000u) | attr::Directory);
+        EXPECT_EQ(RawBits(folder) & ~kept, (row.raw & ~kept) | attr::Directory);
     }
     EXPECT_FALSE(HasDosRecord(file));
     EXPECT_FALSE(HasDosRecord(folder));

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 
 const std::string& PlainJpeg() {
@@ -34,7 +35,7 @@ void MakePhoto(const NativePath& path, const ExifTags& tags) {
 }
 
 void GiveExif(const NativePath& path, const ExifTags& tags) {
-    const Exiv2::Image::AutoPtr image =
+    const std::unique_ptr<Exiv2::Image> image =
         Exiv2::ImageFactory::open(std::filesystem::path(path).string());
     Exiv2::ExifData exif;
     for (const auto& [key, text] : tags)

@@ -302,6 +302,35 @@ protected:
                 scenario().rename ? "rename" : "keep"};
     }
 
+    // Reads the driver's output until it has said `word`, or to its end; what it read.
+    static std::string OutputUntil(int readEnd, const char* word) {
+        std::string told;
+        char buffer[32];
+        for (ssize_t got; told.find(word) == std::string::npos &&
+                          (got = read(readEnd, buffer, sizeof buffer)) > 0;)
+            told.append(buffer, static_cast<std::size_t>(got));
+        return told;
+    }
+
+    // Runs the driver and kills it `delay` after its start, or after it said `word` when given.
+    void KillRun(const std::vector<std::string>& arguments, std::chrono::microseconds delay,
+                 const char* word = nullptr) {
+        int pipeEnds[2] = {-1, -1};
+        if (word) {
+            ASSERT_EQ(pipe(pipeEnds), 0);
+        }
+        const pid_t child = Start(arguments, pipeEnds[1]);
+        if (word) {
+            close(pipeEnds[1]);
+            OutputUntil(pipeEnds[0], word);
+        }
+        std::this_thread::sleep_for(delay);
+        ::kill(child, SIGKILL);
+        ExitCode(child);
+        if (word)
+            close(pipeEnds[0]);
+    }
+
     // The driver's output, read to its end.
     static std::string OutputOf(int readEnd) {
         std::string output;
@@ -420,8 +449,10 @@ TEST_P(JournalKillPart, EveryKillIsPutRightByTheRecovery) {
     };
     const long wholeMicroseconds = microseconds(wholeRun);
     std::uniform_int_distribution<long> anywhere(0, wholeMicroseconds * 11 / 10);
-    std::uniform_int_distribution<long> whileChanging(microseconds(changingAfter),
-                                                      wholeMicroseconds);
+    // Counted from when the run says it has begun changing files: a load that slows one run
+    // and not another moves no kill out of the change.
+    std::uniform_int_distribution<long> whileChanging(0, wholeMicroseconds -
+                                                             microseconds(changingAfter));
     std::uniform_int_distribution<long> whileRecovering(0, wholeMicroseconds / 2);
     int cutShort = 0, notBegun = 0, ended = 0, lentSeen = 0, recoveriesCutShort = 0;
     int halfSeen = 0, halfLeft = 0;
@@ -436,10 +467,8 @@ TEST_P(JournalKillPart, EveryKillIsPutRightByTheRecovery) {
             const Snapshot made = SnapshotOf(files);
             ASSERT_TRUE(made == before) << Differences(made, before);
         }
-        const pid_t child = Start(ApplyArguments());
-        std::this_thread::sleep_for(std::chrono::microseconds(delay));
-        ::kill(child, SIGKILL);
-        ExitCode(child);
+        ASSERT_NO_FATAL_FAILURE(KillRun(ApplyArguments(), std::chrono::microseconds(delay),
+                                        kill % 2 ? "changing" : nullptr));
 
         // A kill may leave a file with write permission lent, or half-changed (counted: the
         // recovery must put them right).
@@ -501,13 +530,8 @@ TEST_P(JournalKillPart, EveryKillOfTheUndoIsPutRightByTheRecovery) {
     const auto startedAt = Clock::now();
     const pid_t whole = Start(arguments, pipeEnds[1]);
     close(pipeEnds[1]);
-    std::string told;
-    char line[32] = {};
-    while (told.find("undoing") == std::string::npos) {
-        const ssize_t got = read(pipeEnds[0], line, sizeof line);
-        ASSERT_GT(got, 0) << told;
-        told.append(line, static_cast<std::size_t>(got));
-    }
+    const std::string told = OutputUntil(pipeEnds[0], "undoing");
+    ASSERT_NE(told.find("undoing"), std::string::npos) << told;
     const auto undoAfter = Clock::now() - startedAt;
     OutputOf(pipeEnds[0]);
     ASSERT_EQ(ExitCode(whole), WholeRunExit());
@@ -523,8 +547,9 @@ TEST_P(JournalKillPart, EveryKillOfTheUndoIsPutRightByTheRecovery) {
         return static_cast<long>(
             std::chrono::duration_cast<std::chrono::microseconds>(span).count());
     };
-    std::uniform_int_distribution<long> whileUndoing(microseconds(undoAfter),
-                                                     microseconds(wholeRun));
+    // Counted from when the run says it is undoing, as the change's kills are.
+    std::uniform_int_distribution<long> whileUndoing(0, microseconds(wholeRun) -
+                                                            microseconds(undoAfter));
     int undoCutShort = 0;
     for (int kill = 0; kill < part().end; ++kill) {
         const long delay = whileUndoing(random);
@@ -532,17 +557,14 @@ TEST_P(JournalKillPart, EveryKillOfTheUndoIsPutRightByTheRecovery) {
             continue;
         SCOPED_TRACE(kill);
         ASSERT_NO_FATAL_FAILURE(MakeFiles());
-        const pid_t child = Start(arguments);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay));
-        ::kill(child, SIGKILL);
-        ExitCode(child);
+        ASSERT_NO_FATAL_FAILURE(KillRun(arguments, std::chrono::microseconds(delay), "undoing"));
         const auto [held, notPutBack] = Recover("back").value();
         EXPECT_EQ(notPutBack, 0);
         EXPECT_FALSE(JournalLeft());
         const Snapshot now = SnapshotOf(files);
         EXPECT_EQ(MoreWritableThanBoth(now, before, after), 0);
-        // Cut short in the change, or before the undo had written its journal, or once it
-        // ended: as before; cut short in the undo: as the change left them.
+        // Killed before the undo had written its journal, or once it ended: as before; cut
+        // short in the undo: as the change left them.
         EXPECT_TRUE(now == before || now == after) << Differences(now, before);
         undoCutShort += held > 0 && now == after;
     }

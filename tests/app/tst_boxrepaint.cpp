@@ -38,11 +38,20 @@ double differingShare(const QImage& a, const QImage& b) {
     return double(differing) / (qint64(a.width()) * a.height());
 }
 
-// Whether the window manager has framed the window and the screen shows it as it draws itself.
-bool framedAndDrawn(QWidget* window) {
-    return window->windowHandle()->frameMargins().top() > 0 &&
-           differingShare(screenAt(window->geometry()),
-                          window->grab().toImage().convertToFormat(QImage::Format_RGB32)) <= 0.02;
+// Waits until the window manager has framed the window and the screen shows it, frame
+// included, as it draws itself and as it did at the last look: its first paints have settled.
+void waitUntilShownSettled(QWidget* window) {
+    QImage lastLook;
+    const auto settled = [&] {
+        const QImage framed = screenAt(window->frameGeometry());
+        const bool same = framed == lastLook;
+        lastLook = framed;
+        return window->windowHandle()->frameMargins().top() > 0 && same &&
+               differingShare(screenAt(window->geometry()),
+                              window->grab().toImage().convertToFormat(QImage::Format_RGB32)) <=
+                   0.02;
+    };
+    QTRY_VERIFY(settled());
 }
 
 } // namespace
@@ -67,14 +76,14 @@ void TestBoxRepaint::initTestCase() {
 void TestBoxRepaint::windowShowsWhereTheBoxWasWhenYesReturns() {
     auto form = StartedForm();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QTRY_VERIFY(framedAndDrawn(form.get()));
+    waitUntilShownSettled(form.get());
     QRect boxArea;
     QImage before;
     WhenModalBox([&](QWidget* widget) {
         auto* box = qobject_cast<QMessageBox*>(widget);
         QVERIFY(box);
         QVERIFY(QTest::qWaitForWindowExposed(box));
-        QTRY_VERIFY(framedAndDrawn(box));
+        waitUntilShownSettled(box);
         boxArea = box->frameGeometry() & form->geometry();
         before = screenAt(boxArea);
         box->button(QMessageBox::Yes)->click();
@@ -119,7 +128,11 @@ void TestBoxRepaint::everyBoxIsAsWideAsItsTitle() {
         auto* box = qobject_cast<QMessageBox*>(widget);
         QVERIFY(box);
         QVERIFY(QTest::qWaitForWindowExposed(box));
-        QTRY_VERIFY(box->windowHandle()->frameMargins().top() > 0); // framed
+        // Framed, and the frame's size known at the box's own size (until then the frame can
+        // read 1 pixel wide).
+        QTRY_VERIFY(box->windowHandle()->frameMargins().top() > 0 &&
+                    box->width() >= box->minimumSizeHint().width() &&
+                    box->frameGeometry().width() > box->width());
         title = box->windowTitle();
         // The frame's title bar holds its icon, the title and three buttons, each of those
         // about as wide as the bar is high.

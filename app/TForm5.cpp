@@ -71,7 +71,7 @@ void TForm5::FormCreate() {
         move(screen->availableGeometry().center() -
              QPoint(outerSize.width() / 2, outerSize.height() / 2));
     Loader::Start(this);
-    StoredFileSize = 0;
+    storedFileSize_ = 0;
     for (TDateTimePicker* picker :
          {DateTimePicker1, DateTimePicker2, DateTimePicker3, DateTimePicker4, DateTimePicker5,
           DateTimePicker6, DateTimePicker7, DateTimePicker8, DateTimePicker9, DateTimePicker10,

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -138,18 +139,17 @@ public:
     QRadioButton* CheckBox7;           // the folder panel's "System Folder"
     QRadioButton* CheckBox8;           // the folder panel's "Hidden Folder"
 
-    // The byte count of the file last shown.
-    std::int64_t StoredFileSize = 0;
+    // The byte count of the file last shown, which a change of unit shows anew.
+    std::int64_t StoredFileSize() const { return storedFileSize_; }
+    void SetStoredFileSize(std::int64_t size) { storedFileSize_ = size; }
     // The file and the folder as their panels show them, when they could be read: "Apply!"
     // changes an entry only while it is still so.
-    std::optional<EntryState> ShownFileState;
-    std::optional<EntryState> ShownFolderState;
-    // The entries of the last change, as they were and as it left them: what "Undo Last Change"
-    // puts back. Empty when there is nothing to undo.
-    CompactEntries LastChange;
-    // What the status bar says of the file the file panel shows: its path, or why "Apply!" is
-    // disabled. The Folders tab speaks of its folder instead.
-    QString ShownFileStatus;
+    const std::optional<EntryState>& ShownFileState() const { return shownFileState_; }
+    void SetShownFileState(std::optional<EntryState> state) { shownFileState_ = std::move(state); }
+    const std::optional<EntryState>& ShownFolderState() const { return shownFolderState_; }
+    void SetShownFolderState(std::optional<EntryState> state) {
+        shownFolderState_ = std::move(state);
+    }
 
     // Start-up and lifecycle (app/TForm5.cpp).
     void FormCreate();    // places the window, starts loading, pickers to now
@@ -274,4 +274,13 @@ private:
 
     bool activated_ = false;
     bool ending_ = false;
+    std::int64_t storedFileSize_ = 0;
+    std::optional<EntryState> shownFileState_;
+    std::optional<EntryState> shownFolderState_;
+    // The entries of the last change, as they were and as it left them: what "Undo Last Change"
+    // puts back. Empty when there is nothing to undo.
+    CompactEntries lastChange_;
+    // What the status bar says of the file the file panel shows: its path, or why "Apply!" is
+    // disabled. The Folders tab speaks of its folder instead.
+    QString shownFileStatus_;
 };

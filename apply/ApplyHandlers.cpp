@@ -3,8 +3,8 @@
 #include "app/TForm5.h"
 #include "apply/ApplyProgress.h"
 #include "apply/ApplyReport.h"
-#include "apply/FileEdits.h"
-#include "apply/JournaledChanges.h"
+#include "apply/ChangeReport.h"
+#include "apply/ChangeToUndo.h"
 #include "apply/NewFileName.h"
 #include "controls/Controls.h"
 #include "controls/MessageBoxes.h"
@@ -67,15 +67,14 @@ PlanFor planOf(const FileEdits& edits) {
     };
 }
 
-// Makes the planned changes as the change to undo (see MakeChangeToUndo), and gives how many
-// entries it changed; nothing when the journal could not be written. A wanted time that the
-// clocks skip is noted once when any entry was changed.
-std::optional<std::size_t> makeJournaled(TForm5& form, const std::vector<ShownEntry>& entries,
-                                         const PlanFor& plan, const FileEdits& edits,
-                                         ApplyReport& report, const ProgressOf& progress = {}) {
-    const std::optional<std::size_t> made =
-        MakeChangeToUndo(form, &form, entries, plan, report, progress);
-    if (made && *made > 0 && edits.times)
+// Makes the planned changes as the change to undo (see MakeChangeToUndo); nothing when the
+// journal could not be written. A wanted time that the clocks skip is noted once when any entry
+// was changed.
+std::optional<ChangeMade> makeJournaled(TForm5& form, const std::vector<ShownEntry>& entries,
+                                        const PlanFor& plan, const FileEdits& edits,
+                                        ApplyReport& report, const ProgressOf& progress = {}) {
+    std::optional<ChangeMade> made = MakeChangeToUndo(form, &form, entries, plan, report, progress);
+    if (made && made->count > 0 && edits.times)
         NoteSkippedTimes(*edits.times, report);
     return made;
 }
@@ -115,19 +114,14 @@ void applyToSelectedFile(TForm5& form) {
         PlanEdits(edits, planned);
         return true;
     };
-    const std::optional<std::size_t> made =
-        makeJournaled(form, {shownEntryOf(*item, form.ShownFileState)}, plan, edits, report);
+    const std::optional<ChangeMade> made =
+        makeJournaled(form, {shownEntryOf(*item, form.ShownFileState())}, plan, edits, report);
     if (!made)
         return;
-    // The file acted on stays selected, under its new name when this change renamed it. The
-    // last change is this one only when it changed something: a refused one leaves the one
-    // before, which may have renamed another file.
+    // The file acted on stays selected, under its new name when this change renamed it.
     NativePath selectAfter = path;
-    if (*made > 0) {
-        const JournalEntry first = form.LastChange.Block(0).front();
-        if (first.path == path && !first.renamedTo.empty())
-            selectAfter = first.renamedTo;
-    }
+    if (made->first && made->first->path == path && !made->first->renamedTo.empty())
+        selectAfter = made->first->renamedTo;
     form.RereadList(selectAfter);
     ShowApplyReport(&form, report);
 }
@@ -144,7 +138,7 @@ void applyToSelectedFiles(TForm5& form) {
                                     AttributeChoice::Normal, AttributeChoice::ReadOnly});
     ApplyReport report;
     const std::vector<ShownEntry> entries = selectedEntries(form);
-    std::optional<std::size_t> made;
+    std::optional<ChangeMade> made;
     {
         const WindowControls window = WindowControlsOf(form);
         ApplyProgress progress(window.statusBar, window.status, entries.size());
@@ -185,7 +179,7 @@ void TForm5::Button15Click() {
         edits.attributes = lastChecked(FolderAttributeControls(*this),
                                        {AttributeChoice::Normal, AttributeChoice::Hidden,
                                         AttributeChoice::System, AttributeChoice::ReadOnly});
-        if (!makeJournaled(*this, {shownEntryOf(*folder, ShownFolderState)}, planOf(edits), edits,
+        if (!makeJournaled(*this, {shownEntryOf(*folder, ShownFolderState())}, planOf(edits), edits,
                            report))
             return;
     } else {

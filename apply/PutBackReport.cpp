@@ -1,6 +1,6 @@
 #include "apply/PutBackReport.h"
 
-#include "apply/FileEdits.h"
+#include "apply/ChangeReport.h"
 #include "controls/MessageBoxes.h"
 #include "services/EntryError.h"
 #include "services/shell/PathText.h"

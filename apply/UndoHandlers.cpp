@@ -1,9 +1,9 @@
 // "Undo Last Change", and the offer at start-up to put back a change that was cut short.
 #include "app/ControlRoles.h"
 #include "app/TForm5.h"
-#include "apply/JournaledChanges.h"
-#include "apply/ParallelSteps.h"
+#include "apply/ChangeToUndo.h"
 #include "apply/PutBackReport.h"
+#include "changes/ParallelSteps.h"
 #include "controls/MessageBoxes.h"
 #include "controls/ShellListView.h"
 #include "controls/ShellTreeView.h"
@@ -81,33 +81,33 @@ bool askPutBack(QWidget* parent, const QString& text) {
 } // namespace
 
 void TForm5::SetLastChange(CompactEntries done) {
-    LastChange = std::move(done);
-    const std::size_t count = LastChange.size();
+    lastChange_ = std::move(done);
+    const std::size_t count = lastChange_.size();
     const ListMenu menu = WindowControlsOf(*this).listMenu;
     menu.undo->setEnabled(count > 0);
     menu.nothingToUndoKey->setEnabled(count == 0);
     menu.undo->setText(count > 0 ? QStringLiteral("Undo Last Change (%1)")
-                                       .arg(EntriesText(count, AllFolders(LastChange)))
+                                       .arg(EntriesText(count, AllFolders(lastChange_)))
                                  : QStringLiteral("Undo Last Change"));
 }
 
 // "Undo Last Change" of the list's menu, and Ctrl+Z.
 void TForm5::Undo1Click() {
-    if (LastChange.empty()) {
+    if (lastChange_.empty()) {
         ShowPlainMessage(this, QStringLiteral("There is no change to undo."));
         return;
     }
     PutBackOutcome outcome;
     ChangeJournal journal;
     if (const std::error_code error =
-            PutBackAll(LastChange, PutBackRule::ExactlyAsLeft, &journal, outcome, RunEachStep)) {
+            PutBackAll(lastChange_, PutBackRule::ExactlyAsLeft, &journal, outcome, RunEachStep)) {
         ShowJournalNotWritten(this, error);
         return;
     }
     showWhatIsOnDisk(*this, outcome);
     const bool allPutBack = AllPutBack(outcome);
     const QString report =
-        allPutBack ? QString() : PutBackReportText(outcome, AllFolders(LastChange));
+        allPutBack ? QString() : PutBackReportText(outcome, AllFolders(lastChange_));
     // The undo is the last change now: undoing it puts the change back.
     SetLastChange(std::move(outcome.done));
     if (!allPutBack)

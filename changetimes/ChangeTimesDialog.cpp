@@ -2,7 +2,8 @@
 
 #include "app/ControlRoles.h"
 #include "app/TForm5.h"
-#include "apply/JournaledChanges.h"
+#include "apply/ChangeReport.h"
+#include "apply/ChangeToUndo.h"
 #include "changetimes/TreeLoader.h"
 #include "controls/Controls.h"
 #include "controls/MessageBoxes.h"
@@ -733,7 +734,7 @@ void ChangeTimesDialog::applyChanges() {
             leftInFolder(planned, after.change);
         return after.change.created || after.change.modified || after.change.accessed;
     };
-    const std::optional<std::size_t> changed = MakeChangeToUndo(
+    const std::optional<ChangeMade> changed = MakeChangeToUndo(
         form_, this, entries, plan, report,
         [&](std::size_t count, Stage stage) {
             keepAnswering(count, stage,
@@ -753,7 +754,7 @@ void ChangeTimesDialog::applyChanges() {
                          QStringLiteral("Cancelled: %1 of %2 files were changed; the others were "
                                         "left as they are. \"Undo Last Change\" puts back the "
                                         "changed ones.")
-                             .arg(*changed)
+                             .arg(changed->count)
                              .arg(entries.size()));
     ShowApplyReport(&form_, report);
 }

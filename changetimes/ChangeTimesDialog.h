@@ -5,7 +5,7 @@
 // "Apply!" makes its changes: journaled and undoable.
 #pragma once
 
-#include "apply/JournaledChanges.h"
+#include "changes/JournaledChanges.h"
 #include "changetimes/TimesPreviewModel.h"
 #include "changetimes/TreeWalk.h"
 

@@ -1,5 +1,7 @@
 #include "changetimes/TimesPreviewModel.h"
 
+#include "apply/ChangeReport.h"
+
 #include "services/PhotoDate.h"
 #include "services/shell/PathText.h"
 

@@ -4,7 +4,7 @@
 // for any number of entries.
 #pragma once
 
-#include "apply/FileEdits.h"
+#include "changes/FileEdits.h"
 #include "services/NameDate.h"
 #include "services/TimeChange.h"
 

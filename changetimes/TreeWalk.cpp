@@ -1,9 +1,8 @@
 #include "changetimes/TreeWalk.h"
 
-#include "apply/ParallelSteps.h"
+#include "changes/ParallelSteps.h"
 #include "services/FolderReader.h"
-
-#include <QThread>
+#include "services/Processors.h"
 
 #include <algorithm>
 
@@ -13,8 +12,7 @@ namespace {
 // its own, where the kernel's lookups hardly meet (on 15 cores, 8 read a tree of 10,000 folders
 // in about two thirds of the time 4 take).
 unsigned walkThreads() {
-    static const unsigned threads =
-        static_cast<unsigned>(std::clamp(QThread::idealThreadCount(), 1, 8));
+    static const unsigned threads = std::clamp(ProcessorsToRunOn(), 1u, 8u);
     return threads;
 }
 

@@ -2,7 +2,7 @@
 // folder below it, read a level of folders at a time on a few threads.
 #pragma once
 
-#include "apply/FileEdits.h"
+#include "changes/FileEdits.h"
 
 #include <atomic>
 #include <functional>

@@ -58,7 +58,7 @@ void TForm5::ApplyMultipleFilesButtonLayout() {
 
 // The file panel's size unit: the stored size again in the unit now named.
 void TForm5::ComboBox1Change() {
-    ShowFileSize(StoredFileSize);
+    ShowFileSize(storedFileSize_);
 }
 
 void TForm5::TabControl1Change() {

@@ -88,7 +88,7 @@ void showFolder(TForm5& f) {
     if (!folder) {
         // No folder is selected (yet, or any more): the panel names none.
         panel.name->clear();
-        f.ShownFolderState.reset();
+        f.SetShownFolderState(std::nullopt);
         return;
     }
     const ShellItem shown = *folder;
@@ -101,9 +101,9 @@ void showFolder(TForm5& f) {
     // Read before the values shown, so that any change while they are read is seen as one.
     EntryState folderState;
     std::error_code readError;
-    f.ShownFolderState.reset();
+    f.SetShownFolderState(std::nullopt);
     if (hasPath && ReadEntryState(shown.path, folderState, readError))
-        f.ShownFolderState = std::move(folderState);
+        f.SetShownFolderState(std::move(folderState));
     const TDateTime created = hasPath ? FolderCreatedTime(shown.path) : 0;
     const TDateTime accessed = hasPath ? FolderAccessedTime(shown.path) : 0;
     const TDateTime modified = hasPath ? FolderModifiedTime(shown.path) : 0;
@@ -113,7 +113,7 @@ void showFolder(TForm5& f) {
     const AttributeState state =
         AttributeStateOf(hasPath ? ReadAttributes(shown.path) : attr::Invalid);
     ShowAttributeState(panel.attributes, state);
-    if (!state.readable || (f.ShownFolderState && f.ShownFolderState->unchangeable))
+    if (!state.readable || (f.ShownFolderState() && f.ShownFolderState()->unchangeable))
         panel.apply->setEnabled(false);
 }
 
@@ -180,9 +180,17 @@ QString applyDisabledText(const QString& path, const QString& why) {
     return QStringLiteral("%1 - \"Apply!\" is disabled: %2").arg(path, why);
 }
 
-// Fills the file panel; false when some value shown is not the file's own, or the file cannot be
-// changed where it is.
-bool showFile(TForm5& f, const ShellItem& item) {
+// What the file panel tells of the file it shows.
+struct FileShown {
+    // False when some value shown is not the file's own, or the file cannot be changed where it
+    // is.
+    bool changeable = false;
+    // What the status bar says of it: its path, or why "Apply!" is disabled.
+    QString status;
+};
+
+// Fills the file panel with the file's values.
+FileShown showFile(TForm5& f, const ShellItem& item) {
     const FilePanel file = FilePanelOf(f);
     const TimeControls& times = file.times;
     // "Apply!" waits until every value shown has been read.
@@ -233,9 +241,7 @@ bool showFile(TForm5& f, const ShellItem& item) {
     std::error_code readError;
     const bool timesRead =
         ReadEntryState(item.path, state, readError) && state.kind != EntryKind::Folder;
-    f.ShownFileState.reset();
-    if (timesRead)
-        f.ShownFileState = state;
+    f.SetShownFileState(timesRead ? std::optional(state) : std::nullopt);
     const bool createdRead = timesRead && state.created;
     if (createdRead)
         ShowInPair(times.created, PlainDateTimeOf(LocalDateTimeAt(*state.created)));
@@ -252,20 +258,15 @@ bool showFile(TForm5& f, const ShellItem& item) {
         AttributeStateOf(timesRead ? state.attributes.value_or(attr::Invalid) : attr::Invalid);
     ShowAttributeState(file.attributes, attributes);
 
-    f.StoredFileSize = timesRead ? state.size : 0;
-    f.ShowFileSize(f.StoredFileSize);
+    f.SetStoredFileSize(timesRead ? state.size : 0);
+    f.ShowFileSize(f.StoredFileSize());
 
-    if (timesRead && state.unchangeable) {
-        f.ShownFileStatus =
-            applyDisabledText(path, QString::fromStdString(state.unchangeable.message()));
-        return false;
-    }
-    if (timesRead && createdRead && attributes.readable) {
-        f.ShownFileStatus = path;
-        return true;
-    }
-    f.ShownFileStatus = applyDisabledText(path, unreadReason(timesRead, state, readError));
-    return false;
+    if (timesRead && state.unchangeable)
+        return {false,
+                applyDisabledText(path, QString::fromStdString(state.unchangeable.message()))};
+    if (timesRead && createdRead && attributes.readable)
+        return {true, path};
+    return {false, applyDisabledText(path, unreadReason(timesRead, state, readError))};
 }
 
 // What the status bar says of the folder panel's folder: its path, or why "Apply!" is disabled.
@@ -277,15 +278,15 @@ QString folderStatus(const TForm5& f) {
         return applyDisabledText(folder->displayName, QStringLiteral("it is not a folder on disk"));
     if (FolderPanelOf(f).apply->isEnabled())
         return TextOf(folder->path);
-    if (f.ShownFolderState && f.ShownFolderState->unchangeable)
-        return applyDisabledText(
-            TextOf(folder->path),
-            QString::fromStdString(f.ShownFolderState->unchangeable.message()));
+    const std::optional<EntryState>& shown = f.ShownFolderState();
+    if (shown && shown->unchangeable)
+        return applyDisabledText(TextOf(folder->path),
+                                 QString::fromStdString(shown->unchangeable.message()));
     EntryState state;
     std::error_code readError;
-    const bool read = f.ShownFolderState || ReadEntryState(folder->path, state, readError);
-    if (f.ShownFolderState && f.ShownFolderState->storedProblem)
-        return applyDisabledText(TextOf(folder->path), unreadReason(true, *f.ShownFolderState, {}));
+    const bool read = shown || ReadEntryState(folder->path, state, readError);
+    if (shown && shown->storedProblem)
+        return applyDisabledText(TextOf(folder->path), unreadReason(true, *shown, {}));
     if (!read)
         return applyDisabledText(TextOf(folder->path),
                                  QStringLiteral("its attributes could not be read (%1)")
@@ -327,12 +328,14 @@ void TForm5::update() {
             showFolder(*this);
             fillingFolder = false;
         }
-        if (const ShellItem* item = SelectedListItem())
-            file.apply->setEnabled(showFile(*this, ShellItem(*item)));
-        else
+        if (const ShellItem* item = SelectedListItem()) {
+            FileShown shown = showFile(*this, ShellItem(*item));
+            shownFileStatus_ = std::move(shown.status);
+            file.apply->setEnabled(shown.changeable);
+        } else
             greyFileControls(*this);
         // The status bar speaks of what the tab's "Apply!" changes.
-        status->setText(CurrentTab(*this) == FoldersTab ? folderStatus(*this) : ShownFileStatus);
+        status->setText(CurrentTab(*this) == FoldersTab ? folderStatus(*this) : shownFileStatus_);
     } catch (const std::exception& error) {
         // The panel holds values of an earlier item now: none of them may be written back.
         file.apply->setEnabled(false);

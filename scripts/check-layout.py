@@ -12,7 +12,7 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 # services/shell/ is a layer of its own: the only part of services/ that may use Qt.
-FOLDERS = ["app", "controls", "browse", "panel", "apply", "changetimes", "iconexport",
+FOLDERS = ["app", "controls", "browse", "panel", "apply", "changetimes", "iconexport", "changes",
            "services/shell", "services"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

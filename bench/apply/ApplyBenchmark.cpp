@@ -8,7 +8,7 @@
 // warning to the window answering input again, the refresh of the list included.
 #include "app/ControlRoles.h"
 #include "app/TForm5.h"
-#include "apply/FileEdits.h"
+#include "apply/ChangeReport.h"
 #include "controls/Controls.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"

@@ -239,7 +239,7 @@ void TestForm5::startUpFinishesWithTheListReady() {
     QVERIFY(!FilePanelOf(form).icon->holdsIcon());
     QVERIFY(FilePanelOf(form).icon->bitmap().isNull());
     QCOMPARE(FolderPanelOf(form).icon->bitmap().size(), QSize(16, 24)); // FormCreate's placeholder
-    QCOMPARE(form.StoredFileSize, 0);
+    QCOMPARE(form.StoredFileSize(), 0);
 
     form.show();
     QTRY_COMPARE(WindowControlsOf(form).listState->text(), QStringLiteral("Ready"));

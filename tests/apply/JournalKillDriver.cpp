@@ -12,8 +12,7 @@
 //                                         holds, as start-up does with either answer; prints
 //                                         how many entries the journals held and how many of
 //                                         them were not put back (or finished) whole
-#include "apply/FileEdits.h"
-#include "apply/JournaledChanges.h"
+#include "apply/ChangeReport.h"
 #include "services/PutBack.h"
 
 #include <algorithm>
@@ -50,7 +49,6 @@ int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool re
             planned.renamedTo = paths[index] + ".moved";
         return true;
     };
-    CompactEntries done;
     bool told = false;
     const auto tellFirst = [then, &told](std::size_t made, Stage stage) {
         if (stage == Stage::Changing && made >= 1 && !told) {
@@ -61,9 +59,10 @@ int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool re
                 raise(SIGSTOP);
         }
     };
-    if (const std::error_code error =
-            MakeJournaledChanges(entries, plan, report, done, tellFirst)) {
-        std::fprintf(stderr, "journal not written: %s\n", error.message().c_str());
+    ChangeReporter reporter(report);
+    const ChangesMade made = MakeJournaledChanges(entries, plan, reporter, tellFirst);
+    if (made.notJournaled) {
+        std::fprintf(stderr, "journal not written: %s\n", made.notJournaled.message().c_str());
         return 3;
     }
     // A volume that keeps times otherwise than given is told in the report; the undo goes on.
@@ -77,7 +76,7 @@ int Apply(const std::filesystem::path& folder, std::uint32_t attributes, bool re
     ChangeJournal journal;
     PutBackOutcome outcome;
     if (const std::error_code error =
-            PutBackAll(done, PutBackRule::ExactlyAsLeft, &journal, outcome)) {
+            PutBackAll(made.done, PutBackRule::ExactlyAsLeft, &journal, outcome)) {
         std::fprintf(stderr, "journal not written: %s\n", error.message().c_str());
         return 3;
     }

@@ -86,12 +86,12 @@ void TestPanel::sizeLabelFollowsTheUnit() {
 
 void TestPanel::typingAUnitShowsItOnceComplete() {
     ReadyForm form;
-    form.StoredFileSize = 0;
+    form.SetStoredFileSize(0);
     FilePanelOf(form).sizeUnit->setCurrentText(QStringLiteral("B"));
-    form.ShowFileSize(form.StoredFileSize);
+    form.ShowFileSize(form.StoredFileSize());
     QCOMPARE(FilePanelOf(form).size->text(), QStringLiteral("<0"));
 
-    form.StoredFileSize = 1500;
+    form.SetStoredFileSize(1500);
     QLineEdit* typed = FilePanelOf(form).sizeUnit->lineEdit();
     typed->clear();
     QTest::keyClicks(typed, QStringLiteral("K"));
@@ -116,8 +116,8 @@ void TestPanel::unitBoxMatchesExactlyWhatIsTyped() {
     // As while a file is selected.
     FilePanelOf(form).frame->setEnabled(true);
     FilePanelOf(form).sizeUnit->setEnabled(true);
-    form.StoredFileSize = 1500;
-    form.ShowFileSize(form.StoredFileSize);
+    form.SetStoredFileSize(1500);
+    form.ShowFileSize(form.StoredFileSize());
     QCOMPARE(FilePanelOf(form).size->text(), QStringLiteral("1500"));
     QLineEdit* typed = FilePanelOf(form).sizeUnit->lineEdit();
     typed->setFocus();

@@ -176,7 +176,7 @@ void TestPanelSelection::singleFileShowsWhatTheFileSystemHolds() {
         QCOMPARE(FilePanelOf(*form).times.created.date->value(), plain(created));
         QCOMPARE(FilePanelOf(*form).times.created.time->value().time(), created.time());
     }
-    QCOMPARE(form->StoredFileSize, 1500);
+    QCOMPARE(form->StoredFileSize(), 1500);
     QCOMPARE(FilePanelOf(*form).size->text(), QStringLiteral("1500"));
     QCOMPARE(WindowControlsOf(*form).status->text(), path);
     QVERIFY(FilePanelOf(*form).attributes.normal->isChecked());
@@ -329,7 +329,7 @@ void TestPanelSelection::deselectionGreysAndKeepsTheValues() {
     QCOMPARE(FilePanelOf(*form).extension->text(), QStringLiteral("txt"));
     QCOMPARE(FilePanelOf(*form).times.modified.date->value(), modified);
     QCOMPARE(FilePanelOf(*form).size->text(), QStringLiteral("4321"));
-    QCOMPARE(form->StoredFileSize, 4321);
+    QCOMPARE(form->StoredFileSize(), 4321);
     QCOMPARE(WindowControlsOf(*form).status->text(), status);
 }
 

@@ -3,7 +3,7 @@
 // NTFS's unmounted image or the SMB server, never through the program's own reading.
 #include "KernelVolumes.h"
 
-#include "apply/JournaledChanges.h"
+#include "apply/ChangeReport.h"
 #include "services/Entry.h"
 #include "services/EntryError.h"
 #include "services/FileAttributes.h"
@@ -348,14 +348,14 @@ TEST_P(PutBackOn, ChangeKilledHalfWayIsPutBackAtStartUp) {
             entries.push_back({file, false, {}, nullptr, EntryKind::File});
         const FileEdits edits = Edits();
         ApplyReport report;
-        CompactEntries done;
+        ChangeReporter reporter(report);
         MakeJournaledChanges(
             entries,
             [&edits](std::size_t, PlannedChange& planned) {
                 PlanEdits(edits, planned);
                 return true;
             },
-            report, done,
+            reporter,
             [](std::size_t made, Stage stage) {
                 if (stage == Stage::Changing && made >= 1)
                     raise(SIGKILL);

@@ -1,12 +1,8 @@
-#include "apply/JournaledChanges.h"
+#include "changes/JournaledChanges.h"
 
-#include "apply/ParallelSteps.h"
-
-#include "app/TForm5.h"
-#include "controls/MessageBoxes.h"
+#include "changes/ParallelSteps.h"
 #include "services/PutBack.h"
 #include "services/Rename.h"
-#include "services/shell/PathText.h"
 
 #include <algorithm>
 
@@ -19,18 +15,18 @@ bool mayRunTogether(const EntryState& entry) {
     return entry.keepsWhatItIsGiven;
 }
 
-// Tells the report of a change made, renames the entry after it when asked, and keeps what the
+// Tells the listener of a change made, renames the entry after it when asked, and keeps what the
 // entry is left as. True when that is what the journal says the change makes of it.
 bool finishChange(const PlannedChange& change, const ChangeOutcome& outcome, JournalEntry& entry,
-                  ApplyReport& report, std::vector<JournalEntry>& done) {
-    ReportChange(change, outcome, report);
+                  ChangeListener& listener, std::vector<JournalEntry>& done) {
+    listener.changed(change, outcome);
     NativePath at = entry.path;
     if (!outcome.refused && !entry.renamedTo.empty()) {
         std::error_code error;
         if (RenameWithoutReplacing(entry.path, entry.before.identity, entry.renamedTo, error))
             at = entry.renamedTo;
         else
-            report.fail(NameOf(entry.path), ApplyReport::Step::Rename, error);
+            listener.notRenamed(entry.path, error);
     }
     const bool renamedAsJournaled = entry.renamedTo.empty() || at == entry.renamedTo;
     if (at != entry.renamedTo)
@@ -50,12 +46,11 @@ bool finishChange(const PlannedChange& change, const ChangeOutcome& outcome, Jou
 
 } // namespace
 
-std::error_code MakeJournaledChanges(const std::vector<ShownEntry>& entries, const PlanFor& plan,
-                                     ApplyReport& report, CompactEntries& done,
-                                     const ProgressOf& progress,
-                                     const std::function<bool()>& stop) {
+ChangesMade MakeJournaledChanges(const std::vector<ShownEntry>& entries, const PlanFor& plan,
+                                 ChangeListener& listener, const ProgressOf& progress,
+                                 const std::function<bool()>& stop) {
     const std::size_t count = entries.size();
-    done = CompactEntries();
+    ChangesMade made;
     // Kept for "Undo Last Change" in compact form, a batch at a time.
     std::vector<JournalEntry> finished;
     // Entries are held open from their read to their change, so a batch is as many as may be
@@ -97,7 +92,7 @@ std::error_code MakeJournaledChanges(const std::vector<ShownEntry>& entries, con
         changes.clear();
         for (std::size_t at = 0; at < read.size(); ++at) {
             if (unread[at])
-                ReportNotChanged(read[at].path, unread[at], report);
+                listener.notChanged(read[at].path, unread[at]);
             else if (plan(first + at, read[at]))
                 changes.push_back(std::move(read[at]));
         }
@@ -112,17 +107,13 @@ std::error_code MakeJournaledChanges(const std::vector<ShownEntry>& entries, con
             notJournaled = written ? journal.AppendBlock(block) : journal.WriteBlock(block, count);
         }
         if (notJournaled && !written)
-            return notJournaled;
+            return {notJournaled, {}};
         written = written || !journaled.empty();
 
         if (notJournaled) {
             RunSteps(
                 0, changes.size(), 1,
-                [&](std::size_t at) {
-                    report.fail(NameOf(changes[at].path),
-                                QStringLiteral("not changed: the journal could not be written (%1)")
-                                    .arg(QString::fromStdString(notJournaled.message())));
-                },
+                [&](std::size_t at) { listener.notJournaled(changes[at].path, notJournaled); },
                 tell(Stage::Changing));
             continue;
         }
@@ -136,49 +127,27 @@ std::error_code MakeJournaledChanges(const std::vector<ShownEntry>& entries, con
         finished.clear();
         bool asJournaled = changed == changes.size();
         for (std::size_t at = 0; at < changed; ++at)
-            asJournaled &= finishChange(changes[at], outcomes[at], journaled[at], report, finished);
+            asJournaled &=
+                finishChange(changes[at], outcomes[at], journaled[at], listener, finished);
         // Mostly every entry is left as journaled: the journal's block is kept as it is.
         if (asJournaled)
-            done.AppendEncoded(finished, std::move(block));
+            made.done.AppendEncoded(finished, std::move(block));
         else
-            done.Append(finished);
+            made.done.Append(finished);
         if (progress && changed == changes.size())
             progress(end, Stage::Changing);
     }
     journal.Remove();
-    return {};
-}
-
-void ShowJournalNotWritten(QWidget* parent, const std::error_code& reason) {
-    ShowErrorBox(parent,
-                 QStringLiteral("Nothing was changed: the journal that lets an interrupted "
-                                "change be put back could not be written in %1 (%2).")
-                     .arg(TextOf(JournalFolder()), QString::fromStdString(reason.message())));
-}
-
-std::optional<std::size_t> MakeChangeToUndo(TForm5& form, QWidget* parent,
-                                            const std::vector<ShownEntry>& entries,
-                                            const PlanFor& plan, ApplyReport& report,
-                                            const ProgressOf& progress,
-                                            const std::function<bool()>& stop) {
-    CompactEntries done;
-    if (const std::error_code error =
-            MakeJournaledChanges(entries, plan, report, done, progress, stop)) {
-        ShowJournalNotWritten(parent, error);
-        return std::nullopt;
-    }
-    // Only a change that changed something is undone: one that left every entry as it was (its
-    // rename refused, say) leaves the change before it to undo.
-    // Mostly the first entry tells: the blocks are decoded one at a time, until one does.
-    bool changedSomething = false;
-    for (std::size_t block = 0; block < done.blockCount() && !changedSomething; ++block) {
-        const std::vector<JournalEntry> entries = done.Block(block);
-        changedSomething = std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
-            return !entry.renamedTo.empty() || WrittenDifferently(entry.before, entry.after);
-        });
-    }
-    const std::size_t made = changedSomething ? done.size() : 0;
-    if (made > 0)
-        form.SetLastChange(std::move(done));
     return made;
+}
+
+bool ChangedSomething(const CompactEntries& done) {
+    for (std::size_t block = 0; block < done.blockCount(); ++block) {
+        const std::vector<JournalEntry> entries = done.Block(block);
+        if (std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
+                return !entry.renamedTo.empty() || WrittenDifferently(entry.before, entry.after);
+            }))
+            return true;
+    }
+    return false;
 }

@@ -1,12 +1,10 @@
-#include "apply/FileEdits.h"
+#include "apply/ChangeReport.h"
 
 #include "services/EntryError.h"
 #include "services/FileAttributes.h"
 #include "services/LocalTime.h"
 #include "services/PlayDates.h"
 #include "services/shell/PathText.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -51,13 +49,6 @@ QString LeftAsText(const PutBackFailure& failure) {
 }
 
 namespace {
-
-// Whether the entry's name keeps a hidden bit that the change asked to clear.
-bool staysHiddenByName(const PlannedChange& planned) {
-    const std::uint32_t asked = planned.change.attributes.value_or(attr::Hidden);
-    return !(asked & attr::Hidden) &&
-           (AttributesOfName(planned.path, planned.before) & attr::Hidden);
-}
 
 QString twoDigits(int value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
@@ -105,51 +96,12 @@ TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker) 
                             time.second(), time.msec()});
 }
 
-NativePath RelativePathOf(const ShownEntry& entry) {
-    return entry.path.substr(std::min(entry.relativeFrom, entry.path.size()));
-}
-
-std::error_code ReadAsShown(const ShownEntry& shown, PlannedChange& planned) {
-    std::error_code error;
-    if (ReadHeldEntry(shown.path, shown.kind, planned.held, planned.before, error))
-        error = EntryChangedSince(shown.isFolder, shown.identity, planned.before);
-    if (!error && shown.panelState)
-        error = WhyChangedSince(*shown.panelState, planned.before);
-    if (error)
-        planned.held = {};
-    return error;
-}
-
 void ReportNotChanged(const NativePath& path, const std::error_code& why, ApplyReport& report) {
     report.fail(NameOf(path), QStringLiteral("not changed: %1").arg(reasonOf(why)));
 }
 
-void PlanEdits(const FileEdits& edits, PlannedChange& planned) {
-    if (edits.times)
-        planned.timesError = edits.times->ChangeFor(planned.before, planned.change);
-    // None chosen: the attributes stay as they are. An entry that has the attribute asked for
-    // already keeps its bits as they are (archive included): a dot-file hidden by its name, a
-    // read-only file known by its permissions. Not so when a rename takes away or gives the hidden
-    // bit of a dot name.
-    planned.change.attributes.reset();
-    if (!edits.attributes)
-        return;
-    constexpr std::uint32_t Chosen = attr::ReadOnly | attr::Hidden | attr::System;
-    const std::optional<std::uint32_t>& now = planned.before.attributes;
-    // The new name is on the same volume as the old.
-    const bool nameKeepsBits =
-        planned.renamedTo.empty() || AttributesOfName(planned.renamedTo, planned.before) ==
-                                         AttributesOfName(planned.path, planned.before);
-    if (!now || !nameKeepsBits || (*now & Chosen) != (*edits.attributes & Chosen))
-        planned.change.attributes = edits.attributes;
-}
-
-ChangeOutcome MakeChange(PlannedChange& planned) {
-    return ChangeEntry(planned.held, planned.path, planned.before, planned.change);
-}
-
 void ReportChange(const PlannedChange& planned, const ChangeOutcome& outcome, ApplyReport& report) {
-    const bool staysHidden = !outcome.refused && !outcome.attributes && staysHiddenByName(planned);
+    const bool staysHidden = !outcome.refused && !outcome.attributes && StaysHiddenByName(planned);
     if (outcome.succeeded() && !planned.timesError && !staysHidden)
         return;
     // Named only in a failure: making the text for every file costs more than reading it.
@@ -179,6 +131,24 @@ void ReportChange(const PlannedChange& planned, const ChangeOutcome& outcome, Ap
                              reasonOf(outcome.putBack->reason), LeftAsText(*outcome.putBack)));
     else if (outcome.attributes)
         report.fail(name, ApplyReport::Step::Attributes, outcome.attributes);
+}
+
+void ChangeReporter::notChanged(const NativePath& path, const std::error_code& why) {
+    ReportNotChanged(path, why, report_);
+}
+
+void ChangeReporter::changed(const PlannedChange& planned, const ChangeOutcome& outcome) {
+    ReportChange(planned, outcome, report_);
+}
+
+void ChangeReporter::notRenamed(const NativePath& path, const std::error_code& why) {
+    report_.fail(NameOf(path), ApplyReport::Step::Rename, why);
+}
+
+void ChangeReporter::notJournaled(const NativePath& path, const std::error_code& why) {
+    report_.fail(
+        NameOf(path),
+        QStringLiteral("not changed: the journal could not be written (%1)").arg(reasonOf(why)));
 }
 
 bool ApplyEdits(const ShownEntry& shown, const FileEdits& edits, ApplyReport& report) {

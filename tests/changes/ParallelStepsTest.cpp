@@ -1,6 +1,6 @@
 // Steps run side by side: each is made once, a stop leaves exactly a first part of them made
 // (what the undo of a cancelled change relies on), and a step's failure reaches the caller.
-#include "apply/ParallelSteps.h"
+#include "changes/ParallelSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +45,21 @@ TEST(RunSteps, AStopLeavesTheFirstStepsMadeAndNoOther) {
         const std::size_t count = 5000;
         Made made(count);
         const std::size_t stopAt = 300;
+        // The other threads' steps wait until the stop is said, so that it comes before every
+        // step is made however the threads are scheduled (under Wine a short sleep holds none).
+        const std::thread::id caller = std::this_thread::get_id();
+        std::atomic<bool> stopSaid{false};
         const std::size_t steps = RunSteps(
             0, count, threads,
             [&](std::size_t i) {
-                std::this_thread::sleep_for(std::chrono::microseconds(20));
+                while (std::this_thread::get_id() != caller && !stopSaid)
+                    std::this_thread::yield();
                 made(i);
             },
-            [&](std::size_t started) { return started < stopAt; });
+            [&](std::size_t started) {
+                stopSaid = started >= stopAt;
+                return !stopSaid;
+            });
         // One at a time it stops at once; side by side, once the runs begun are made.
         if (threads == 1) {
             EXPECT_EQ(steps, stopAt);

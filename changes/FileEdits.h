@@ -1,20 +1,14 @@
-// Writing one set of times and attributes to files, with every failure reported.
+// One set of times and attributes for entries, and the change it makes of each entry read.
 #pragma once
 
-#include "apply/ApplyReport.h"
-#include "services/DateTimeValue.h"
 #include "services/Entry.h"
 #include "services/NativePath.h"
 #include "services/PlayDates.h"
 
-#include <QDateTime>
-
+#include <cstddef>
 #include <cstdint>
 #include <optional>
-
-// A time stamp from its picker pair: the date of the date picker, the time of day (to the
-// millisecond) of the time picker.
-TDateTime ComposeTime(const QDateTime& datePicker, const QDateTime& timePicker);
+#include <system_error>
 
 struct FileEdits {
     // Empty for the folder panel, which never writes times.
@@ -55,17 +49,10 @@ struct PlannedChange {
     NativePath renamedTo;
 };
 
-// A local time as the report and the preview show it: "2024-03-31 03:30:00", with ".123" when
-// asked for the milliseconds.
-QString LocalTimeText(UtcMilliseconds instant, bool withMilliseconds);
-
 // Reads the entry once and holds it in `planned` (its path set already): the reason it may not
 // be changed when it is not the one shown (or, with a panel state, changed since). Touches
 // nothing but the entry, so it may run on any thread.
 std::error_code ReadAsShown(const ShownEntry& shown, PlannedChange& planned);
-
-// Tells in the report that the entry was not changed, and why.
-void ReportNotChanged(const NativePath& path, const std::error_code& why, ApplyReport& report);
 
 // The change the edits make of an entry read: its times and its attributes, each left out where
 // the entry already shows it, so that an entry shown as asked is not written at all. A rename is
@@ -76,15 +63,6 @@ void PlanEdits(const FileEdits& edits, PlannedChange& planned);
 // go. Touches nothing but the entry, so it may run on any thread.
 ChangeOutcome MakeChange(PlannedChange& planned);
 
-// What a report says an entry is left with when putting part of a change back failed: what this
-// program and Wine read, and what a Samba share reads where that differs.
-QString LeftAsText(const PutBackFailure& failure);
-
-// Tells in the report every failure of a change made.
-void ReportChange(const PlannedChange& planned, const ChangeOutcome& outcome, ApplyReport& report);
-
-// Reads, plans and makes the change of one entry; false when it was not the one shown.
-bool ApplyEdits(const ShownEntry& shown, const FileEdits& edits, ApplyReport& report);
-
-// Notes in the report each wanted time that the clocks skip here, and what it is stored as.
-void NoteSkippedTimes(const WantedTimes& times, ApplyReport& report);
+// Whether the entry's name keeps a hidden bit that the change asked to clear: a name that starts
+// with a dot always reads as hidden.
+bool StaysHiddenByName(const PlannedChange& planned);

@@ -1,6 +1,6 @@
-#include "apply/ParallelSteps.h"
+#include "changes/ParallelSteps.h"
 
-#include <QThread>
+#include "services/Processors.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,8 +13,7 @@
 unsigned StepThreads() {
     // Asked once, not for each entry: the cores this process may run on, not all the machine
     // has.
-    static const unsigned threads =
-        static_cast<unsigned>(std::clamp(QThread::idealThreadCount(), 1, 4));
+    static const unsigned threads = std::clamp(ProcessorsToRunOn(), 1u, 4u);
     return threads;
 }
 

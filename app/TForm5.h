@@ -44,6 +44,8 @@ public:
     ~TForm5() override;
 
     // Recomputes the properties panel from the tree's folder, the list's selection and the tab.
+    // It hides QWidget::update(), which nothing of ours calls on the window: a repaint of it is
+    // asked for as QWidget::update().
     void update();
 
     // Runs a handler; an error it raises and does not catch ends it and is shown in the

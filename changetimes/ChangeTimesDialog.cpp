@@ -4,6 +4,7 @@
 #include "app/TForm5.h"
 #include "apply/ChangeReport.h"
 #include "apply/ChangeToUndo.h"
+#include "changetimes/TimesPlan.h"
 #include "changetimes/TreeLoader.h"
 #include "controls/Controls.h"
 #include "controls/MessageBoxes.h"
@@ -33,7 +34,6 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
-#include <unordered_map>
 
 namespace {
 
@@ -129,74 +129,6 @@ bool sameStamps(const StampTimes& a, const StampTimes& b) {
 QString countOf(std::size_t count, const char* one, const char* many) {
     return count == 1 ? QStringLiteral("1 %1").arg(QLatin1String(one))
                       : QStringLiteral("%1 %2").arg(count).arg(QLatin1String(many));
-}
-
-// A stamp to the nanosecond, to compare which is the newest.
-struct ExactStamp {
-    UtcMilliseconds milliseconds = 0;
-    std::int32_t finer = 0;
-    friend auto operator<=>(const ExactStamp&, const ExactStamp&) = default;
-};
-
-// The newest of each stamp among what a folder holds, as the change leaves it.
-struct NewestInside {
-    std::optional<ExactStamp> created, accessed, modified;
-
-    void take(const StampTimes& times) {
-        const auto newer = [](std::optional<ExactStamp>& newest, std::optional<UtcMilliseconds> ms,
-                              std::int32_t finer) {
-            if (ms && (!newest || *newest < ExactStamp{*ms, finer}))
-                newest = ExactStamp{*ms, finer};
-        };
-        newer(created, times.created, times.finer.created);
-        newer(accessed, times.accessed, times.finer.accessed);
-        newer(modified, times.modified, times.finer.modified);
-    }
-
-    // The rule that gives a folder these stamps, or why it cannot have them.
-    std::optional<TimeRule> rule(TimeRule rule, QString& whyNot) const {
-        for (const auto& [chosen, newest, name] :
-             {std::tuple{rule.stamps.created, created, "creation"},
-              std::tuple{rule.stamps.accessed, accessed, "accessed"},
-              std::tuple{rule.stamps.modified, modified, "modified"}})
-            if (chosen && !newest) {
-                whyNot = QStringLiteral("nothing inside it has a %1 time to take")
-                             .arg(QLatin1String(name));
-                return std::nullopt;
-            }
-        rule.source = TimeSource::Reference;
-        rule.referenceAllFrom.reset();
-        const auto valueOf = [](const std::optional<ExactStamp>& stamp) {
-            return stamp ? stamp->milliseconds : 0;
-        };
-        rule.reference = {};
-        if (created)
-            rule.reference.created = created->milliseconds;
-        rule.reference.accessed = valueOf(accessed);
-        rule.reference.modified = valueOf(modified);
-        rule.reference.finer = {.created = created ? created->finer : 0,
-                                .modified = modified ? modified->finer : 0,
-                                .accessed = accessed ? accessed->finer : 0};
-        return rule;
-    }
-};
-
-// What an entry's stamps are once its change is made.
-StampTimes timesAfter(const EntryState& before, const EntryChange& change) {
-    StampTimes times = StampTimesOf(before);
-    if (change.created) {
-        times.created = change.created;
-        times.finer.created = change.finer.created;
-    }
-    if (change.accessed) {
-        times.accessed = *change.accessed;
-        times.finer.accessed = change.finer.accessed;
-    }
-    if (change.modified) {
-        times.modified = *change.modified;
-        times.finer.modified = change.finer.modified;
-    }
-    return times;
 }
 
 } // namespace
@@ -617,10 +549,7 @@ void ChangeTimesDialog::reject() {
         QDialog::reject();
 }
 
-void ChangeTimesDialog::applyChanges() {
-    if (running_ || !apply->isEnabled())
-        return;
-    TimeRule rule = currentRule();
+bool ChangeTimesDialog::sourceStillAsShown(const TimeRule& rule) {
     if (rule.source == TimeSource::Reference) {
         // What the user saw must still be what the reference file holds.
         QString problem, followed;
@@ -632,7 +561,7 @@ void ChangeTimesDialog::applyChanges() {
                                                     "was changed")
                                    : problem + QStringLiteral(" Nothing was changed"));
             readReference();
-            return;
+            return false;
         }
     }
     if (rule.source == TimeSource::Matching) {
@@ -640,9 +569,13 @@ void ChangeTimesDialog::applyChanges() {
         if (!problem.isEmpty()) {
             ShowErrorBox(this, problem + QStringLiteral(" Nothing was changed"));
             readMatchingFolder();
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+bool ChangeTimesDialog::startRunning() {
     running_ = true;
     stopAsked_ = false;
     for (QWidget* part : std::initializer_list<QWidget*>{
@@ -653,19 +586,27 @@ void ChangeTimesDialog::applyChanges() {
     ruleChanged();
     closeButton->setText(QStringLiteral("Cancel"));
     progress->show();
-    if (!treeRead()) {
-        // The change covers the whole tree: the walk ends first, the dialog answering.
-        progress->setRange(0, 0);
-        progress->setFormat(QStringLiteral("Reading the folders"));
-        while (!treeRead() && !stopAsked_)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (stopAsked_) {
-            loader_->stop();
-            running_ = false;
-            QDialog::reject();
-            return;
-        }
-    }
+    if (treeRead())
+        return true;
+    // The change covers the whole tree: the walk ends first, the dialog answering.
+    progress->setRange(0, 0);
+    progress->setFormat(QStringLiteral("Reading the folders"));
+    while (!treeRead() && !stopAsked_)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!stopAsked_)
+        return true;
+    loader_->stop();
+    running_ = false;
+    QDialog::reject();
+    return false;
+}
+
+void ChangeTimesDialog::applyChanges() {
+    if (running_ || !apply->isEnabled())
+        return;
+    const TimeRule rule = currentRule();
+    if (!sourceStillAsShown(rule) || !startRunning())
+        return;
     const std::vector<ShownEntry>& entries = model_->entries();
     progress->setRange(0, static_cast<int>(entries.size()));
     progress->setValue(0);
@@ -673,21 +614,7 @@ void ChangeTimesDialog::applyChanges() {
     ApplyReport report;
     for (const auto& [name, why] : model_->skipped())
         report.fail(name, why);
-    // For "From the newest inside": what each folder holds, as the change leaves it, gathered
-    // while its entries are planned (every one of them before the folder itself).
-    std::unordered_map<NativePath, std::size_t> folderAt;
-    std::vector<NewestInside> newest;
-    if (foldersFromNewestInside()) {
-        for (const ShownEntry& entry : entries)
-            if (entry.isFolder)
-                folderAt.emplace(entry.path, folderAt.size());
-        newest.resize(folderAt.size());
-    }
-    const auto leftInFolder = [&](const PlannedChange& planned, const EntryChange& change) {
-        const auto folder = folderAt.find(FolderOf(planned.path));
-        if (folder != folderAt.end())
-            newest[folder->second].take(timesAfter(planned.before, change));
-    };
+    TimesPlan plan(rule, entries, foldersFromNewestInside(), report);
     QElapsedTimer sinceAnswered;
     sinceAnswered.start();
     const auto keepAnswering = [&](std::size_t count, Stage stage, const QString& format) {
@@ -700,42 +627,8 @@ void ChangeTimesDialog::applyChanges() {
         QApplication::processEvents();
         sinceAnswered.restart();
     };
-    const auto plan = [&](std::size_t at, PlannedChange& planned) {
-        const auto skip = [&](const QString& why) {
-            report.fail(NameOf(planned.path), QStringLiteral("skipped: %1").arg(why));
-            if (!newest.empty())
-                leftInFolder(planned, {});
-            return false;
-        };
-        TimesAfter after;
-        if (entries[at].isFolder && !newest.empty()) {
-            QString whyNot;
-            const std::optional<TimeRule> fromInside =
-                newest[folderAt.at(planned.path)].rule(rule, whyNot);
-            if (!fromInside)
-                return skip(whyNot);
-            after = NewTimes(*fromInside, StampTimesOf(planned.before));
-        } else {
-            const ShownEntry& entry = entries[at];
-            const DateTaken taken =
-                rule.source == TimeSource::DateTaken  ? ReadDateTaken(planned.path)
-                : rule.source == TimeSource::FileName ? DateInNameOf(rule, entry).date
-                                                      : DateTaken{};
-            const OtherTimes matched = rule.source == TimeSource::Matching
-                                           ? ReadMatchingTimes(MatchOf(rule, entry), entry.isFolder)
-                                           : OtherTimes{};
-            after = NewTimes(rule, StampTimesOf(planned.before), taken, matched);
-        }
-        if (!after.skipped.empty())
-            return skip(QString::fromStdString(after.skipped));
-        // The attributes are left as they are; only the times change.
-        planned.change = after.change;
-        if (!newest.empty())
-            leftInFolder(planned, after.change);
-        return after.change.created || after.change.modified || after.change.accessed;
-    };
     const std::optional<ChangeMade> changed = MakeChangeToUndo(
-        form_, this, entries, plan, report,
+        form_, this, entries, std::ref(plan), report,
         [&](std::size_t count, Stage stage) {
             keepAnswering(count, stage,
                           stage == Stage::Reading ? QStringLiteral("Reading %v of %m")

@@ -104,6 +104,12 @@ private:
     void readMatchingFolder();
     void chooseMatchingFolder();
     void applyChanges();
+    // The reference file and the folder of matching files must still be as the dialog shows
+    // them; when they are not, the user is told, they are read again and nothing is changed.
+    bool sourceStillAsShown(const TimeRule& rule);
+    // Turns the dialog into the change's progress, with Cancel, once the tree's walk has ended;
+    // false when Cancel came first and the dialog has closed.
+    bool startRunning();
 
     TForm5& form_;
     TimesPreviewModel* model_;

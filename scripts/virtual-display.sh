@@ -51,13 +51,45 @@ frame_of() {
     echo "$id"
 }
 
-# start_quorvane [VAR=value...] PROGRAM: waits until the window is shown and the list filled.
-start_quorvane() {
+# launch_quorvane [VAR=value...] PROGRAM: waits until the window is shown.
+launch_quorvane() {
     env XDG_RUNTIME_DIR="$work/runtime" "$@" >"$work/quorvane.log" 2>&1 &
     app_pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1) || true
     [ -n "$window" ] || { echo "the Quorvane window did not show" >&2; exit 1; }
+}
+
+# start_quorvane [VAR=value...] PROGRAM: waits until the window is shown and the list filled.
+start_quorvane() {
+    launch_quorvane "$@"
     sleep 2 # start-up hands over and the list fills
+}
+
+# wait_for_box [OTHER]: waits until a box of the program (a window of its title other than the
+# main one and OTHER) shows and has the keyboard; gives it in $box. Fails after 20 seconds.
+wait_for_box() {
+    local id
+    for _ in $(seq 200); do
+        for id in $(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null); do
+            if [ "$id" != "$window" ] && [ "$id" != "${1:-}" ] &&
+                [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ]; then
+                box=$id
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# wait_for_no_box: waits until the program's main window is the only one of its title that
+# shows. Fails after 20 seconds.
+wait_for_no_box() {
+    for _ in $(seq 200); do
+        [ "$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null)" = "$window" ] && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # start_quorvane_under_wine DESKTOP PROGRAM.exe: the Windows build under Wine, in $WINEPREFIX, on

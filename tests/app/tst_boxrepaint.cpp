@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
 
 namespace {
 
@@ -37,6 +38,22 @@ double differingShare(const QImage& a, const QImage& b) {
     return double(differing) / (qint64(a.width()) * a.height());
 }
 
+// Waits until the window manager has framed the window and the screen shows it, frame
+// included, as it draws itself and as it did at the last look: its first paints have settled.
+void waitUntilShownSettled(QWidget* window) {
+    QImage lastLook;
+    const auto settled = [&] {
+        const QImage framed = screenAt(window->frameGeometry());
+        const bool same = framed == lastLook;
+        lastLook = framed;
+        return window->windowHandle()->frameMargins().top() > 0 && same &&
+               differingShare(screenAt(window->geometry()),
+                              window->grab().toImage().convertToFormat(QImage::Format_RGB32)) <=
+                   0.02;
+    };
+    QTRY_VERIFY(settled());
+}
+
 } // namespace
 
 class TestBoxRepaint : public QObject {
@@ -59,14 +76,14 @@ void TestBoxRepaint::initTestCase() {
 void TestBoxRepaint::windowShowsWhereTheBoxWasWhenYesReturns() {
     auto form = StartedForm();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QTest::qWait(500); // the window manager's frame and the window's first paints settle
+    waitUntilShownSettled(form.get());
     QRect boxArea;
     QImage before;
     WhenModalBox([&](QWidget* widget) {
         auto* box = qobject_cast<QMessageBox*>(widget);
         QVERIFY(box);
         QVERIFY(QTest::qWaitForWindowExposed(box));
-        QTest::qWait(300); // framed and drawn on the screen
+        waitUntilShownSettled(box);
         boxArea = box->frameGeometry() & form->geometry();
         before = screenAt(boxArea);
         box->button(QMessageBox::Yes)->click();
@@ -75,7 +92,8 @@ void TestBoxRepaint::windowShowsWhereTheBoxWasWhenYesReturns() {
     QVERIFY(AskYesNo(form.get(), QStringLiteral("Warning"), QMessageBox::Warning,
                      QStringLiteral("Warning!\rThis Will Apply These Setting To ALL OF THE "
                                     "SELECTED FILES\rDo You Want To Continue")));
-    // Long work now, as the asker's: nothing is handled until it ends.
+    // Long work now, as the asker's: nothing is handled until it ends. (Part of what is tested:
+    // the screen is looked at while the program handles no event.)
     QThread::msleep(500);
     const QImage after = screenAt(boxArea);
     QVERIFY(!boxArea.isEmpty());
@@ -110,7 +128,11 @@ void TestBoxRepaint::everyBoxIsAsWideAsItsTitle() {
         auto* box = qobject_cast<QMessageBox*>(widget);
         QVERIFY(box);
         QVERIFY(QTest::qWaitForWindowExposed(box));
-        QTRY_VERIFY(box->windowHandle()->frameMargins().top() > 0); // framed
+        // Framed, and the frame's size known at the box's own size (until then the frame can
+        // read 1 pixel wide).
+        QTRY_VERIFY(box->windowHandle()->frameMargins().top() > 0 &&
+                    box->width() >= box->minimumSizeHint().width() &&
+                    box->frameGeometry().width() > box->width());
         title = box->windowTitle();
         // The frame's title bar holds its icon, the title and three buttons, each of those
         // about as wide as the bar is high.

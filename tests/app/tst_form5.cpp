@@ -264,6 +264,7 @@ void TestForm5::activationRunsOnceAndStartUpHandsOverTwice() {
     AnswerMessageBox(about, QMessageBox::Ok);
     WindowControlsOf(form).about->click();
     form.activateWindow();
+    // Nothing must come: longer than the activation takes to look again (200 ms).
     QTest::qWait(400);
     QCOMPARE(ends.count(), 2);
     QCOMPARE(reads.count(), 0);

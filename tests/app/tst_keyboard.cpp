@@ -66,8 +66,7 @@ private slots:
 };
 
 void TestKeyboard::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-    TheDesktop();
+    StartWindowTests();
 }
 
 void TestKeyboard::onlyWhatIsShownTakesTheKeyboard_data() {

@@ -33,6 +33,7 @@
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -121,8 +122,10 @@ void PrintTo(const Scenario& scenario, std::ostream* out) {
     *out << scenario.name;
 }
 
-class JournalKill : public testing::TestWithParam<Scenario> {
+class KilledChange : public testing::Test {
 protected:
+    virtual const Scenario& scenario() const = 0;
+
     void SetUp() override {
         const std::string stamp =
             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -138,9 +141,9 @@ protected:
                         fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
         const char probe = '1';
         fs::create_directories(files);
-        if (GetParam().asNobody && geteuid() != 0)
+        if (scenario().asNobody && geteuid() != 0)
             GTEST_SKIP() << "running as the user nobody needs root";
-        if (GetParam().mount) {
+        if (scenario().mount) {
             if (geteuid() != 0)
                 GTEST_SKIP() << "mounting a file system image needs root";
             // In a folder of its own: FAT's top folder holds a few hundred names at most.
@@ -149,7 +152,7 @@ protected:
             if (const std::string failed = MountAfresh(); !failed.empty())
                 GTEST_SKIP() << "could not mount: " << failed;
         }
-        if (GetParam().attributes != attr::Normal &&
+        if (scenario().attributes != attr::Normal &&
             setxattr(files.c_str(), "user.quorvane-probe", &probe, 1, 0) != 0)
             GTEST_SKIP() << "this file system keeps no user extended attributes";
     }
@@ -161,7 +164,7 @@ protected:
             umount2(volume.c_str(), MNT_DETACH);
         mounted = false;
         const fs::path image = root / "volume.img";
-        std::string command = GetParam().mount;
+        std::string command = scenario().mount;
         for (const auto& [mark, value] : {std::pair{"%1", image}, std::pair{"%2", volume}})
             for (std::size_t at; (at = command.find(mark)) != std::string::npos;)
                 command.replace(at, 2, value.string());
@@ -184,13 +187,13 @@ protected:
 
     // The files as the scenario starts them, each with its own times to the nanosecond.
     void MakeFiles() {
-        if (GetParam().mount) {
+        if (scenario().mount) {
             ASSERT_EQ(MountAfresh(), "");
         } else {
             for (const auto& item : fs::directory_iterator(files))
                 fs::remove_all(item.path());
         }
-        const Scenario& scenario = GetParam();
+        const Scenario& scenario = this->scenario();
         for (int i = 0; i < scenario.files; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "f%05d.txt", i);
@@ -239,7 +242,7 @@ protected:
         getrlimit(RLIMIT_NOFILE, &descriptors);
         descriptors.rlim_cur = std::min<rlim_t>(descriptors.rlim_cur, DriverDescriptors);
         setrlimit(RLIMIT_NOFILE, &descriptors);
-        if (GetParam().asNobody &&
+        if (scenario().asNobody &&
             (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0))
             _exit(100);
         std::vector<char*> argv{const_cast<char*>(driver.c_str())};
@@ -266,14 +269,14 @@ protected:
     }
 
     // What a whole run ends with: 4 where the report tells times the volume did not keep.
-    static int WholeRunExit() { return GetParam().toldTimesNotKept ? 4 : 0; }
+    int WholeRunExit() const { return scenario().toldTimesNotKept ? 4 : 0; }
 
     // The first `changed` files as a whole change leaves them, the others as they were.
-    static Snapshot FirstChanged(const Snapshot& before, const Snapshot& after, long changed) {
+    Snapshot FirstChanged(const Snapshot& before, const Snapshot& after, long changed) const {
         Snapshot wanted;
         long index = 0;
         for (const auto& [name, facts] : before) {
-            const auto done = after.find(GetParam().rename ? name + ".moved" : name);
+            const auto done = after.find(scenario().rename ? name + ".moved" : name);
             if (index++ < changed && done != after.end())
                 wanted[done->first] = done->second;
             else
@@ -295,8 +298,37 @@ protected:
     }
 
     std::vector<std::string> ApplyArguments() const {
-        return {"apply", files.string(), std::to_string(GetParam().attributes),
-                GetParam().rename ? "rename" : "keep"};
+        return {"apply", files.string(), std::to_string(scenario().attributes),
+                scenario().rename ? "rename" : "keep"};
+    }
+
+    // Reads the driver's output until it has said `word`, or to its end; what it read.
+    static std::string OutputUntil(int readEnd, const char* word) {
+        std::string told;
+        char buffer[32];
+        for (ssize_t got; told.find(word) == std::string::npos &&
+                          (got = read(readEnd, buffer, sizeof buffer)) > 0;)
+            told.append(buffer, static_cast<std::size_t>(got));
+        return told;
+    }
+
+    // Runs the driver and kills it `delay` after its start, or after it said `word` when given.
+    void KillRun(const std::vector<std::string>& arguments, std::chrono::microseconds delay,
+                 const char* word = nullptr) {
+        int pipeEnds[2] = {-1, -1};
+        if (word) {
+            ASSERT_EQ(pipe(pipeEnds), 0);
+        }
+        const pid_t child = Start(arguments, pipeEnds[1]);
+        if (word) {
+            close(pipeEnds[1]);
+            OutputUntil(pipeEnds[0], word);
+        }
+        std::this_thread::sleep_for(delay);
+        ::kill(child, SIGKILL);
+        ExitCode(child);
+        if (word)
+            close(pipeEnds[0]);
     }
 
     // The driver's output, read to its end.
@@ -359,8 +391,35 @@ protected:
     bool mounted = false;
 };
 
-TEST_P(JournalKill, EveryKillIsPutRightByTheRecovery) {
-    const Scenario& scenario = GetParam();
+// A test of one scenario.
+class JournalKill : public KilledChange, public testing::WithParamInterface<Scenario> {
+protected:
+    const Scenario& scenario() const override { return GetParam(); }
+};
+
+// The kills of a long test in parts that CTest runs side by side: kill `k` of a part is the k-th
+// of the whole test, with its kind of moment, its answer and its random draw, as in one run.
+struct KillPart {
+    int first, end;
+};
+
+void PrintTo(const KillPart& part, std::ostream* out) {
+    *out << "kills " << part.first << " to " << part.end - 1;
+}
+
+// Two halves: each keeps a dozen kills, so that some still come in the middle of the change and
+// of the undo (about half of them do).
+constexpr KillPart KillParts[] = {{0, Kills / 2 + 1}, {Kills / 2 + 1, Kills}};
+
+class JournalKillPart : public KilledChange,
+                        public testing::WithParamInterface<std::tuple<Scenario, KillPart>> {
+protected:
+    const Scenario& scenario() const override { return std::get<0>(GetParam()); }
+    const KillPart& part() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(JournalKillPart, EveryKillIsPutRightByTheRecovery) {
+    const Scenario& scenario = this->scenario();
     // What the files are before and after a whole run, and how long one takes.
     ASSERT_NO_FATAL_FAILURE(MakeFiles());
     const Snapshot before = SnapshotOf(files);
@@ -390,23 +449,26 @@ TEST_P(JournalKill, EveryKillIsPutRightByTheRecovery) {
     };
     const long wholeMicroseconds = microseconds(wholeRun);
     std::uniform_int_distribution<long> anywhere(0, wholeMicroseconds * 11 / 10);
-    std::uniform_int_distribution<long> whileChanging(microseconds(changingAfter),
-                                                      wholeMicroseconds);
+    // Counted from when the run says it has begun changing files: a load that slows one run
+    // and not another moves no kill out of the change.
+    std::uniform_int_distribution<long> whileChanging(0, wholeMicroseconds -
+                                                             microseconds(changingAfter));
     std::uniform_int_distribution<long> whileRecovering(0, wholeMicroseconds / 2);
     int cutShort = 0, notBegun = 0, ended = 0, lentSeen = 0, recoveriesCutShort = 0;
     int halfSeen = 0, halfLeft = 0;
-    for (int kill = 0; kill < Kills; ++kill) {
+    for (int kill = 0; kill < part().end; ++kill) {
+        const long delay = kill % 2 ? whileChanging(random) : anywhere(random);
+        const long recoveryDelay = kill % 3 == 0 ? whileRecovering(random) : 0;
+        if (kill < part().first)
+            continue;
         SCOPED_TRACE(kill);
         ASSERT_NO_FATAL_FAILURE(MakeFiles());
         {
             const Snapshot made = SnapshotOf(files);
             ASSERT_TRUE(made == before) << Differences(made, before);
         }
-        const pid_t child = Start(ApplyArguments());
-        const long delay = kill % 2 ? whileChanging(random) : anywhere(random);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay));
-        ::kill(child, SIGKILL);
-        ExitCode(child);
+        ASSERT_NO_FATAL_FAILURE(KillRun(ApplyArguments(), std::chrono::microseconds(delay),
+                                        kill % 2 ? "changing" : nullptr));
 
         // A kill may leave a file with write permission lent, or half-changed (counted: the
         // recovery must put them right).
@@ -417,7 +479,7 @@ TEST_P(JournalKill, EveryKillIsPutRightByTheRecovery) {
         const char* way = finish ? "finish" : "back";
         const long held = Journaled();
         if (kill % 3 == 0)
-            recoveriesCutShort += !Recover(way, std::chrono::microseconds(whileRecovering(random)));
+            recoveriesCutShort += !Recover(way, std::chrono::microseconds(recoveryDelay));
         // The next start: the journal is there still unless a recovery ended.
         if (JournalLeft()) {
             EXPECT_EQ(Recover(way).value(), std::make_pair(held, 0L));
@@ -444,18 +506,18 @@ TEST_P(JournalKill, EveryKillIsPutRightByTheRecovery) {
             EXPECT_TRUE(asBefore || now == after) << Differences(now, before);
         }
     }
-    std::printf("%s: %d kills, %d in the middle of the change (%d recoveries killed too), %d "
+    std::printf("%s, kills %d to %d: %d in the middle of the change (%d recoveries killed too), %d "
                 "before it began, %d after it ended; %d left a file with lent write permission; "
                 "%d files half-changed after the kills, %d after the next start; a whole run "
                 "took %ld us\n",
-                scenario.name, Kills, cutShort, recoveriesCutShort, notBegun, ended, lentSeen,
-                halfSeen, halfLeft, wholeMicroseconds);
+                scenario.name, part().first, part().end - 1, cutShort, recoveriesCutShort, notBegun,
+                ended, lentSeen, halfSeen, halfLeft, wholeMicroseconds);
     EXPECT_GT(cutShort, 0) << "no kill came in the middle of the change";
 }
 
 // The undo is journaled like the change: killed anywhere while it puts the files back, the
 // recovery gives every file back what the change had made of it.
-TEST_P(JournalKill, EveryKillOfTheUndoIsPutRightByTheRecovery) {
+TEST_P(JournalKillPart, EveryKillOfTheUndoIsPutRightByTheRecovery) {
     Snapshot before, after;
     ASSERT_NO_FATAL_FAILURE(SnapshotsOfAWholeChange(before, after));
     std::vector<std::string> arguments = ApplyArguments();
@@ -468,13 +530,8 @@ TEST_P(JournalKill, EveryKillOfTheUndoIsPutRightByTheRecovery) {
     const auto startedAt = Clock::now();
     const pid_t whole = Start(arguments, pipeEnds[1]);
     close(pipeEnds[1]);
-    std::string told;
-    char line[32] = {};
-    while (told.find("undoing") == std::string::npos) {
-        const ssize_t got = read(pipeEnds[0], line, sizeof line);
-        ASSERT_GT(got, 0) << told;
-        told.append(line, static_cast<std::size_t>(got));
-    }
+    const std::string told = OutputUntil(pipeEnds[0], "undoing");
+    ASSERT_NE(told.find("undoing"), std::string::npos) << told;
     const auto undoAfter = Clock::now() - startedAt;
     OutputOf(pipeEnds[0]);
     ASSERT_EQ(ExitCode(whole), WholeRunExit());
@@ -490,42 +547,43 @@ TEST_P(JournalKill, EveryKillOfTheUndoIsPutRightByTheRecovery) {
         return static_cast<long>(
             std::chrono::duration_cast<std::chrono::microseconds>(span).count());
     };
-    std::uniform_int_distribution<long> whileUndoing(microseconds(undoAfter),
-                                                     microseconds(wholeRun));
+    // Counted from when the run says it is undoing, as the change's kills are.
+    std::uniform_int_distribution<long> whileUndoing(0, microseconds(wholeRun) -
+                                                            microseconds(undoAfter));
     int undoCutShort = 0;
-    for (int kill = 0; kill < Kills; ++kill) {
+    for (int kill = 0; kill < part().end; ++kill) {
+        const long delay = whileUndoing(random);
+        if (kill < part().first)
+            continue;
         SCOPED_TRACE(kill);
         ASSERT_NO_FATAL_FAILURE(MakeFiles());
-        const pid_t child = Start(arguments);
-        std::this_thread::sleep_for(std::chrono::microseconds(whileUndoing(random)));
-        ::kill(child, SIGKILL);
-        ExitCode(child);
+        ASSERT_NO_FATAL_FAILURE(KillRun(arguments, std::chrono::microseconds(delay), "undoing"));
         const auto [held, notPutBack] = Recover("back").value();
         EXPECT_EQ(notPutBack, 0);
         EXPECT_FALSE(JournalLeft());
         const Snapshot now = SnapshotOf(files);
         EXPECT_EQ(MoreWritableThanBoth(now, before, after), 0);
-        // Cut short in the change, or before the undo had written its journal, or once it
-        // ended: as before; cut short in the undo: as the change left them.
+        // Killed before the undo had written its journal, or once it ended: as before; cut
+        // short in the undo: as the change left them.
         EXPECT_TRUE(now == before || now == after) << Differences(now, before);
         undoCutShort += held > 0 && now == after;
     }
-    std::printf("%s: %d of %d kills came in the middle of the undo\n", GetParam().name,
-                undoCutShort, Kills);
+    std::printf("%s: %d of kills %d to %d came in the middle of the undo\n", scenario().name,
+                undoCutShort, part().first, part().end - 1);
     EXPECT_GT(undoCutShort, 0) << "no kill came in the middle of the undo";
 }
 
 // A block of the journal that cannot be written (its file system full) is a refusal of the
 // block's files: they are told and left alone, and the blocks before it stay changed.
 TEST_P(JournalKill, ABlockThatCannotBeJournaledLeavesItsFilesAlone) {
-    if (GetParam().toldTimesNotKept)
+    if (scenario().toldTimesNotKept)
         GTEST_SKIP() << "the report begins with the times this volume did not keep";
     Snapshot before, after;
     ASSERT_NO_FATAL_FAILURE(SnapshotsOfAWholeChange(before, after));
 
     // The journal's folder on a small file system of its own, filled once the first block is
     // on it and the first file changed.
-    const uid_t owner = GetParam().asNobody ? Nobody : 0;
+    const uid_t owner = scenario().asNobody ? Nobody : 0;
     const std::string options =
         "size=1m,mode=0700,uid=" + std::to_string(owner) + ",gid=" + std::to_string(owner);
     if (mount("quorvane-state", state.c_str(), "tmpfs", 0, options.c_str()) != 0)
@@ -561,7 +619,7 @@ TEST_P(JournalKill, ABlockThatCannotBeJournaledLeavesItsFilesAlone) {
     Snapshot wanted;
     std::size_t index = 0;
     for (const auto& [name, facts] : before) {
-        const auto changed = after.find(GetParam().rename ? name + ".moved" : name);
+        const auto changed = after.find(scenario().rename ? name + ".moved" : name);
         ASSERT_NE(changed, after.end()) << name;
         if (index++ < block)
             wanted[changed->first] = changed->second;
@@ -597,29 +655,46 @@ void ReadOnlyStart(int, mode_t& mode, std::optional<std::uint32_t>& stored) {
 
 constexpr const char* SmallInodes = "mkfs.ext4 -q -F -I 128 -b 1024 %1 && mount -o loop %1 %2";
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenarios, JournalKill,
-    testing::Values(Scenario{"mixed", false, attr::Hidden, true, nullptr, 3000, false, MixedStart},
-                    Scenario{"read-only as nobody", true, attr::ReadOnly, false, nullptr, 3000,
-                             false, ReadOnlyStart},
-                    Scenario{"mixed on ext4 with small inodes", false, attr::Hidden, true,
-                             SmallInodes, 3000, true, MixedStart},
-                    Scenario{"read-only as nobody on ext4 with small inodes", true, attr::ReadOnly,
-                             false, SmallInodes, 3000, true, ReadOnlyStart},
-                    // FAT keeps no attributes: new times only; it keeps two-second steps and
-                    // takes the modified time as the accessed one. (Not renamed: fusefat stamps
-                    // a file it renames with the time of the rename.)
-                    Scenario{"times on FAT", false, attr::Normal, false,
-                             "mkfs.vfat %1 && TZ=UTC fusefat -o rw+ %1 %2", 200, true,
-                             [](int, mode_t&, std::optional<std::uint32_t>&) {}}),
-    [](const testing::TestParamInfo<Scenario>& info) {
-        std::string name;
-        for (const char* at = info.param.name; *at; ++at)
-            if (std::isalnum(static_cast<unsigned char>(*at)))
-                name += (name.empty() || !std::isalnum(static_cast<unsigned char>(at[-1])))
-                            ? static_cast<char>(std::toupper(*at))
-                            : *at;
-        return name;
-    });
+const Scenario Scenarios[] = {
+    Scenario{"mixed", false, attr::Hidden, true, nullptr, 3000, false, MixedStart},
+    Scenario{"read-only as nobody", true, attr::ReadOnly, false, nullptr, 3000, false,
+             ReadOnlyStart},
+    Scenario{"mixed on ext4 with small inodes", false, attr::Hidden, true, SmallInodes, 3000, true,
+             MixedStart},
+    Scenario{"read-only as nobody on ext4 with small inodes", true, attr::ReadOnly, false,
+             SmallInodes, 3000, true, ReadOnlyStart},
+    // FAT keeps no attributes: new times only; it keeps two-second steps and takes the modified
+    // time as the accessed one. (Not renamed: fusefat stamps a file it renames with the time of
+    // the rename.)
+    Scenario{"times on FAT", false, attr::Normal, false,
+             "mkfs.vfat %1 && TZ=UTC fusefat -o rw+ %1 %2", 200, true,
+             [](int, mode_t&, std::optional<std::uint32_t>&) {}},
+};
+
+// The scenario's name in camel case, as a test's name may be written.
+std::string NameOf(const Scenario& scenario) {
+    std::string name;
+    for (const char* at = scenario.name; *at; ++at)
+        if (std::isalnum(static_cast<unsigned char>(*at)))
+            name += (name.empty() || !std::isalnum(static_cast<unsigned char>(at[-1])))
+                        ? static_cast<char>(std::toupper(*at))
+                        : *at;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, JournalKill, testing::ValuesIn(Scenarios),
+                         [](const testing::TestParamInfo<Scenario>& info) {
+                             return NameOf(info.param);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, JournalKillPart,
+                         testing::Combine(testing::ValuesIn(Scenarios),
+                                          testing::ValuesIn(KillParts)),
+                         [](const testing::TestParamInfo<std::tuple<Scenario, KillPart>>& info) {
+                             const KillPart& part = std::get<1>(info.param);
+                             return NameOf(std::get<0>(info.param)) + "Kills" +
+                                    std::to_string(part.first) + "To" +
+                                    std::to_string(part.end - 1);
+                         });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "services/FileAttributes.h"
 #include "services/PlayDates.h"
 #include "services/shell/PathText.h"
+#include "tests/support/ChangeFixture.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
@@ -37,44 +38,8 @@
 
 namespace {
 
-QString folderWithFiles(const QString& name, const QStringList& files) {
-    const QString folder = TheDesktop().newFolder(name);
-    for (const QString& file : files)
-        MakeFile(folder + QLatin1Char('/') + file);
-    return folder;
-}
-
-bool userXattrsWork(const QString& folder) {
-    const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.xattr-probe"));
-    QFile(QString::fromUtf8(probe)).open(QIODevice::WriteOnly);
-    const bool works = setxattr(probe.constData(), "user.quorvane-probe", "1", 1, 0) == 0;
-    QFile::remove(QString::fromUtf8(probe));
-    return works;
-}
-
 qint64 modifiedMs(const QString& path) {
     return QFileInfo(path).lastModified().toMSecsSinceEpoch();
-}
-
-// The panel's six pickers set to three distinct moments, each to the millisecond.
-struct PanelTimes {
-    QDateTime created{QDate(2001, 2, 3), QTime(4, 5, 6, 7), Qt::UTC};
-    QDateTime accessed{QDate(2011, 7, 15), QTime(16, 17, 18, 190), Qt::UTC};
-    QDateTime modified{QDate(2021, 12, 24), QTime(21, 22, 23, 240), Qt::UTC};
-};
-
-// The date pickers get another time of day and the time pickers another date: only the
-// date of the one and the time of the other count.
-void setPanelTimes(TForm5& form, const PanelTimes& times) {
-    const auto set = [](TDateTimePicker* date, TDateTimePicker* time, const QDateTime& value) {
-        date->setValue(QDateTime(value.date(), QTime(12, 0), Qt::UTC));
-        time->setValue(QDateTime(QDate(1999, 1, 1), value.time(), Qt::UTC));
-    };
-    set(FilePanelOf(form).times.created.date, FilePanelOf(form).times.created.time, times.created);
-    set(FilePanelOf(form).times.accessed.date, FilePanelOf(form).times.accessed.time,
-        times.accessed);
-    set(FilePanelOf(form).times.modified.date, FilePanelOf(form).times.modified.time,
-        times.modified);
 }
 
 QDateTime plainOf(TDateTime value) {
@@ -137,11 +102,6 @@ void giveMixedAttributes(const QString& path) {
 std::uint32_t settableBits(const QString& path) {
     const std::uint32_t bits = ReadAttributes(NativePathOf(path));
     return bits == attr::Invalid ? bits : bits & (attr::ReadOnly | attr::Hidden | attr::System);
-}
-
-void pressApply(TForm5& form) {
-    QVERIFY(FilePanelOf(form).apply->isEnabled());
-    FilePanelOf(form).apply->click();
 }
 
 // Keeps the report box that an apply shows; on Multiple Files "Yes" is the answer to the question
@@ -228,23 +188,22 @@ private slots:
 };
 
 void TestApply::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-    TheDesktop();
+    StartWindowTests();
 }
 
 void TestApply::singleFileWritesTimesAttributeAndName() {
-    const QString folder = folderWithFiles(QStringLiteral("single"),
+    const QString folder = FolderWithFiles(QStringLiteral("single"),
                                            {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
-    const bool hiddenWorks = userXattrsWork(folder);
+    const bool hiddenWorks = UserXattrsWork(folder);
     giveMixedAttributes(folder + QStringLiteral("/b.txt"));
     auto form = FormOn(QStringLiteral("single"), {1});
     const PanelTimes times;
-    setPanelTimes(*form, times);
+    SetPanelTimes(*form, times);
     choose(*form, hiddenWorks ? Choice::Hidden : Choice::ReadOnly);
     FilePanelOf(*form).name->setText(QStringLiteral("renamed"));
     FilePanelOf(*form).extension->setText(QStringLiteral("md"));
     const BoxCatcher boxes;
-    pressApply(*form);
+    PressApply(*form);
 
     const QString renamed = folder + QStringLiteral("/renamed.md");
     QVERIFY(!QFile::exists(folder + QStringLiteral("/b.txt")));
@@ -295,8 +254,8 @@ void TestApply::attributeOutcomes() {
     QFETCH(std::uint32_t, expected);
     QFETCH(bool, needsXattrs);
     const QString folder =
-        folderWithFiles(QStringLiteral("outcomes"), {QStringLiteral("f1"), QStringLiteral("f2")});
-    if (needsXattrs && !userXattrsWork(folder))
+        FolderWithFiles(QStringLiteral("outcomes"), {QStringLiteral("f1"), QStringLiteral("f2")});
+    if (needsXattrs && !UserXattrsWork(folder))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     for (const char* name : {"/f1", "/f2"})
         giveMixedAttributes(folder + QLatin1String(name));
@@ -309,7 +268,7 @@ void TestApply::attributeOutcomes() {
     SeenBox warning;
     if (multiple)
         AnswerMessageBox(warning, QMessageBox::Yes);
-    pressApply(*form);
+    PressApply(*form);
     QCOMPARE(settableBits(folder + QStringLiteral("/f1")), expected);
     if (multiple) {
         QCOMPARE(warning.title, QStringLiteral("Warning"));
@@ -323,12 +282,12 @@ void TestApply::attributeOutcomes() {
 
 void TestApply::unchangedNameIsNotRenamed() {
     const QString folder =
-        folderWithFiles(QStringLiteral("unchanged"), {QStringLiteral("keep.txt")});
+        FolderWithFiles(QStringLiteral("unchanged"), {QStringLiteral("keep.txt")});
     auto form = FormOn(QStringLiteral("unchanged"), {0});
     const qint64 before =
         QFileInfo(folder + QStringLiteral("/keep.txt")).birthTime().toMSecsSinceEpoch();
     const BoxCatcher boxes;
-    pressApply(*form);
+    PressApply(*form);
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("keep.txt")});
     QCOMPARE(QFileInfo(folder + QStringLiteral("/keep.txt")).birthTime().toMSecsSinceEpoch(),
@@ -337,10 +296,10 @@ void TestApply::unchangedNameIsNotRenamed() {
 }
 
 void TestApply::emptiedExtensionLeavesNoTrailingDot() {
-    const QString folder = folderWithFiles(QStringLiteral("noext"), {QStringLiteral("notes.txt")});
+    const QString folder = FolderWithFiles(QStringLiteral("noext"), {QStringLiteral("notes.txt")});
     auto form = FormOn(QStringLiteral("noext"), {0});
     FilePanelOf(*form).extension->clear();
-    pressApply(*form);
+    PressApply(*form);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("notes")});
 }
 
@@ -371,12 +330,12 @@ void TestApply::invalidNameChangesNothing() {
     QFETCH(QString, name);
     QFETCH(QString, extension);
     QFETCH(QString, told);
-    const QString folder = folderWithFiles(QStringLiteral("invalid"),
+    const QString folder = FolderWithFiles(QStringLiteral("invalid"),
                                            {QStringLiteral("x.txt"), QStringLiteral("y.txt")});
     const QString path = folder + QStringLiteral("/x.txt");
     const qint64 before = modifiedMs(path);
     auto form = FormOn(QStringLiteral("invalid"), {0});
-    setPanelTimes(*form, PanelTimes());
+    SetPanelTimes(*form, PanelTimes());
     // Hidden too, where a record would be written first.
     FilePanelOf(*form).attributes.normal->setChecked(false);
     FilePanelOf(*form).attributes.hidden->setChecked(true);
@@ -384,7 +343,7 @@ void TestApply::invalidNameChangesNothing() {
     FilePanelOf(*form).extension->setText(extension);
     SeenBox refusal;
     AnswerMessageBox(refusal, QMessageBox::Ok);
-    pressApply(*form);
+    PressApply(*form);
     QVERIFY2(refusal.text.contains(told), qPrintable(refusal.text));
     QCOMPARE(refusal.icon, QMessageBox::Critical);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -397,7 +356,7 @@ void TestApply::invalidNameChangesNothing() {
 }
 
 void TestApply::nameThatIsNotUtf8KeepsItsBytes() {
-    const QString folder = folderWithFiles(QStringLiteral("bytes"), {});
+    const QString folder = FolderWithFiles(QStringLiteral("bytes"), {});
     const QByteArray folderBytes = QFile::encodeName(folder);
     const QByteArray latin1Name = folderBytes + "/caf\xe9.txt";
     QVERIFY(QFile(QString::fromUtf8(folderBytes) + QStringLiteral("/probe"))
@@ -408,7 +367,7 @@ void TestApply::nameThatIsNotUtf8KeepsItsBytes() {
     fclose(made);
     auto form = FormOn(QStringLiteral("bytes"), {0});
     FilePanelOf(*form).extension->setText(QStringLiteral("md"));
-    pressApply(*form);
+    PressApply(*form);
     const QByteArray expected = folderBytes + "/caf\xe9.md";
     struct stat info;
     QVERIFY2(stat(expected.constData(), &info) == 0, "the name kept its original bytes");
@@ -417,14 +376,14 @@ void TestApply::nameThatIsNotUtf8KeepsItsBytes() {
 
 void TestApply::multipleFilesNoTouchesNothing() {
     const QString folder =
-        folderWithFiles(QStringLiteral("multino"), {QStringLiteral("m1"), QStringLiteral("m2")});
+        FolderWithFiles(QStringLiteral("multino"), {QStringLiteral("m1"), QStringLiteral("m2")});
     const qint64 before = modifiedMs(folder + QStringLiteral("/m1"));
     auto form = FormOn(QStringLiteral("multino"), {0, 1});
     WindowControlsOf(*form).tabs->setCurrentIndex(1);
-    setPanelTimes(*form, PanelTimes());
+    SetPanelTimes(*form, PanelTimes());
     choose(*form, Choice::ReadOnly);
     WhenModalBox([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
-    pressApply(*form);
+    PressApply(*form);
     QCOMPARE(modifiedMs(folder + QStringLiteral("/m1")), before);
     QCOMPARE(settableBits(folder + QStringLiteral("/m1")), 0u);
     QCOMPARE(settableBits(folder + QStringLiteral("/m2")), 0u);
@@ -432,16 +391,16 @@ void TestApply::multipleFilesNoTouchesNothing() {
 
 void TestApply::multipleFilesYesChangesEverySelectedFile() {
     const QString folder =
-        folderWithFiles(QStringLiteral("multiyes"),
+        FolderWithFiles(QStringLiteral("multiyes"),
                         {QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n3")});
     auto form = FormOn(QStringLiteral("multiyes"), {0, 2});
     WindowControlsOf(*form).tabs->setCurrentIndex(1);
     const PanelTimes times;
-    setPanelTimes(*form, times);
+    SetPanelTimes(*form, times);
     choose(*form, Choice::ReadOnly);
     SeenBox warning;
     AnswerMessageBox(warning, QMessageBox::Yes);
-    pressApply(*form);
+    PressApply(*form);
     for (const char* changed : {"/n1", "/n3"}) {
         TDateTime created, modified, accessed;
         QVERIFY(ReadFileDates(NativePathOf(folder + QLatin1String(changed)), created, modified,
@@ -459,19 +418,19 @@ void TestApply::multipleFilesYesChangesEverySelectedFile() {
 }
 
 void TestApply::vanishedFileIsReportedAndOthersStillChange() {
-    const QString folder = folderWithFiles(QStringLiteral("vanished"),
+    const QString folder = FolderWithFiles(QStringLiteral("vanished"),
                                            {QStringLiteral("gone"), QStringLiteral("stays")});
     auto form = FormOn(QStringLiteral("vanished"), {0, 1});
     WindowControlsOf(*form).tabs->setCurrentIndex(1);
     const PanelTimes times;
-    setPanelTimes(*form, times);
+    SetPanelTimes(*form, times);
     QVERIFY(QFile::remove(folder + QStringLiteral("/gone")));
     SeenBox warning, report;
     WhenModalBox([&](QWidget* box) {
         AnswerMessageBox(report, QMessageBox::Ok);
         qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
     });
-    pressApply(*form);
+    PressApply(*form);
     QTRY_VERIFY(!report.text.isEmpty());
     QVERIFY2(report.text == QLatin1String("1 file could not be fully changed:\ngone: not changed: "
                                           "No such file or directory"),
@@ -497,10 +456,10 @@ void TestApply::folderOutcomes() {
     QFETCH(int, choice);
     QFETCH(std::uint32_t, expected);
     QFETCH(bool, needsXattrs);
-    const QString parent = folderWithFiles(QStringLiteral("folders"), {});
+    const QString parent = FolderWithFiles(QStringLiteral("folders"), {});
     const QString folder = parent + QStringLiteral("/target");
     MakeFile(folder + QStringLiteral("/inside.txt"));
-    if (needsXattrs && !userXattrsWork(parent))
+    if (needsXattrs && !UserXattrsWork(parent))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     // The folder starts with another attribute than the one applied, so that every row shows
     // that something was written.
@@ -550,8 +509,8 @@ void TestApply::arrowsChooseTheRadioReached() {
     QFETCH(int, tab);
     QFETCH(QList<int>, keys);
     const QString name = QStringLiteral("arrows%1").arg(tab);
-    const QString folder = folderWithFiles(name, {QStringLiteral("a1"), QStringLiteral("a2")});
-    if (!userXattrsWork(folder))
+    const QString folder = FolderWithFiles(name, {QStringLiteral("a1"), QStringLiteral("a2")});
+    if (!UserXattrsWork(folder))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     const QString target = tab == FoldersTab ? folder : folder + QStringLiteral("/a1");
     std::unique_ptr<TForm5> form;
@@ -593,7 +552,7 @@ void TestApply::arrowsChooseTheRadioReached() {
     if (tab == FoldersTab)
         FolderPanelOf(*form).apply->click();
     else
-        pressApply(*form);
+        PressApply(*form);
     QTRY_COMPARE(settableBits(target), chosen);
     if (tab == MultipleFilesTab)
         QCOMPARE(settableBits(folder + QStringLiteral("/a2")), chosen);
@@ -611,7 +570,7 @@ void TestApply::dotNameStaysHiddenAndSaysWhy_data() {
 void TestApply::dotNameStaysHiddenAndSaysWhy() {
     QFETCH(int, tab);
     QFETCH(int, choice);
-    const QString folder = folderWithFiles(QStringLiteral("dots"), {QStringLiteral(".cfg")});
+    const QString folder = FolderWithFiles(QStringLiteral("dots"), {QStringLiteral(".cfg")});
     QDir().mkpath(folder + QStringLiteral("/.conf.d"));
     const bool onFolder = tab == 2;
     const QString entry =
@@ -659,8 +618,8 @@ void TestApply::skippedLocalTimesAreToldOncePerStamp() {
         QDateTime(QDate(2026, 1, 15), QTime(12, 0)).offsetFromUtc() != 3600)
         QSKIP("the local time zone is not Europe/Berlin (CTest sets TZ)");
     const QString name = QStringLiteral("gap%1").arg(tab);
-    const QString folder = folderWithFiles(name, {QStringLiteral("g1"), QStringLiteral("g2")});
-    const bool createdKept = userXattrsWork(folder);
+    const QString folder = FolderWithFiles(name, {QStringLiteral("g1"), QStringLiteral("g2")});
+    const bool createdKept = UserXattrsWork(folder);
     auto form = FormOn(name, tab == 1 ? QList<int>{0, 1} : QList<int>{0});
     WindowControlsOf(*form).tabs->setCurrentIndex(tab);
     PanelTimes times;
@@ -668,11 +627,11 @@ void TestApply::skippedLocalTimesAreToldOncePerStamp() {
     times.created = QDateTime(QDate(2026, 3, 29), QTime(2, 15, 30, 776), Qt::UTC);
     times.modified = QDateTime(QDate(2026, 3, 29), QTime(2, 30, 0, 776), Qt::UTC);
     times.accessed = QDateTime(QDate(2026, 10, 25), QTime(2, 30), Qt::UTC); // occurs twice
-    setPanelTimes(*form, times);
+    SetPanelTimes(*form, times);
 
     SeenBox report;
     catchReport(report, tab == 1);
-    pressApply(*form);
+    PressApply(*form);
 
     QTRY_VERIFY(!report.text.isEmpty());
     const QString modifiedNote = QStringLiteral("modified time 02:30 does not exist on 2026-03-29 "
@@ -751,7 +710,7 @@ void TestApply::longApplyShowsItsProgressInABar() {
     AnswerMessageBox(warning, QMessageBox::Yes);
     QElapsedTimer clock;
     clock.start();
-    pressApply(*form);
+    PressApply(*form);
     qInfo("applied to %d files in %lld ms, the progress bar painted %lld times", files,
           clock.elapsed(), seen.paints.size());
 
@@ -797,7 +756,7 @@ void TestApply::nothingChangedWritesNothing() {
     QFETCH(std::uint32_t, bits);
     const QString parentName = QStringLiteral("unchanged %1").arg(QTest::currentDataTag());
     const QString folder = TheDesktop().newFolder(parentName);
-    if (!userXattrsWork(folder))
+    if (!UserXattrsWork(folder))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     const QString path = folder + QLatin1Char('/') + name;
     if (name == QStringLiteral("link.txt"))
@@ -843,15 +802,15 @@ void TestApply::nothingChangedWritesNothing() {
 
 // A dot-file renamed to a name without the dot, with "Hidden" left chosen, stays hidden.
 void TestApply::renameOutOfADotNameKeepsHiddenChosen() {
-    const QString folder = folderWithFiles(QStringLiteral("undotted"), {QStringLiteral(".cfg")});
-    if (!userXattrsWork(folder))
+    const QString folder = FolderWithFiles(QStringLiteral("undotted"), {QStringLiteral(".cfg")});
+    if (!UserXattrsWork(folder))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     auto form = FormOn(QStringLiteral("undotted"), {0});
     QVERIFY(FilePanelOf(*form).attributes.hidden->isChecked());
     FilePanelOf(*form).name->setText(QStringLiteral("cfg"));
     FilePanelOf(*form).extension->clear();
     const BoxCatcher boxes;
-    pressApply(*form);
+    PressApply(*form);
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
     QCOMPARE(settableBits(folder + QStringLiteral("/cfg")), attr::Hidden);
 }

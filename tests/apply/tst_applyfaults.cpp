@@ -7,6 +7,7 @@
 #include "controls/ShellTreeView.h"
 #include "services/DosAttrib.h"
 #include "services/FileAttributes.h"
+#include "tests/support/ChangeFixture.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
@@ -50,14 +51,6 @@ mode_t modeOf(const QString& path) {
     return lstat(native(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
-bool userXattrsWork(const QString& folder) {
-    const QByteArray probe = native(folder + QStringLiteral("/.xattr-probe"));
-    QFile(QString::fromUtf8(probe)).open(QIODevice::WriteOnly);
-    const bool works = setxattr(probe.constData(), "user.quorvane-probe", "1", 1, 0) == 0;
-    QFile::remove(QString::fromUtf8(probe));
-    return works;
-}
-
 void chooseHidden(TForm5& form) {
     FilePanelOf(form).attributes.normal->setChecked(false);
     FilePanelOf(form).attributes.hidden->setChecked(true);
@@ -88,8 +81,8 @@ QString applyAndReadReport(QPushButton* apply, const std::function<void()>& atWa
             read(message);
         }
     });
+    // The warning and the report come and are answered before the click returns.
     apply->click();
-    QTest::qWait(50);
     // No report is a report too: a poll still waiting must not take a later test's box.
     StopWaitingForBox(poll);
     StopWaitingForBox(reportPoll);
@@ -130,8 +123,7 @@ private slots:
 };
 
 void TestApplyFaults::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-    TheDesktop();
+    StartWindowTests();
 }
 
 // What another program puts under the name while the warning is open is not the file shown:
@@ -150,7 +142,7 @@ void TestApplyFaults::fileReplacedDuringTheWarningIsNotChanged() {
     const QString folder = TheDesktop().newFolder(name);
     MakeFile(folder + QStringLiteral("/c.txt"));
     MakeFile(folder + QStringLiteral("/d.txt"));
-    if (!userXattrsWork(folder))
+    if (!UserXattrsWork(folder))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     auto form = StartedForm();
     ShowDesktopFolder(*form, name);
@@ -221,7 +213,7 @@ void TestApplyFaults::storedAttributesThatCannotBeRewrittenDisableApply() {
     const QString folder = TheDesktop().newFolder(QStringLiteral("unrewritable"));
     const QString file = folder + QStringLiteral("/odd.txt");
     MakeFile(file);
-    if (!userXattrsWork(folder))
+    if (!UserXattrsWork(folder))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     QVERIFY(setxattr(native(file).constData(), "user.DOSATTRIB", value.constData(),
                      static_cast<std::size_t>(value.size()), 0) == 0);
@@ -448,7 +440,7 @@ void TestApplyFaults::entryChangedSinceThePanelShowedItIsNotChanged() {
         QVERIFY(QDir().mkdir(entry));
     else
         MakeFile(entry);
-    if (!userXattrsWork(folder))
+    if (!UserXattrsWork(folder))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     QVERIFY(chmod(native(entry).constData(), folderTab ? 0755 : 0644) == 0);
     auto form = StartedForm();
@@ -468,6 +460,8 @@ void TestApplyFaults::entryChangedSinceThePanelShowedItIsNotChanged() {
         chooseHidden(*form);
         FilePanelOf(*form).name->setText(QStringLiteral("renamed"));
     }
+    // The change from outside must give the entry a change time other than the one shown: the
+    // file system's clock moves on in steps of a few milliseconds.
     QTest::qWait(20);
     const mode_t changedMode = folderTab ? 0700 : 0600;
     if (outside == QStringLiteral("chmod"))
@@ -510,7 +504,7 @@ void TestApplyFaults::refusedFolderShowsWhatItIs() {
     const QString parent = TheDesktop().newFolder(QStringLiteral("refused folders"));
     const QString folder = parent + QStringLiteral("/rodir2");
     QVERIFY(QDir().mkdir(folder));
-    if (!userXattrsWork(parent))
+    if (!UserXattrsWork(parent))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     if (!asNobody && std::system(("chattr +i '" + native(folder) + "' 2>/dev/null").constData()))
         QSKIP("The immutable flag cannot be set here");
@@ -560,7 +554,7 @@ void TestApplyFaults::faultsAmongFilesChangedSideBySideAreToldForThoseOnly() {
     const auto nameOf = [](int n) { return QStringLiteral("f%1").arg(n, 4, 10, QLatin1Char('0')); };
     for (int n = 0; n < count; ++n)
         MakeFile(folder + QLatin1Char('/') + nameOf(n));
-    if (!userXattrsWork(folder))
+    if (!UserXattrsWork(folder))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     const QString refusing = folder + QLatin1Char('/') + nameOf(130);
     const QString replaced = folder + QLatin1Char('/') + nameOf(777);
@@ -619,7 +613,7 @@ void TestApplyFaults::refusedFileAmongManyIsReportedAndLeftAsItWas() {
     const QString folder = TheDesktop().newFolder(QStringLiteral("refusing"));
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         MakeFile(folder + QLatin1Char('/') + QLatin1String(name));
-    if (!userXattrsWork(folder))
+    if (!UserXattrsWork(folder))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
     const QString refusing = folder + QStringLiteral("/b.txt");
     QVERIFY(chmod(native(refusing).constData(), 0644) == 0);

@@ -8,6 +8,7 @@
 #include "services/DosAttrib.h"
 #include "services/FileAttributes.h"
 #include "services/shell/PathText.h"
+#include "tests/support/ChangeFixture.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
@@ -54,17 +55,12 @@ std::optional<Facts> factsOf(const QString& path) {
     return facts;
 }
 
-bool userXattrsWork(const QString& folder) {
-    return setxattr(QFile::encodeName(folder).constData(), "user.quorvane-probe", "1", 1, 0) == 0;
-}
-
 // Files with times of their own to the nanosecond, the first one read-only.
-QString folderWithFiles(const QString& name, const QStringList& files) {
-    const QString folder = TheDesktop().newFolder(name);
+QString folderWithOwnTimes(const QString& name, const QStringList& files) {
+    const QString folder = FolderWithFiles(name, files);
     long n = 0;
     for (const QString& file : files) {
         const QString path = folder + QLatin1Char('/') + file;
-        MakeFile(path);
         const timespec times[2] = {{1'300'000'000 + n, 123'456'789 + n},
                                    {1'200'000'000 + n, 987'654'321 - n}};
         utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
@@ -74,29 +70,11 @@ QString folderWithFiles(const QString& name, const QStringList& files) {
     return folder;
 }
 
-void setPanelTimes(TForm5& form) {
-    const auto set = [](TDateTimePicker* date, TDateTimePicker* time, const QDateTime& value) {
-        date->setValue(value);
-        time->setValue(value);
-    };
-    set(FilePanelOf(form).times.created.date, FilePanelOf(form).times.created.time,
-        QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6, 7), Qt::UTC));
-    set(FilePanelOf(form).times.accessed.date, FilePanelOf(form).times.accessed.time,
-        QDateTime(QDate(2011, 7, 15), QTime(16, 17, 18, 190), Qt::UTC));
-    set(FilePanelOf(form).times.modified.date, FilePanelOf(form).times.modified.time,
-        QDateTime(QDate(2021, 12, 24), QTime(21, 22, 23, 240), Qt::UTC));
-}
-
 // Hidden where the file system keeps it, otherwise read-only: either way every file changes.
 void chooseHiddenOrReadOnly(TForm5& form, bool hiddenWorks) {
     FilePanelOf(form).attributes.normal->setChecked(false);
     (hiddenWorks ? FilePanelOf(form).attributes.hidden : FilePanelOf(form).attributes.readOnly)
         ->setChecked(true);
-}
-
-void pressApply(TForm5& form) {
-    QVERIFY(FilePanelOf(form).apply->isEnabled());
-    FilePanelOf(form).apply->click();
 }
 
 void pressCtrlZ(TForm5& form) {
@@ -156,8 +134,7 @@ private:
 };
 
 void TestUndo::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-    TheDesktop();
+    StartWindowTests();
     qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
 }
 
@@ -166,8 +143,9 @@ void TestUndo::init() {
 }
 
 void TestUndo::undoAfterSingleFileGivesBackTimesAttributesAndName() {
-    const QString folder = folderWithFiles(QStringLiteral("undosingle"), {QStringLiteral("a.txt")});
-    const bool hiddenWorks = userXattrsWork(folder);
+    const QString folder =
+        folderWithOwnTimes(QStringLiteral("undosingle"), {QStringLiteral("a.txt")});
+    const bool hiddenWorks = UserXattrsWork(folder);
     const FactsByName before = factsIn(folder);
     auto form = FormOn(QStringLiteral("undosingle"), {0});
     // Nothing to undo yet; the menu has it after its three items and a separator.
@@ -180,11 +158,11 @@ void TestUndo::undoAfterSingleFileGivesBackTimesAttributesAndName() {
     QVERIFY(items[3]->isSeparator());
     QCOMPARE(items[4], WindowControlsOf(*form).listMenu.undo);
 
-    setPanelTimes(*form);
+    SetPanelTimes(*form);
     chooseHiddenOrReadOnly(*form, hiddenWorks);
     FilePanelOf(*form).name->setText(QStringLiteral("renamed"));
     const BoxCatcher boxes;
-    pressApply(*form);
+    PressApply(*form);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("renamed.txt")});
     QVERIFY(factsIn(folder).first() != before.first());
     QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
@@ -204,16 +182,16 @@ void TestUndo::undoAfterSingleFileGivesBackTimesAttributesAndName() {
 
 void TestUndo::undoAfterMultipleFilesGivesBackEveryFile() {
     const QStringList names{QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3")};
-    const QString folder = folderWithFiles(QStringLiteral("undomultiple"), names);
-    const bool hiddenWorks = userXattrsWork(folder);
+    const QString folder = folderWithOwnTimes(QStringLiteral("undomultiple"), names);
+    const bool hiddenWorks = UserXattrsWork(folder);
     const FactsByName before = factsIn(folder);
     auto form = FormOn(QStringLiteral("undomultiple"), {0, 1, 2});
     WindowControlsOf(*form).tabs->setCurrentIndex(1);
-    setPanelTimes(*form);
+    SetPanelTimes(*form);
     chooseHiddenOrReadOnly(*form, hiddenWorks);
     SeenBox warning;
     AnswerMessageBox(warning, QMessageBox::Yes);
-    pressApply(*form);
+    PressApply(*form);
     for (const QString& name : names)
         QVERIFY(factsIn(folder)[name] != before[name]);
     QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
@@ -231,15 +209,15 @@ void TestUndo::undoAfterMultipleFilesGivesBackEveryFile() {
 }
 
 void TestUndo::fileChangedSinceIsLeftAloneAndNamed() {
-    const QString folder = folderWithFiles(QStringLiteral("undochanged"),
-                                           {QStringLiteral("kept"), QStringLiteral("touched")});
+    const QString folder = folderWithOwnTimes(QStringLiteral("undochanged"),
+                                              {QStringLiteral("kept"), QStringLiteral("touched")});
     const FactsByName before = factsIn(folder);
     auto form = FormOn(QStringLiteral("undochanged"), {0, 1});
     WindowControlsOf(*form).tabs->setCurrentIndex(1);
-    setPanelTimes(*form);
+    SetPanelTimes(*form);
     SeenBox warning;
     AnswerMessageBox(warning, QMessageBox::Yes);
-    pressApply(*form);
+    PressApply(*form);
     // Someone else changes one of them.
     const QString touched = folder + QStringLiteral("/touched");
     const timespec times[2] = {{5, 5}, {6, 6}};
@@ -261,13 +239,14 @@ void TestUndo::fileChangedSinceIsLeftAloneAndNamed() {
 }
 
 void TestUndo::undoIsItselfUndone() {
-    const QString folder = folderWithFiles(QStringLiteral("undoundo"), {QStringLiteral("u.txt")});
+    const QString folder =
+        folderWithOwnTimes(QStringLiteral("undoundo"), {QStringLiteral("u.txt")});
     const FactsByName before = factsIn(folder);
     auto form = FormOn(QStringLiteral("undoundo"), {0});
-    setPanelTimes(*form);
+    SetPanelTimes(*form);
     FilePanelOf(*form).extension->setText(QStringLiteral("md"));
     const BoxCatcher boxes;
-    pressApply(*form);
+    PressApply(*form);
     const FactsByName after = factsIn(folder);
     QCOMPARE(after.keys(), QStringList{QStringLiteral("u.md")});
 
@@ -284,16 +263,16 @@ void TestUndo::undoIsItselfUndone() {
 }
 
 void TestUndo::aChangeThatChangedNothingKeepsTheOneBeforeUndoable() {
-    const QString folder = folderWithFiles(QStringLiteral("undokept"),
-                                           {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
-    const bool hiddenWorks = userXattrsWork(folder);
+    const QString folder = folderWithOwnTimes(QStringLiteral("undokept"),
+                                              {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+    const bool hiddenWorks = UserXattrsWork(folder);
     const FactsByName before = factsIn(folder);
     auto form = FormOn(QStringLiteral("undokept"), {0});
-    setPanelTimes(*form);
+    SetPanelTimes(*form);
     chooseHiddenOrReadOnly(*form, hiddenWorks);
     {
         const BoxCatcher boxes;
-        pressApply(*form);
+        PressApply(*form);
     }
     QCOMPARE(WindowControlsOf(*form).listMenu.undo->text(),
              QStringLiteral("Undo Last Change (1 file)"));
@@ -304,10 +283,10 @@ void TestUndo::aChangeThatChangedNothingKeepsTheOneBeforeUndoable() {
     const timespec times[2] = {{5, 5}, {6, 6}};
     QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0), 0);
     const std::optional<Facts> otherFacts = factsOf(other);
-    setPanelTimes(*form);
+    SetPanelTimes(*form);
     SeenBox report;
     AnswerMessageBox(report, QMessageBox::Ok);
-    pressApply(*form);
+    PressApply(*form);
     QTRY_VERIFY(!report.text.isEmpty());
     QVERIFY2(report.text.contains(QStringLiteral("changed by another program")),
              qPrintable(report.text));
@@ -335,13 +314,13 @@ void TestUndo::theEntryActedOnStaysSelected_data() {
 void TestUndo::theEntryActedOnStaysSelected() {
     QFETCH(QString, second);
     const QString name = QStringLiteral("acted") + QString(second).remove(QLatin1Char(' '));
-    const QString folder = folderWithFiles(
+    const QString folder = folderWithOwnTimes(
         name, {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
     auto form = FormOn(name, {0});
     FilePanelOf(*form).name->setText(QStringLiteral("z"));
     {
         const BoxCatcher boxes;
-        pressApply(*form);
+        PressApply(*form);
     }
     QTRY_COMPARE(ListedNames(WindowControlsOf(*form).fileList),
                  QStringList({"b.txt", "c.txt", "z.txt"}));
@@ -366,7 +345,7 @@ void TestUndo::theEntryActedOnStaysSelected() {
         }
         if (second == QLatin1String("name taken"))
             FilePanelOf(*form).name->setText(QStringLiteral("c"));
-        pressApply(*form);
+        PressApply(*form);
         if (second != QLatin1String("nothing"))
             QTRY_COMPARE(boxes.texts().size(), 1);
     }
@@ -381,7 +360,7 @@ void TestUndo::theEntryActedOnStaysSelected() {
 }
 
 void TestUndo::undoWithNothingToUndoSaysSo() {
-    folderWithFiles(QStringLiteral("undonone"), {QStringLiteral("a.txt")});
+    folderWithOwnTimes(QStringLiteral("undonone"), {QStringLiteral("a.txt")});
     auto form = FormOn(QStringLiteral("undonone"), {0});
     QApplication::setActiveWindow(form.get());
     SeenBox said;
@@ -391,7 +370,8 @@ void TestUndo::undoWithNothingToUndoSaysSo() {
 }
 
 void TestUndo::journalThatCannotBeWrittenChangesNothing() {
-    const QString folder = folderWithFiles(QStringLiteral("nojournal"), {QStringLiteral("n.txt")});
+    const QString folder =
+        folderWithOwnTimes(QStringLiteral("nojournal"), {QStringLiteral("n.txt")});
     const FactsByName before = factsIn(folder);
     auto form = FormOn(QStringLiteral("nojournal"), {0});
     const QString undoText = WindowControlsOf(*form).listMenu.undo->text();
@@ -399,11 +379,11 @@ void TestUndo::journalThatCannotBeWrittenChangesNothing() {
     const QString blocker = state_.path() + QStringLiteral("/blocker");
     MakeFile(blocker);
     qputenv("XDG_STATE_HOME", QFile::encodeName(blocker));
-    setPanelTimes(*form);
+    SetPanelTimes(*form);
     FilePanelOf(*form).name->setText(QStringLiteral("other"));
     SeenBox refusal;
     AnswerMessageBox(refusal, QMessageBox::Ok);
-    pressApply(*form);
+    PressApply(*form);
     qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
     QFile::remove(blocker);
 
@@ -430,9 +410,9 @@ void TestUndo::startUpOffer_data() {
 void TestUndo::startUpOffer() {
     QFETCH(bool, putBack);
     QFETCH(bool, touchedSince);
-    const QString folder =
-        folderWithFiles(QStringLiteral("cutshort"), {QStringLiteral("c1"), QStringLiteral("c2")});
-    if (!userXattrsWork(folder))
+    const QString folder = folderWithOwnTimes(QStringLiteral("cutshort"),
+                                              {QStringLiteral("c1"), QStringLiteral("c2")});
+    if (!UserXattrsWork(folder))
         QSKIP("this file system keeps no user extended attributes");
     const FactsByName before = factsIn(folder);
     const EntryChange change{
@@ -511,7 +491,7 @@ void TestUndo::startUpOffer() {
 }
 
 void TestUndo::damagedJournalIsToldAndRemoved() {
-    const QString folder = folderWithFiles(QStringLiteral("damaged"), {QStringLiteral("d1")});
+    const QString folder = folderWithOwnTimes(QStringLiteral("damaged"), {QStringLiteral("d1")});
     const FactsByName before = factsIn(folder);
     JournalEntry entry{NativePathOf(folder + QStringLiteral("/d1")), {}, {}, {}};
     std::error_code error;
@@ -540,7 +520,7 @@ void TestUndo::damagedJournalIsToldAndRemoved() {
 // A journal that others may write (or of another user) could have been made to restore chosen
 // modes, times and names: it is never acted on, stays where it is, and the user is told.
 void TestUndo::journalOthersMayWriteIsLeftAloneAndTold() {
-    const QString folder = folderWithFiles(QStringLiteral("forged"), {QStringLiteral("g1")});
+    const QString folder = folderWithOwnTimes(QStringLiteral("forged"), {QStringLiteral("g1")});
     const FactsByName before = factsIn(folder);
     JournalEntry entry{NativePathOf(folder + QStringLiteral("/g1")), {}, {}, {}};
     std::error_code error;

@@ -131,8 +131,7 @@ private slots:
 };
 
 void TestAccessTimes::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-    TheDesktop();
+    StartWindowTests();
 }
 
 void TestAccessTimes::everyLookLeavesEveryStampAsItWas() {

@@ -2,6 +2,7 @@
 // then, never while a box is open, and keep the same file selected.
 #include "app/ControlRoles.h"
 #include "app/TForm5.h"
+#include "controls/AutoRefresh.h"
 #include "controls/FilterComboBox.h"
 #include "controls/ShellListModel.h"
 #include "controls/ShellListView.h"
@@ -12,6 +13,7 @@
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -28,8 +30,18 @@
 
 namespace {
 
-// Longer than the watcher takes to report a change and the refresh to run.
+// Longer than the watcher takes to report a change and the refresh to run: how long a test
+// that nothing must come waits before it looks (where something must come, it waits for that).
 constexpr int settleMilliseconds = 800;
+
+// Waits until the automatic refresh of `view` has seen a change on disk and the event loop has
+// had its news: by then a refresh that nothing holds back has run.
+void waitUntilChangeSeen(QWidget* view) {
+    auto* refresh = view->findChild<AutoRefresh*>();
+    QVERIFY(refresh);
+    QTRY_VERIFY(refresh->changeSeen());
+    QCoreApplication::processEvents();
+}
 
 } // namespace
 
@@ -59,8 +71,7 @@ private slots:
 };
 
 void TestAutoRefresh::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-    TheDesktop();
+    StartWindowTests();
 }
 
 void TestAutoRefresh::entriesMadeOutsideAppearWithoutAction() {
@@ -166,9 +177,10 @@ void TestAutoRefresh::aFileReplacedUnderItsNameIsNoLongerSelected() {
     SelectRows(list, {0});
     QVERIFY(QFile::remove(folder + QStringLiteral("/c.txt")));
     MakeFile(folder + QStringLiteral("/c.txt"));
-    QTest::qWait(settleMilliseconds);
-    QCOMPARE(ListedNames(list), QStringList({"c.txt", "d.txt"}));
-    QCOMPARE(SelectedRows(list), QList<int>{});
+    // Read again (the removal and the new file may come as one change or two), with the new
+    // file not selected.
+    QTRY_VERIFY(ListedNames(list) == QStringList({"c.txt", "d.txt"}) &&
+                SelectedRows(list).isEmpty());
     QVERIFY(!FilePanelOf(*form).apply->isEnabled());
 }
 
@@ -259,7 +271,7 @@ void TestAutoRefresh::refreshWaitsWhileABoxIsOpen() {
     QStringList listedWhileOpen{QStringLiteral("not looked")};
     WhenModalBox([&](QWidget* box) {
         MakeFile(folder + QStringLiteral("/made"));
-        QTest::qWait(settleMilliseconds);
+        waitUntilChangeSeen(list);
         listedWhileOpen = ListedNames(list);
         box->close();
     });
@@ -288,7 +300,7 @@ void TestAutoRefresh::rereadUnlessUnchangedReadsOnlyWhenItWouldDiffer() {
     QStringList listed;
     WhenModalBox([&](QWidget* box) {
         MakeFile(folder + QStringLiteral("/b"));
-        QTest::qWait(settleMilliseconds);
+        waitUntilChangeSeen(list);
         list->rereadUnlessUnchanged();
         listed = ListedNames(list);
         box->close();

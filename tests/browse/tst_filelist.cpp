@@ -155,8 +155,7 @@ private slots:
 };
 
 void TestFileList::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-    TheDesktop();
+    StartWindowTests();
     // No file manager answers here, whatever the machine runs.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
 }

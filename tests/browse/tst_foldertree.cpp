@@ -81,8 +81,7 @@ private slots:
 };
 
 void TestFolderTree::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-    TheDesktop();
+    StartWindowTests();
 }
 
 void TestFolderTree::startsAtTheDesktopWithHomeAndComputer() {

@@ -6,6 +6,7 @@
 #include "controls/ShellListView.h"
 #include "services/Entry.h"
 #include "services/shell/Shell.h"
+#include "tests/support/ChangeFixture.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/TestPhotos.h"
@@ -38,7 +39,6 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -104,10 +104,6 @@ bool setImmutable(const QString& path, bool immutable) {
     return done;
 }
 
-bool userXattrsWork(const QString& folder) {
-    return setxattr(encoded(folder).constData(), "user.quorvane-probe", "1", 1, 0) == 0;
-}
-
 QString previewText(ChangeTimesDialog& dialog, int row, int column) {
     TimesPreviewModel* model = dialog.preview();
     return model->data(model->index(row, column), Qt::DisplayRole).toString();
@@ -126,30 +122,9 @@ QString localText(qint64 seconds) {
         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
-void pressCtrlT(TForm5& form) {
-    // A closed dialog gives the activation back through the window manager, which the
-    // offscreen platform has not.
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    WindowControlsOf(form).fileList->setFocus();
-    QTest::keyClick(WindowControlsOf(form).fileList, Qt::Key_T, Qt::ControlModifier);
-}
-
-// Opens the dialog with Ctrl+T and runs `act` on it while it is open.
+// Opens the dialog on the list's selection with Ctrl+T and runs `act` on it while it is open.
 void withDialog(TForm5& form, const std::function<void(ChangeTimesDialog&)>& act) {
-    bool seen = false;
-    const QPointer<QTimer> poll = WhenModalBox([&](QWidget* widget) {
-        auto* dialog = qobject_cast<ChangeTimesDialog*>(widget);
-        QVERIFY2(dialog, "the box that came is not the Change Times dialog");
-        seen = true;
-        act(*dialog);
-        // Whatever the test did, it does not leave the dialog open.
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    pressCtrlT(form);
-    StopWaitingForBox(poll);
-    QVERIFY(seen);
+    WithChangeTimesDialog(form, WindowControlsOf(form).fileList, act);
 }
 
 void pressEnter(ChangeTimesDialog& dialog, QWidget* focused) {
@@ -177,15 +152,10 @@ private slots:
     void cancelHalfWayThenUndo();
     void fromTheFileNameReadsItsDateOrSkipsIt();
     void fromMatchingFilesTakesTheirTimesOrSkips();
-
-private:
-    QTemporaryDir state_;
 };
 
 void TestChangeTimes::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-    TheDesktop();
-    qputenv("XDG_STATE_HOME", encoded(state_.path()));
+    StartWindowTests();
 }
 
 void TestChangeTimes::menuItemKeysAndNames() {
@@ -347,7 +317,7 @@ void TestChangeTimes::copyOneStampToAnother() {
     });
     QCOMPARE(stampsOf(path).accessed, at(1'600'000'000, 123'456'789));
     QCOMPARE(stampsOf(path).modified, at(1'600'000'000, 123'456'789));
-    if (!userXattrsWork(folder))
+    if (!UserXattrsWork(folder))
         QSKIP("this file system keeps no user extended attributes, so no creation time");
     withDialog(*form, [&](ChangeTimesDialog& dialog) {
         dialog.copy->click();

@@ -6,6 +6,7 @@
 #include "changetimes/ChangeTimesDialog.h"
 #include "controls/FilterComboBox.h"
 #include "controls/ShellTreeView.h"
+#include "tests/support/ChangeFixture.h"
 #include "tests/support/ModalBox.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowFixture.h"
@@ -52,21 +53,7 @@ constexpr qint64 hour = 3600'000'000'000LL;
 
 // Opens the dialog on the tree's selected folder with Ctrl+T in the tree and runs `act` on it.
 void withTreeDialog(TForm5& form, const std::function<void(ChangeTimesDialog&)>& act) {
-    bool seen = false;
-    const QPointer<QTimer> poll = WhenModalBox([&](QWidget* widget) {
-        auto* dialog = qobject_cast<ChangeTimesDialog*>(widget);
-        QVERIFY2(dialog, "the box that came is not the Change Times dialog");
-        seen = true;
-        act(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    WindowControlsOf(form).folderTree->setFocus();
-    QTest::keyClick(WindowControlsOf(form).folderTree, Qt::Key_T, Qt::ControlModifier);
-    StopWaitingForBox(poll);
-    QVERIFY(seen);
+    WithChangeTimesDialog(form, WindowControlsOf(form).folderTree, act);
 }
 
 // Waits for the walk of the tree to end, then applies; the report's text, or empty when every
@@ -105,15 +92,10 @@ private slots:
     void folderReplacedWhileTheChangeRuns();
     void cancelHalfWayThenUndo();
     void matchingFilesBySamePathBelow();
-
-private:
-    QTemporaryDir state_;
 };
 
 void TestChangeTreeTimes::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-    TheDesktop();
-    qputenv("XDG_STATE_HOME", encoded(state_.path()));
+    StartWindowTests();
 }
 
 void TestChangeTreeTimes::folderMenuAndKeyOpenTheFoldersDialog() {

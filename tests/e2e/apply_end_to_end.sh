@@ -32,16 +32,23 @@ sleep 0.3
 click 515 325     # "Normal File" off, which enables the radio buttons
 click 730 345     # "Hidden"
 click 656 373     # "Apply!"
-sleep 1
 
 renamed="$work/home/Desktop/renamed.txt"
 fail() { echo "FAIL: $*"; exit 1; }
+year_of() { stat -c %y "$1" 2>/dev/null | cut -c1-4; }
+attrib_of() { getfattr --only-values -n user.DOSATTRIB "$1" 2>/dev/null | tr -d '\0' | head -c 3; }
+wanted_year=$(( $(date +%Y) - 5 ))
+# The change is done once the file has its new name, year and bits (the checks say what not).
+for _ in $(seq 100); do
+    [ "$(year_of "$renamed")" = "$wanted_year" ] && [ "$(attrib_of "$renamed")" = "0x2" ] && break
+    sleep 0.1
+done
 [ -f "$renamed" ] || fail "no renamed.txt; the folder holds: $(ls -A "$work/home/Desktop")"
 [ ! -e "$file" ] || fail "e2e.txt is still there"
 [ "$(cat "$renamed")" = "content" ] || fail "the content changed"
-year=$(stat -c %y "$renamed" | cut -c1-4)
-[ "$year" = "$(( $(date +%Y) - 5 ))" ] || fail "modified year is $year"
-attrib=$(getfattr --only-values -n user.DOSATTRIB "$renamed" 2>/dev/null | tr -d '\0' | head -c 3)
+year=$(year_of "$renamed")
+[ "$year" = "$wanted_year" ] || fail "modified year is $year"
+attrib=$(attrib_of "$renamed")
 [ "$attrib" = "0x2" ] || fail "user.DOSATTRIB starts with '$attrib', not 0x2"
 
 # Leave as a user does: "Exit", then "Yes" on "Are You Sure?". The program must end with

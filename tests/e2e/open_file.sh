@@ -38,8 +38,7 @@ stop_quorvane() {
 open_with "$work/no-opener"
 [ "$(windows)" = 2 ] || fail "no box beside the window when no program can open the file"
 xdotool key Return
-sleep 0.5
-[ "$(windows)" = 1 ] || fail "the box did not close on Enter"
+wait_for_no_box || fail "the box did not close on Enter"
 stop_quorvane
 echo "PASS: with no opener a box says so"
 

@@ -49,11 +49,13 @@ after=$(facts)
 
 start_virtual_display
 
-# start_and_answer KEYS: starts the program, waits for the offer, sends KEYS; gives the text of
-# the offer in $offer.
+# start_and_answer KEYS: starts the program, waits for the offer, sends KEYS; gives the offer's
+# box in $offer.
 start_and_answer() {
-    start_quorvane HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_STATE_HOME= LANG=C.UTF-8 \
+    launch_quorvane HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_STATE_HOME= LANG=C.UTF-8 \
         LC_ALL=C.UTF-8 "$program"
+    wait_for_box || fail "no offer to put back came"
+    offer=$box
     xdotool key --clearmodifiers $1
 }
 
@@ -88,9 +90,9 @@ for round in $(seq 1 "$rounds"); do
     fi
     if [ -n "$(ls -A "$journal" 2>/dev/null)" ]; then
         start_and_answer "$keys"
-        sleep 2
+        wait_for_box "$offer" || fail "round $round ($keys): no report came"
         xdotool key --clearmodifiers Return # the report
-        sleep 0.5
+        wait_for_no_box || fail "round $round ($keys): the report did not close"
         exit_through_button || fail "round $round: the program did not end as asked"
     fi
     [ -z "$(ls -A "$journal" 2>/dev/null)" ] || fail "round $round: the journal is still there"

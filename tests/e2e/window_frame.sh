@@ -21,7 +21,7 @@ frame=$(frame_of "$window")
 # A double click on the title bar, as one maximises a window, leaves the fixed frame alone (the
 # Windows build's installer check does the same under Wine).
 xdotool mousemove --window "$frame" 300 8 click --repeat 2 --delay 80 1
-sleep 1
+sleep 1 # nothing must change: the time the window manager takes to act on a double click
 [ "$(size "$frame")" = "840x536" ] || fail "a double click on the title bar made it $(size "$frame")"
 
 # The status bar's panel 0 reads "Ready" at the client area's bottom left: its text is dark

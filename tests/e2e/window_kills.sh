@@ -42,8 +42,9 @@ start_virtual_display
 as_user() {
     if [ "$user" = root ]; then echo env; else echo setpriv --reuid="$user" --regid=nogroup --clear-groups; fi
 }
+# start_as_user [launch]: starts the program (only until its window shows with "launch").
 start_as_user() {
-    start_quorvane HOME="$home" XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/.config" \
+    "${1:-start}_quorvane" HOME="$home" XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/.config" \
         XDG_STATE_HOME= LANG=C.UTF-8 LC_ALL=C.UTF-8 $(as_user) "$program"
 }
 facts() { /usr/bin/python3 "$here/entry_facts.py" facts "$home/Desktop"; }
@@ -167,11 +168,13 @@ for case in "${cases[@]}"; do
         cut_short=$((cut_short + 1))
         # Put Back is the default button; Tab reaches Finish the Change, Space presses it.
         if ((answer++ % 2)); then keys="Tab space"; else keys="Return"; fi
-        start_as_user
+        start_as_user launch
+        wait_for_box || fail "$case: no offer to put back came"
+        offer=$box
         xdotool key --clearmodifiers $keys
-        sleep 2
+        wait_for_box "$offer" || fail "$case ($keys): no report came"
         xdotool key --clearmodifiers Return # the report
-        sleep 0.5
+        wait_for_no_box || fail "$case ($keys): the report did not close"
         exit_through_button || fail "$case: the program did not end as asked"
         ! journal_left || fail "$case ($keys): the journal is still there"
     else

@@ -129,22 +129,11 @@ private slots:
     void statusSpeaksOfWhatTheTabApplies();
     void propertiesButtonSaysWhenThereIsNoDialog();
     void applyKeepsTheKeyboardFocus();
-
-private:
-    QString folderWithFiles(const QString& name, const QStringList& files);
 };
 
 void TestPanelSelection::initTestCase() {
-    QLocale::setDefault(QLocale::c());
+    StartWindowTests();
     QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
-    TheDesktop();
-}
-
-QString TestPanelSelection::folderWithFiles(const QString& name, const QStringList& files) {
-    const QString folder = TheDesktop().newFolder(name);
-    for (const QString& file : files)
-        MakeFile(inFolder(folder, file));
-    return folder;
 }
 
 void TestPanelSelection::startUpRefreshesThePanelInTheSingleFileLayout() {
@@ -158,7 +147,7 @@ void TestPanelSelection::startUpRefreshesThePanelInTheSingleFileLayout() {
 }
 
 void TestPanelSelection::singleFileShowsWhatTheFileSystemHolds() {
-    const QString folder = folderWithFiles(QStringLiteral("single"), {});
+    const QString folder = FolderWithFiles(QStringLiteral("single"), {});
     const QString path = inFolder(folder, QStringLiteral("report.doc"));
     makeFileOfSize(path, 1500);
     const QDateTime accessed(QDate(2020, 1, 15), QTime(14, 0, 0, 250), Qt::LocalTime);
@@ -232,7 +221,7 @@ void TestPanelSelection::nameAndExtensionFollowTheName() {
     QFETCH(QString, file);
     QFETCH(QString, name);
     QFETCH(QString, extension);
-    const QString path = inFolder(folderWithFiles(folder, {file}), file);
+    const QString path = inFolder(FolderWithFiles(folder, {file}), file);
     // An access time before the modified one is renewed by any read of the data.
     const QDateTime accessed(QDate(2016, 6, 7), QTime(8, 9, 10), Qt::LocalTime);
     setAccessedAndModified(path, accessed, accessed.addDays(1));
@@ -269,7 +258,7 @@ void TestPanelSelection::attributesShowByPrecedence() {
     QFETCH(bool, readOnlyShown);
     QFETCH(bool, hiddenShown);
     QFETCH(bool, systemShown);
-    const QString folder = folderWithFiles(QStringLiteral("attributes"), {QStringLiteral("f")});
+    const QString folder = FolderWithFiles(QStringLiteral("attributes"), {QStringLiteral("f")});
     const QString path = inFolder(folder, QStringLiteral("f"));
     if (stored != 0 && !storeAttributes(path, stored, QDateTime::currentDateTime()))
         QSKIP("The temporary folder's file system keeps no user extended attributes");
@@ -293,7 +282,7 @@ void TestPanelSelection::attributesShowByPrecedence() {
 }
 
 void TestPanelSelection::multipleFilesShowCountAndPlaceholder() {
-    folderWithFiles(QStringLiteral("many"), {"a.txt", "b.doc", "c.png", "d.gz", "e.txt", "f.txt"});
+    FolderWithFiles(QStringLiteral("many"), {"a.txt", "b.doc", "c.png", "d.gz", "e.txt", "f.txt"});
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("many"));
     WindowControlsOf(*form).tabs->setCurrentIndex(1);
@@ -319,7 +308,7 @@ void TestPanelSelection::multipleFilesShowCountAndPlaceholder() {
 }
 
 void TestPanelSelection::deselectionGreysAndKeepsTheValues() {
-    const QString folder = folderWithFiles(QStringLiteral("deselect"), {});
+    const QString folder = FolderWithFiles(QStringLiteral("deselect"), {});
     makeFileOfSize(inFolder(folder, QStringLiteral("kept.txt")), 4321);
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("deselect"));
@@ -345,7 +334,7 @@ void TestPanelSelection::deselectionGreysAndKeepsTheValues() {
 }
 
 void TestPanelSelection::useCurrentLeavesTheFileAlone() {
-    const QString folder = folderWithFiles(QStringLiteral("usecurrent"), {"t.txt"});
+    const QString folder = FolderWithFiles(QStringLiteral("usecurrent"), {"t.txt"});
     const QString path = inFolder(folder, QStringLiteral("t.txt"));
     const QDateTime modified(QDate(2018, 5, 6), QTime(7, 8, 9), Qt::LocalTime);
     setAccessedAndModified(path, modified, modified);
@@ -360,7 +349,7 @@ void TestPanelSelection::useCurrentLeavesTheFileAlone() {
 }
 
 void TestPanelSelection::vanishedFileShowsNothingAsReadAndDisablesApply() {
-    const QString folder = folderWithFiles(QStringLiteral("vanish"), {"gone.txt", "stays.txt"});
+    const QString folder = FolderWithFiles(QStringLiteral("vanish"), {"gone.txt", "stays.txt"});
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("vanish"));
     selectOnly(*form, 0);
@@ -441,7 +430,7 @@ void TestPanelSelection::folderTimeAfterYear9999DisablesBothApplies() {
     setAccessedAndModified(futureFolder, year11000, year11000);
     if (QFileInfo(futureFolder).lastModified().date().year() < 10000)
         QSKIP("/dev/shm does not keep a time stamp after the year 9999");
-    folderWithFiles(QStringLiteral("today"), {"a.txt"});
+    FolderWithFiles(QStringLiteral("today"), {"a.txt"});
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("today"));
     selectOnly(*form, 0);
@@ -468,7 +457,7 @@ void TestPanelSelection::folderTimeAfterYear9999DisablesBothApplies() {
 }
 
 void TestPanelSelection::foldersTabShowsTheTreeFolder() {
-    const QString folder = folderWithFiles(QStringLiteral("shown folder"), {});
+    const QString folder = FolderWithFiles(QStringLiteral("shown folder"), {});
     const QDateTime modified(QDate(2017, 2, 3), QTime(4, 5, 6, 700), Qt::LocalTime);
     const bool hidden = storeAttributes(folder, 0x12, QDateTime::currentDateTime());
     setAccessedAndModified(folder, modified, modified);
@@ -532,8 +521,8 @@ void TestPanelSelection::foldersTabSaysWhyApplyIsDisabled() {
     QFETCH(QString, node);
     QFETCH(bool, deleted);
     QFETCH(QString, said);
-    const QString folder = folderWithFiles(QStringLiteral("gone"), {});
-    folderWithFiles(QStringLiteral("last file"), {QStringLiteral("last.txt")});
+    const QString folder = FolderWithFiles(QStringLiteral("gone"), {});
+    FolderWithFiles(QStringLiteral("last file"), {QStringLiteral("last.txt")});
     const auto form = StartedForm();
     // The status bar shows the path of a file first.
     ShowDesktopFolder(*form, QStringLiteral("last file"));
@@ -551,7 +540,7 @@ void TestPanelSelection::foldersTabSaysWhyApplyIsDisabled() {
 }
 
 void TestPanelSelection::statusSpeaksOfWhatTheTabApplies() {
-    const QString folder = folderWithFiles(QStringLiteral("status file"), {"status.txt"});
+    const QString folder = FolderWithFiles(QStringLiteral("status file"), {"status.txt"});
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("status file"));
     selectOnly(*form, 0);
@@ -577,7 +566,7 @@ void TestPanelSelection::statusSpeaksOfWhatTheTabApplies() {
 void TestPanelSelection::propertiesButtonSaysWhenThereIsNoDialog() {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         QSKIP("A session bus may have a file manager that shows a real dialog");
-    folderWithFiles(QStringLiteral("properties"), {"p.txt"});
+    FolderWithFiles(QStringLiteral("properties"), {"p.txt"});
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("properties"));
     selectOnly(*form, 0);
@@ -592,7 +581,7 @@ void TestPanelSelection::propertiesButtonSaysWhenThereIsNoDialog() {
 }
 
 void TestPanelSelection::applyKeepsTheKeyboardFocus() {
-    folderWithFiles(QStringLiteral("focus"), {QStringLiteral("kept.txt")});
+    FolderWithFiles(QStringLiteral("focus"), {QStringLiteral("kept.txt")});
     const auto form = StartedForm();
     ShowDesktopFolder(*form, QStringLiteral("focus"));
     selectOnly(*form, 0);

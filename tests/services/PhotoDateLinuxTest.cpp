@@ -89,12 +89,8 @@ TEST_P(PhotoDateOfKind, ReadsTheDateTaken) {
     const NativePath image = folder.Path(std::string("photo.") + GetParam().extension);
     if (const std::string why = GetParam().make(image); !why.empty())
         GTEST_SKIP() << GetParam().name << " cannot be made here: " << why;
-    const std::int64_t accessed = AgeAccessTime(image);
-    const DateTaken taken = ReadDateTaken(image);
+    const DateTaken taken = ReadMarkingNothing(image, folder.Path());
     EXPECT_EQ(taken.instant, NoonUtc) << taken.whyNone;
-    if (!PlainReadMarksAccess(folder.Path()))
-        GTEST_SKIP() << "this file system does not mark reads (noatime)";
-    EXPECT_EQ(AccessTimeOf(image), accessed);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, PhotoDateOfKind, testing::ValuesIn(imageKinds),

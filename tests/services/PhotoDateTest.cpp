@@ -152,9 +152,7 @@ TEST(PhotoDate, ReadingLeavesTheAccessTimeAlone) {
                         "the last-access time alone keeps it so on Windows only";
     const NativePath photo = folder.Path("photo.jpg");
     MakePhoto(photo, takenAtNoonUtc());
-    const std::int64_t accessed = AgeAccessTime(photo);
-    EXPECT_EQ(ReadDateTaken(photo).instant, NoonUtc);
-    EXPECT_EQ(AccessTimeOf(photo), accessed);
+    EXPECT_EQ(ReadMarkingNothing(photo, folder.Path()).instant, NoonUtc);
 }
 
 } // namespace

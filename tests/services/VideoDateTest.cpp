@@ -50,13 +50,9 @@ TEST(VideoDate, FromTheMovieHeaderOrApplesCreationDate) {
         const NativePath video = folder.Path(c.name);
         if (const std::string why = MakeVideo(video, c.options); !why.empty())
             GTEST_SKIP() << "no video can be made here: " << why;
-        const std::int64_t accessed = AgeAccessTime(video);
-        const DateTaken taken = ReadDateTaken(video);
+        const DateTaken taken = ReadMarkingNothing(video, folder.Path());
         EXPECT_EQ(taken.instant, c.instant) << taken.whyNone;
         EXPECT_EQ(taken.whyNone, c.whyNone);
-        if (PlainReadMarksAccess(folder.Path())) {
-            EXPECT_EQ(AccessTimeOf(video), accessed);
-        }
     }
 }
 

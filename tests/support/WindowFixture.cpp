@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -45,9 +46,21 @@ void MakeFile(const QString& path) {
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
 }
 
+QString FolderWithFiles(const QString& name, const QStringList& files) {
+    const QString folder = TheDesktop().newFolder(name);
+    for (const QString& file : files)
+        MakeFile(folder + QLatin1Char('/') + file);
+    return folder;
+}
+
 TestDesktop& TheDesktop() {
     static TestDesktop made;
     return made;
+}
+
+void StartWindowTests() {
+    QLocale::setDefault(QLocale::c());
+    TheDesktop();
 }
 
 std::unique_ptr<TForm5> StartedForm() {

@@ -36,8 +36,14 @@ private:
 // The test program's one desktop, made at its first use.
 TestDesktop& TheDesktop();
 
+// What a window test program starts with: the C locale's formats, whatever the machine's, and
+// its desktop made before the first window reads the home folder.
+void StartWindowTests();
+
 // Makes an empty file (and any folder on the way).
 void MakeFile(const QString& path);
+// A new desktop folder holding these empty files.
+QString FolderWithFiles(const QString& name, const QStringList& files);
 
 // The window, shown, with start-up finished.
 std::unique_ptr<TForm5> StartedForm();

@@ -145,19 +145,26 @@ QVariant TimesPreviewModel::data(const QModelIndex& index, int role) const {
     const NameDate named = fromName ? DateInNameOf(rule_, entry) : NameDate{};
     const TimesAfter after =
         NewTimes(rule_, row.times, fromName ? named.date : row.taken, row.matched);
-    if (column == NoteColumn) {
-        if (!after.skipped.empty())
-            return QStringLiteral("skipped: %1").arg(QString::fromStdString(after.skipped));
-        QStringList notes;
-        if (fromName)
-            notes << QStringLiteral("read \"%1\"").arg(TextOf(named.readPart));
-        const EntryChange& change = after.change;
-        if (rule_.stamps.any() && !change.created && !change.accessed && !change.modified)
-            notes << QStringLiteral("unchanged");
-        return notes.isEmpty() ? QVariant() : QVariant(notes.join(QStringLiteral(", ")));
-    }
-    const StampKind stamp = stampOfColumn[column - CreatedBefore];
-    const std::optional<UtcMilliseconds> before = StampOf(row.times, stamp);
+    if (column == NoteColumn)
+        return noteOf(after, fromName ? &named : nullptr);
+    return stampText(row.times, after, stampOfColumn[column - CreatedBefore], afterColumn);
+}
+
+QVariant TimesPreviewModel::noteOf(const TimesAfter& after, const NameDate* named) const {
+    if (!after.skipped.empty())
+        return QStringLiteral("skipped: %1").arg(QString::fromStdString(after.skipped));
+    QStringList notes;
+    if (named)
+        notes << QStringLiteral("read \"%1\"").arg(TextOf(named->readPart));
+    const EntryChange& change = after.change;
+    if (rule_.stamps.any() && !change.created && !change.accessed && !change.modified)
+        notes << QStringLiteral("unchanged");
+    return notes.isEmpty() ? QVariant() : QVariant(notes.join(QStringLiteral(", ")));
+}
+
+QVariant TimesPreviewModel::stampText(const StampTimes& times, const TimesAfter& after,
+                                      StampKind stamp, bool afterColumn) const {
+    const std::optional<UtcMilliseconds> before = StampOf(times, stamp);
     if (!afterColumn)
         return before ? LocalTimeText(*before, true) : QStringLiteral("unknown");
     if (!chosen(rule_.stamps, stamp))

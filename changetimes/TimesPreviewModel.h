@@ -71,6 +71,12 @@ private:
     };
     const Row& rowAt(int row) const;
     QVariant skippedData(std::size_t at, int column) const;
+    // The note column of a row whose new times are `after`; `named` is what its name gave, when
+    // the times come from the name.
+    QVariant noteOf(const TimesAfter& after, const NameDate* named) const;
+    // A stamp's column as it is, or as the change leaves it.
+    QVariant stampText(const StampTimes& times, const TimesAfter& after, StampKind stamp,
+                       bool afterColumn) const;
 
     std::vector<ShownEntry> entries_;
     std::vector<std::pair<QString, QString>> skipped_;

@@ -7,9 +7,7 @@
 #include "services/shell/PathText.h"
 #include "services/shell/Shell.h"
 
-#include <QPointer>
 #include <QTimer>
-#include <QWidget>
 
 namespace {
 
@@ -40,9 +38,10 @@ NativePath RenameInPlace(TForm5& form, const ShellItem& item, const QString& new
             return renamed;
         }
     }
-    // The editor is still closing: the box waits until it has gone.
-    QTimer::singleShot(0, &form, [window = QPointer<QWidget>(&form), newName] {
-        ShowErrorBox(window, QStringLiteral("Rename to %1 failed").arg(newName));
+    // The editor is still closing: the box waits until it has gone (and never comes once the
+    // window has).
+    QTimer::singleShot(0, &form, [&form, newName] {
+        ShowErrorBox(&form, QStringLiteral("Rename to %1 failed").arg(newName));
     });
     return {};
 }

@@ -4,8 +4,6 @@
 #include "services/shell/PathText.h"
 #include "services/shell/Shell.h"
 
-#include <QWidget>
-
 #include <algorithm>
 #include <utility>
 
